@@ -1,0 +1,149 @@
+// BVH file: the HIERARCHY section from the bone tree, then one MOTION line
+// per frame. The whole text is built in memory and written at the end.
+#include "core/mocap_model.h"
+#include "support/numbers.h"
+#include "support/status.h"
+#include "support/text_file.h"
+
+namespace pellwick {
+namespace {
+
+// Number forms of the BVH file.
+constexpr int kOffsetDecimals = 5;
+constexpr int kMotionDecimals = 4;
+constexpr std::string_view kFrameTimeLine = "Frame Time: 0.033333";
+
+// BVH channel names indexed by DofKind (translations and rotations only).
+constexpr std::string_view kBvhChannelNames[6] = {"Xposition", "Yposition", "Zposition",
+                                                  "Xrotation", "Yrotation", "Zrotation"};
+
+// indent + "\tOFFSET x y z" with five decimals.
+void AddOffsetLine(TextBuilder& out, std::string_view indent, double x, double y, double z) {
+  std::string& text = out.Buffer();
+  text += indent;
+  text += "\tOFFSET ";
+  AppendFixed(text, x, kOffsetDecimals);
+  text += ' ';
+  AppendFixed(text, y, kOffsetDecimals);
+  text += ' ';
+  AppendFixed(text, z, kOffsetDecimals);
+  out.EndLine();
+}
+
+// The bone vector: direction (single precision, widened) times length.
+void AddBoneVectorOffset(TextBuilder& out, std::string_view indent, const Bone& bone) {
+  AddOffsetLine(out, indent, static_cast<double>(bone.direction[0]) * bone.length,
+                static_cast<double>(bone.direction[1]) * bone.length,
+                static_cast<double>(bone.direction[2]) * bone.length);
+}
+
+void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
+  std::string& buffer = out.Buffer();
+  buffer += indent;
+  buffer += text;
+  out.EndLine();
+}
+
+}  // namespace
+
+bool Bone::WriteHierarchy(TextBuilder& out) const {
+  struct Level {
+    const Bone* bone;
+    int nextChild;
+    std::string indent;        // D of this bone: its indent plus one TAB
+    std::string parentIndent;  // D of the bone whose JOINT block holds it
+  };
+  std::vector<Level> stack;
+
+  // Opens a bone: the root's own lines, or the end site of a leaf.
+  auto enter = [&](const Bone& bone, std::string parentIndent) {
+    if (bone.isRoot) {
+      out.AddLine("ROOT hip");
+      out.AddLine("{");
+      AddOffsetLine(out, "", bone.direction[0], bone.direction[1], bone.direction[2]);
+      std::string& text = out.Buffer();
+      text += "\tCHANNELS 6 ";
+      for (const std::size_t i : {0u, 1u, 2u, 5u, 4u, 3u}) {
+        text += kBvhChannelNames[bone.dofs[i]];
+        text += ' ';
+      }
+      out.EndLine();
+    }
+    std::string indent = bone.BoneIndent() + '\t';
+    if (bone.node == nullptr || bone.node->ChildCount() == 0) {
+      AddLine(out, indent, "End Site");
+      AddLine(out, indent, "{");
+      AddBoneVectorOffset(out, indent, bone);
+      AddLine(out, indent, "}");
+    }
+    stack.push_back({&bone, 0, std::move(indent), std::move(parentIndent)});
+  };
+
+  enter(*this, "");
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    const HierarchyNode* node = level.bone->node;
+    if (node != nullptr && level.nextChild < node->ChildCount()) {
+      const Bone& parent = *level.bone;
+      const Bone& child = *node->ChildAt(level.nextChild++)->bone;
+      const std::string indent = level.indent;  // `level` moves when the stack grows
+      AddLine(out, indent, "JOINT " + child.name);
+      AddLine(out, indent, "{");
+      // Children of the root, and of a bone with several children, sit at
+      // their parent's joint; an only child sits at the end of its parent.
+      if (parent.isRoot || node->ChildCount() > 1) {
+        AddLine(out, indent, "\tOFFSET 0 0 0");
+      } else {
+        AddBoneVectorOffset(out, indent, parent);
+      }
+      AddLine(out, indent, "\tCHANNELS 3 Zrotation Yrotation Xrotation");
+      enter(child, indent);
+      continue;
+    }
+    // Closing a level: a joint block ends at its parent's indent; the
+    // bone the walk started from closes only when it is the root.
+    const bool top = stack.size() == 1;
+    const bool closeRoot = top && level.bone->isRoot;
+    const std::string parentIndent = std::move(level.parentIndent);
+    stack.pop_back();
+    if (!top) {
+      AddLine(out, parentIndent, "}");
+    } else if (closeRoot) {
+      out.AddLine("}");
+    }
+  }
+  return true;
+}
+
+bool MocapModel::WriteBvh(const std::string& path) const {
+  if (root == nullptr) return false;
+  TextBuilder out;
+  out.AddLine("HIERARCHY");
+  if (!root->WriteHierarchy(out)) return false;
+  out.AddLine("MOTION");
+  std::string framesLine = "Frames: ";
+  AppendInt(framesLine, frameCount);
+  out.AddLine(framesLine);
+  out.AddLine(kFrameTimeLine);
+
+  const bool status = StatusSinkInstalled();
+  std::vector<double> values;
+  for (int i = 0; i < frameCount; ++i) {
+    values.clear();
+    if (!root->ConvertFrame(i, values)) return false;
+    if (status) {
+      std::string text = "Converting to " + path + ", frame ";
+      AppendInt(text, i + 1);
+      ShowStatus(text);
+    }
+    std::string& text = out.Buffer();
+    for (std::size_t v = 0; v < values.size(); ++v) {
+      if (v != 0) text += ' ';
+      AppendFixed(text, values[v], kMotionDecimals);
+    }
+    out.EndLine();
+  }
+  return WriteTextLines(path, out);
+}
+
+}  // namespace pellwick

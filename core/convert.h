@@ -1,0 +1,20 @@
+// ConvertFileSet: the single entry point of the conversion core.
+//
+// Converts one file set: reads the skeleton (asfPath), then the motion
+// (amcPath), then writes the BVH file (bvhPath), in that order, stopping at
+// the first stage that fails. Returns true when the BVH file was written.
+//
+// An existing entry at bvhPath (file, directory, or anything a wildcard in
+// the name matches) makes it return false at once, silently, before either
+// input is opened: an existing file is never overwritten. Failures of the
+// stages have been reported through ReportError when false comes back, and
+// no output file is left behind.
+#pragma once
+
+#include <string>
+
+namespace pellwick {
+
+bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath);
+
+}  // namespace pellwick

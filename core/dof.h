@@ -1,0 +1,42 @@
+// Degree-of-freedom and rotation-order names with their fixed indices.
+//
+// DofKind: the channel names after "dof" (bones) or "order" (root).
+// A rotation kind minus 3 is its axis code (x 0, y 1, z 2).
+//
+// RotationOrder: the axis orders that end an "axis" line. The name lists
+// first the rotation that acts first; in the matrix product it stands
+// rightmost (xyz means Rz * Ry * Rx).
+//
+// The lookups compare the whole text exactly (no trimming, no case folding;
+// the readers lower-case their lines first).
+#pragma once
+
+#include <string_view>
+
+namespace pellwick {
+
+enum DofKind : int {
+  kDofTx = 0,
+  kDofTy = 1,
+  kDofTz = 2,
+  kDofRx = 3,
+  kDofRy = 4,
+  kDofRz = 5,
+  kDofLength = 6,
+  kDofUnknown = 7,
+};
+
+enum RotationOrder : int {
+  kOrderXyz = 0,
+  kOrderXzy = 1,
+  kOrderYxz = 2,
+  kOrderYzx = 3,
+  kOrderZxy = 4,
+  kOrderZyx = 5,
+  kOrderUnknown = 6,
+};
+
+int DofIndex(std::string_view text);
+int RotationOrderIndex(std::string_view text);
+
+}  // namespace pellwick

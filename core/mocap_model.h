@@ -1,0 +1,76 @@
+// MocapModel: the skeleton and motion of one conversion.
+//
+// One model serves one file set and goes through a fixed sequence: created
+// empty; ReadAsf sets the units, creates the root, fills `bones` and builds
+// the tree; ReadAmc sets frameCount and appends frame records to the bones;
+// WriteBvh only reads. Nothing is removed before the model is destroyed.
+//
+// Ownership: the model owns the root bone, every bone of `bones` and the
+// whole tree (including trees orphaned when the hierarchy names "root" a
+// second time, whose nodes bones may still point to). `bones` is keyed by
+// name with byte order and never holds the root.
+//
+// Every operation returns true, or false after its failure has been
+// reported (or silently where the format rules say so); callers pass false
+// on without a message of their own.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/bone.h"
+#include "core/hierarchy_node.h"
+#include "core/line_list.h"
+
+namespace pellwick {
+
+class MocapModel {
+ public:
+  MocapModel() = default;
+  virtual ~MocapModel();
+  MocapModel(const MocapModel&) = delete;
+  MocapModel& operator=(const MocapModel&) = delete;
+
+  // Releases the root, the tree and every bone.
+  void Clear();
+
+  // Takes bone into `bones`; false (and the bone discarded) when its name
+  // is already taken, in which case the first bone of that name stays.
+  bool AddBone(std::unique_ptr<Bone> bone);
+
+  // Exact lookup in `bones`; never finds the root bone.
+  Bone* FindBone(std::string_view name) const;
+
+  // Skeleton file (asf_reader.cpp, bone_block.cpp).
+  bool ReadAsf(const std::string& path);
+  bool ReadUnits(const LineList& lines);
+  bool ReadRoot(const LineList& lines);
+  bool ReadBoneData(const LineList& lines);
+  bool ReadHierarchy(const LineList& lines);
+
+  // Motion file (amc_reader.cpp).
+  bool ReadAmc(const std::string& path);
+  bool ParseFrameBlock(const LineList& lines);
+
+  // BVH file (bvh_writer.cpp).
+  bool WriteBvh(const std::string& path) const;
+
+  int anglesInDegrees = 0;
+  double mass = 0.0;
+  double lengthUnit = 0.0;
+  int frameCount = 0;
+  std::unique_ptr<Bone> root;
+  std::unique_ptr<HierarchyNode> hierarchyRoot;
+  std::map<std::string, std::unique_ptr<Bone>, std::less<>> bones;
+
+ private:
+  // Checks that the root and every reached bone with degrees of freedom
+  // hold one record per frame.
+  bool CheckFrameCounts(const std::string& path) const;
+
+  std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
+};
+
+}  // namespace pellwick

@@ -1,0 +1,84 @@
+// Error reporting: the one way a failure reaches the user.
+//
+// A failing operation calls ReportError where it detects the failure, with a
+// numbered ErrorCode, a detail text (a path, or a sentence naming what is
+// malformed), the name of its source unit ("ASFAMC" for the conversion core,
+// "common" for the support library) and the line of the call. ReportError
+// builds the message text and hands it to the message sink; it returns false
+// for every code but 0, so callers write it as their own failure return.
+//
+// Message text (\t is one TAB, \n one line feed):
+//   detail not empty:  "Error: " + table text + " " + detail + " !\n"
+//   detail empty:      "Error: " + table text + " !\n"
+//   with a source:     + "This error is found in " + source + ", line " + N + ".\n"
+//
+// Sinks: a thread may install its own sink (ScopedMessageSink), which takes
+// precedence on that thread; otherwise the process-wide sink set with
+// SetMessageSink receives the text; with neither, it goes to stderr.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pellwick {
+
+// Index into the fixed message table; the value is the message number.
+enum ErrorCode : int {
+  kSucceed = 0,
+  kCannotAllocateMemory = 1,
+  kCannotCreateObject = 2,
+  kImageSizeTooSmall = 3,
+  kCannotGetImageInformation = 4,
+  kColorValueRange = 5,
+  kImageGrayOrTrueColor = 6,
+  kCannotOpenFile = 7,
+  kCannotCreateFile = 8,
+  kFileNameEmpty = 9,
+  kCannotOpenDirectory = 10,
+  kCannotCreateDirectory = 11,
+  kDirectoryNameEmpty = 12,
+  kCannotCreateWindow = 13,
+  kCannotCreateDialog = 14,
+  kItemCannotBeEmpty = 15,
+  kCannotGetActiveView = 16,
+  kCannotCreateDocument = 17,
+  kCannotGetDocTemplate = 18,
+  kCallStackError = 19,
+  kCannotInitiateAvi = 20,
+  kFormatError = 21,
+};
+
+inline constexpr int kErrorCodeCount = 22;
+
+// The table text of a code; codes outside the table give "Unknown error".
+std::string_view ErrorText(int code);
+
+// Builds the full message for (code, detail, sourceFile, line) as described
+// above. sourceFile may be null: the message is then the first line alone.
+std::string FormatErrorMessage(int code, std::string_view detail, const char* sourceFile,
+                               int line);
+
+// Shows the message for a non-zero code through the sink and returns false;
+// code 0 shows nothing and returns true.
+bool ReportError(int code, std::string detail, const char* sourceFile, int line);
+
+using MessageSink = std::function<void(const std::string& message)>;
+
+// Process-wide sink; an empty function restores the default (stderr).
+// Set it before other threads report errors.
+void SetMessageSink(MessageSink sink);
+
+// Installs a sink for the current thread for the lifetime of the object.
+class ScopedMessageSink {
+ public:
+  explicit ScopedMessageSink(MessageSink sink);
+  ~ScopedMessageSink();
+  ScopedMessageSink(const ScopedMessageSink&) = delete;
+  ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+
+ private:
+  MessageSink previous_;
+};
+
+}  // namespace pellwick

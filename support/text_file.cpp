@@ -1,0 +1,193 @@
+#include "support/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "support/error_report.h"
+
+namespace pellwick {
+namespace {
+
+constexpr const char* kSource = "common";
+
+// Characters a line piece holds before it is cut: a 4096-byte read buffer
+// less its terminator.
+constexpr std::size_t kPieceCapacity = 4095;
+
+bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
+  std::size_t capacity = sizeHint + 1;
+  std::unique_ptr<char[]> data(new char[capacity]);
+  std::size_t size = 0;
+  for (;;) {
+    if (size == capacity) {
+      std::unique_ptr<char[]> larger(new char[capacity * 2]);
+      std::memcpy(larger.get(), data.get(), size);
+      data = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t got = read(fd, data.get() + size, capacity - size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  buffer.data = std::move(data);
+  buffer.size = size;
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t put = write(fd, text.data(), text.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// Creates a fresh temporary file next to target; returns its descriptor
+// and sets tempPath, or -1.
+int CreateTemporary(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = folder + "." + name + "." + std::to_string(getpid()) + "." +
+               std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Gives the finished temporary file the target name unless that name is
+// taken. Returns false when the name is taken or the move fails.
+bool MoveIntoPlace(const std::string& tempPath, const std::string& target,
+                   std::string_view text) {
+  if (renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  // File systems without an exclusive rename: a hard link also refuses an
+  // existing name.
+  if (link(tempPath.c_str(), target.c_str()) == 0) {
+    unlink(tempPath.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // Neither (FAT and the like): create the name exclusively and write it.
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, text);
+  if (close(fd) != 0 || !written) {
+    unlink(target.c_str());
+    return false;
+  }
+  unlink(tempPath.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return ReportError(kCannotOpenFile, path, kSource, __LINE__);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return ReportError(kCannotOpenFile, path, kSource, __LINE__);
+  }
+  const bool read = ReadAll(fd, static_cast<std::size_t>(info.st_size), buffer);
+  close(fd);
+  if (!read) return ReportError(kCannotOpenFile, path, kSource, __LINE__);
+  return true;
+}
+
+bool LineCutter::Next(std::span<char>& line) {
+  if (pos_ >= size_) return false;
+  char* const start = data_ + pos_;
+  const std::size_t available = size_ - pos_;
+  // A piece holds at most kPieceCapacity characters with its line end, and
+  // a CR LF pair counts as one character.
+  const std::size_t window = available < kPieceCapacity + 1 ? available : kPieceCapacity + 1;
+  char* const lf = static_cast<char*>(std::memchr(start, '\n', window));
+  std::size_t length;
+  if (lf != nullptr) {
+    length = static_cast<std::size_t>(lf - start);
+    const bool crlf = length > 0 && lf[-1] == '\r';
+    const std::size_t translated = length + (crlf ? 0 : 1);
+    if (translated <= kPieceCapacity) {
+      pos_ += length + 1;
+      if (crlf) --length;
+    } else {
+      length = kPieceCapacity;
+      pos_ += length;
+    }
+  } else {
+    length = available < kPieceCapacity ? available : kPieceCapacity;
+    pos_ += length;
+  }
+  if (const void* nul = std::memchr(start, '\0', length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  }
+  line = std::span<char>(start, length);
+  return true;
+}
+
+void TextLines::AppendCopy(std::string_view text) {
+  std::unique_ptr<char[]> copy(new char[text.size() + 1]);
+  std::memcpy(copy.get(), text.data(), text.size());
+  lines_.emplace_back(copy.get(), text.size());
+  buffers_.push_back(std::move(copy));
+}
+
+int ReadTextLines(const std::string& path, TextLines& lines, const char* mustContain,
+                  const char* mustNotContain) {
+  FileBuffer buffer;
+  if (!LoadTextFile(path, buffer)) return 0;
+  int count = 0;
+  LineCutter cutter(buffer.data.get(), buffer.size);
+  for (std::span<char> line; cutter.Next(line);) {
+    const std::string_view text(line.data(), line.size());
+    if (mustContain != nullptr && text.find(mustContain) == std::string_view::npos) continue;
+    if (mustNotContain != nullptr && text.find(mustNotContain) != std::string_view::npos) continue;
+    lines.Append(line);
+    ++count;
+  }
+  lines.Adopt(std::move(buffer.data));
+  return count;
+}
+
+bool WriteTextLines(const std::string& path, const TextBuilder& text) {
+  std::string tempPath;
+  const int fd = CreateTemporary(path, tempPath);
+  if (fd < 0) return ReportError(kCannotCreateFile, path, kSource, __LINE__);
+  const bool written = WriteAll(fd, text.Text());
+  const bool closed = close(fd) == 0;
+  if (!written || !closed || !MoveIntoPlace(tempPath, path, text.Text())) {
+    unlink(tempPath.c_str());
+    return ReportError(kCannotCreateFile, path, kSource, __LINE__);
+  }
+  return true;
+}
+
+bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+  TextBuilder text;
+  for (const std::string& line : lines) text.AddLine(line);
+  return WriteTextLines(path, text);
+}
+
+}  // namespace pellwick

@@ -1,0 +1,107 @@
+// Text files as lists of lines.
+//
+// Reading: a file is loaded whole and cut into lines the way a text-mode
+// reader with a 4096-byte line buffer cuts it:
+//   - a CR LF pair is one line end, as is a lone LF; a lone CR is an
+//     ordinary character;
+//   - a line ends after its line end, at the end of the file, or after
+//     4095 characters, whichever comes first, so a longer line becomes
+//     several entries of 4095 characters and then the rest;
+//   - the line end is removed, nothing else is trimmed;
+//   - a NUL character ends its entry: the rest of that piece is dropped;
+//   - a file that ends with a line end gives no extra empty entry.
+// Only regular files are read; a directory, FIFO or device cannot be opened
+// (reading it could block or never end).
+//
+// Writing: every line is written followed by CR LF. The file appears under
+// its name only once it has been written completely, and never replaces an
+// existing file: the text goes to a temporary file in the same folder, which
+// is then moved to the name only if the name is still free. On any failure
+// the temporary is removed, error 8 is reported, and nothing is left.
+//
+// Errors are reported through ReportError with source "common": 7 with the
+// path when a file cannot be read, 8 with the path when it cannot be written.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pellwick {
+
+// The bytes of a whole file, owned and writable, so that readers can
+// normalise lines in place without copying them.
+struct FileBuffer {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+
+// Loads the file at path into buffer. Reports error 7 and returns false
+// when the file cannot be opened or read.
+bool LoadTextFile(const std::string& path, FileBuffer& buffer);
+
+// Cuts a buffer into lines by the rules above, one line per call to Next.
+class LineCutter {
+ public:
+  LineCutter(char* data, std::size_t size) : data_(data), size_(size) {}
+  // Sets line to the next line (without its line end); false at the end.
+  bool Next(std::span<char>& line);
+
+ private:
+  char* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+// An ordered list of lines read from files. Lines are views into buffers
+// that the list owns; they stay valid as long as the list.
+class TextLines {
+ public:
+  std::size_t size() const { return lines_.size(); }
+  bool empty() const { return lines_.empty(); }
+  std::string_view operator[](std::size_t i) const { return {lines_[i].data(), lines_[i].size()}; }
+  std::span<char> Mutable(std::size_t i) { return lines_[i]; }
+
+  void Append(std::span<char> line) { lines_.push_back(line); }
+  void Adopt(std::unique_ptr<char[]> buffer) { buffers_.push_back(std::move(buffer)); }
+  // Appends a copy of text (for tests and callers that build lists by hand).
+  void AppendCopy(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> buffers_;
+  std::vector<std::span<char>> lines_;
+};
+
+// Appends the lines of the file at path to lines, keeping only lines that
+// contain mustContain (when given) and do not contain mustNotContain (when
+// given); an empty filter text occurs in every line. Returns the number of
+// lines appended: 0 also when the file cannot be opened (error 7 reported).
+int ReadTextLines(const std::string& path, TextLines& lines, const char* mustContain = nullptr,
+                  const char* mustNotContain = nullptr);
+
+// Output text: lines joined with CR LF in one contiguous buffer.
+class TextBuilder {
+ public:
+  // Appends text and a line end.
+  void AddLine(std::string_view text) {
+    text_ += text;
+    text_ += "\r\n";
+  }
+  // The open end of the buffer: append a line's text here, then EndLine.
+  std::string& Buffer() { return text_; }
+  void EndLine() { text_ += "\r\n"; }
+  std::string_view Text() const { return text_; }
+  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+
+ private:
+  std::string text_;
+};
+
+// Writes text (line ends included) as a new file at path, by the rules above.
+bool WriteTextLines(const std::string& path, const TextBuilder& text);
+bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace pellwick

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "core/convert.h"
+#include "core/mocap_model.h"
+#include "support/text_file.h"
+#include "test_support.h"
+
+namespace pellwick {
+namespace {
+
+using test::Capture;
+using test::ReadFile;
+using test::TempDir;
+
+// The skeleton of the worked example: root lhip spine / lhip lknee /
+// spine neck arm.
+constexpr const char* kExampleAsf = R"(# worked example
+:version 1.10
+:name example
+:units
+  mass 1.0
+  length 1.0
+  angle deg
+:documentation
+  a small branching skeleton
+:root
+   order TX TY TZ RX RY RZ
+   axis XYZ
+   position 1.5 2 -3
+   orientation 0 0 0
+:bonedata
+  begin
+     id 1
+     name lhip
+     direction 0.6 0 0.8
+     length 5
+     axis 0 0 0 XYZ
+    dof rx ry rz
+    limits (-160.0 20.0)
+           (-70.0 70.0)
+           (-60.0 70.0)
+  end
+  begin
+     id 2
+     name lknee
+     direction 0 -1 0
+     length 4
+     axis 0 0 0 XYZ
+    dof rx
+  end
+  begin
+     id 3
+     name spine
+     direction 0 1 0
+     length 2
+     axis 0 0 0 XYZ
+    dof rx ry rz
+  end
+  begin
+     id 4
+     name neck
+     direction 0 1 0
+     length 1
+     axis 0 0 0 XYZ
+    dof rx ry rz
+  end
+  begin
+     id 5
+     name arm
+     direction 1 0 0
+     length 3
+     axis 0 0 0 XYZ
+    dof rx ry rz
+  end
+:hierarchy
+  begin
+    root lhip spine
+    lhip lknee
+    spine neck arm
+  end
+)";
+
+constexpr const char* kExampleAmc = R"(#!OML:ASF example.asf
+:FULLY-SPECIFIED
+:DEGREES
+1
+root 1 2 3 10 20 30
+lhip 10 -20 30
+lknee 45
+spine 0 0 0
+neck 0 0 0
+arm 0 0 0
+2
+root -1.5 0 0.25 0 0 0
+lhip 0 0 0
+lknee 0
+spine 0 0 0
+neck 0 0 0
+arm 0 0 0
+)";
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST(bvh_writer, worked_example_byte_for_byte) {
+  TempDir dir;
+  const std::string asf = dir.Write("example.asf", kExampleAsf);
+  const std::string amc = dir.Write("example.amc", kExampleAmc);
+  const std::string bvh = dir.File("example.bvh");
+  ASSERT_TRUE(ConvertFileSet(asf, amc, bvh));
+
+  const std::string expected = Lines({
+      "HIERARCHY",
+      "ROOT hip",
+      "{",
+      "\tOFFSET 1.50000 2.00000 -3.00000",
+      "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation Xrotation ",
+      "\tJOINT lhip",
+      "\t{",
+      "\t\tOFFSET 0 0 0",
+      "\t\tCHANNELS 3 Zrotation Yrotation Xrotation",
+      "\t\tJOINT lknee",
+      "\t\t{",
+      "\t\t\tOFFSET 3.00000 0.00000 4.00000",
+      "\t\t\tCHANNELS 3 Zrotation Yrotation Xrotation",
+      "\t\t\tEnd Site",
+      "\t\t\t{",
+      "\t\t\t\tOFFSET 0.00000 -4.00000 0.00000",
+      "\t\t\t}",
+      "\t\t}",
+      "\t}",
+      "\tJOINT spine",
+      "\t{",
+      "\t\tOFFSET 0 0 0",
+      "\t\tCHANNELS 3 Zrotation Yrotation Xrotation",
+      "\t\tJOINT neck",
+      "\t\t{",
+      "\t\t\tOFFSET 0 0 0",
+      "\t\t\tCHANNELS 3 Zrotation Yrotation Xrotation",
+      "\t\t\tEnd Site",
+      "\t\t\t{",
+      "\t\t\t\tOFFSET 0.00000 1.00000 0.00000",
+      "\t\t\t}",
+      "\t\t}",
+      "\t\tJOINT arm",
+      "\t\t{",
+      "\t\t\tOFFSET 0 0 0",
+      "\t\t\tCHANNELS 3 Zrotation Yrotation Xrotation",
+      "\t\t\tEnd Site",
+      "\t\t\t{",
+      "\t\t\t\tOFFSET 3.00000 0.00000 0.00000",
+      "\t\t\t}",
+      "\t\t}",
+      "\t}",
+      "}",
+      "MOTION",
+      "Frames: 2",
+      "Frame Time: 0.033333",
+      // root permuted; lhip rx ry rz = 10 -20 30 gives z y x = 30 -20 10;
+      // lknee dof rx 45; identity joints give 0 -0 0.
+      "1.0000 2.0000 3.0000 30.0000 20.0000 10.0000 30.0000 -20.0000 10.0000 "
+      "0.0000 -0.0000 45.0000 0.0000 -0.0000 0.0000 0.0000 -0.0000 0.0000 "
+      "0.0000 -0.0000 0.0000",
+      "-1.5000 0.0000 0.2500 0.0000 0.0000 0.0000 0.0000 -0.0000 0.0000 "
+      "0.0000 -0.0000 0.0000 0.0000 -0.0000 0.0000 0.0000 -0.0000 0.0000 "
+      "0.0000 -0.0000 0.0000",
+  });
+  EXPECT_EQ(ReadFile(bvh), expected);
+}
+
+}  // namespace
+}  // namespace pellwick
