@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/convert.h"
+#include "core_fixtures.h"
+#include "test_support.h"
+
+namespace pellwick {
+namespace {
+
+using test::Capture;
+using test::Exists;
+using test::IsCoreMessage;
+using test::ListDir;
+using test::ReadFile;
+using test::TempDir;
+
+struct FileSet {
+  TempDir dir;
+  std::string asf = dir.Write("small.asf", test::kSmallAsf);
+  std::string amc = dir.Write("small.amc", test::SmallAmc(3));
+  std::string bvh = dir.File("small.bvh");
+};
+
+TEST(convert_file_set, converts_and_reports_every_frame) {
+  FileSet set;
+  Capture capture;
+  ASSERT_TRUE(ConvertFileSet(set.asf, set.amc, set.bvh));
+  EXPECT_TRUE(capture.messages.empty());
+  const std::vector<std::string> expected = {
+      "Parsing " + set.asf,
+      "Parsing " + set.amc + ", frame 1",
+      "Parsing " + set.amc + ", frame 2",
+      "Converting to " + set.bvh + ", frame 1",
+      "Converting to " + set.bvh + ", frame 2",
+      "Converting to " + set.bvh + ", frame 3",
+  };
+  EXPECT_EQ(capture.statuses, expected);
+  const std::string text = ReadFile(set.bvh);
+  EXPECT_NE(text.find("Frames: 3\r\nFrame Time: 0.033333\r\n"), std::string::npos);
+  // lfemur with axis 0 0 20 and values -10 5 3 gives 3.3112 1.3027 -11.0937.
+  EXPECT_NE(text.find("\r\n1.0000 2.0000 3.0000 30.0000 20.0000 10.0000 3.3112 1.3027 -11.0937 "),
+            std::string::npos);
+  // Only the output appeared: no temporary file is left next to it.
+  EXPECT_EQ(ListDir(set.dir.path()),
+            (std::vector<std::string>{"small.amc", "small.asf", "small.bvh"}));
+}
+
+TEST(convert_file_set, declines_an_existing_output_without_reading_anything) {
+  TempDir dir;
+  Capture capture;
+  const std::string existing = dir.Write("out.bvh", "keep me");
+  mkdir(dir.File("folder.bvh").c_str(), 0755);
+  const std::string missingAsf = dir.File("none.asf");
+  const std::string missingAmc = dir.File("none.amc");
+  for (const std::string& output :
+       {existing, dir.File("folder.bvh"), dir.File("o*.bvh"), dir.File("ou?.bvh")}) {
+    EXPECT_FALSE(ConvertFileSet(missingAsf, missingAmc, output)) << output;
+  }
+  EXPECT_TRUE(capture.messages.empty());
+  EXPECT_TRUE(capture.statuses.empty());
+  EXPECT_EQ(ReadFile(existing), "keep me");
+}
+
+TEST(convert_file_set, second_conversion_of_the_same_set_changes_nothing) {
+  FileSet set;
+  Capture capture;
+  ASSERT_TRUE(ConvertFileSet(set.asf, set.amc, set.bvh));
+  const std::string first = ReadFile(set.bvh);
+  EXPECT_FALSE(ConvertFileSet(set.asf, set.amc, set.bvh));
+  EXPECT_EQ(ReadFile(set.bvh), first);
+  EXPECT_TRUE(capture.messages.empty());
+}
+
+TEST(convert_file_set, failing_inputs_leave_no_output) {
+  FileSet set;
+  const std::string badAmc = set.dir.Write("bad.amc", "1\nroot 1 2 3 4 5 6\nrhand 1 2 3\n");
+  struct Case {
+    const char* what;
+    std::string asf, amc;
+    std::size_t messages;
+  } cases[] = {
+      // The skeleton fails (cannot open, then the empty hierarchy); the
+      // motion is never opened.
+      {"missing skeleton", set.dir.File("none.asf"), set.dir.File("none.amc"), 2},
+      {"motion naming an unknown bone", set.asf, badAmc, 1},
+      {"missing motion", set.asf, set.dir.File("none.amc"), 1},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    EXPECT_FALSE(ConvertFileSet(c.asf, c.amc, set.bvh)) << c.what;
+    EXPECT_EQ(capture.messages.size(), c.messages) << c.what;
+    EXPECT_FALSE(Exists(set.bvh)) << c.what;
+  }
+}
+
+TEST(convert_file_set, unwritable_output_reports_error_8_after_converting) {
+  FileSet set;
+  struct Case {
+    const char* what;
+    std::string output;
+  } cases[] = {
+      {"missing folder", set.dir.File("no/such/folder/out.bvh")},
+      {"trailing separator", set.dir.File("out/")},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    EXPECT_FALSE(ConvertFileSet(set.asf, set.amc, c.output)) << c.what;
+    ASSERT_EQ(capture.messages.size(), 1u) << c.what;
+    EXPECT_EQ(capture.messages[0].rfind("Error: Can not create\tfile " + c.output + " !\n", 0),
+              0u)
+        << capture.messages[0];
+    EXPECT_EQ(capture.statuses.back(), "Converting to " + c.output + ", frame 3") << c.what;
+  }
+  EXPECT_EQ(ListDir(set.dir.path()), (std::vector<std::string>{"small.amc", "small.asf"}));
+}
+
+TEST(convert_file_set, read_only_folder_leaves_nothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  FileSet set;
+  const std::string folder = set.dir.File("ro");
+  mkdir(folder.c_str(), 0555);
+  Capture capture;
+  EXPECT_FALSE(ConvertFileSet(set.asf, set.amc, folder + "/out.bvh"));
+  EXPECT_EQ(capture.messages.size(), 1u);
+  EXPECT_TRUE(ListDir(folder).empty());
+}
+
+TEST(convert_file_set, a_failing_write_reports_error_8_and_leaves_nothing) {
+  FileSet set;
+  // A child process whose files may not grow beyond 64 bytes: the write of
+  // the BVH text fails part way.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string message;
+    ScopedMessageSink sink([&](const std::string& m) { message += m; });
+    const bool converted = ConvertFileSet(set.asf, set.amc, set.bvh);
+    const bool reported = message.rfind("Error: Can not create\tfile " + set.bvh + " !\n", 0) == 0;
+    _exit(!converted && reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ListDir(set.dir.path()), (std::vector<std::string>{"small.amc", "small.asf"}));
+}
+
+}  // namespace
+}  // namespace pellwick
