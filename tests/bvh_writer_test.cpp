@@ -174,5 +174,40 @@ TEST(bvh_writer, worked_example_byte_for_byte) {
   EXPECT_EQ(ReadFile(bvh), expected);
 }
 
+// Converts a skeleton and motion given inline and returns the BVH text.
+std::string Convert(const std::string& asf, const std::string& amc) {
+  TempDir dir;
+  Capture capture;
+  const std::string bvh = dir.File("out.bvh");
+  EXPECT_TRUE(ConvertFileSet(dir.Write("s.asf", asf), dir.Write("m.amc", amc), bvh))
+      << (capture.messages.empty() ? "" : capture.messages[0]);
+  return ReadFile(bvh);
+}
+
+TEST(bvh_writer, root_alone_gets_an_end_site_at_zero) {
+  const std::string text = Convert(
+      ":units\n:documentation\n:root\norder tx ty tz rx ry rz\nposition 1 2 -3\n:bonedata\n"
+      ":hierarchy\nbegin\nend\n",
+      "1\nroot 1 2 3 4 5 6\n");
+  EXPECT_EQ(text, Lines({"HIERARCHY", "ROOT hip", "{", "\tOFFSET 1.00000 2.00000 -3.00000",
+                         "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation Xrotation ",
+                         // position times the root's length, which is zero
+                         "\tEnd Site", "\t{", "\t\tOFFSET 0.00000 0.00000 -0.00000", "\t}", "}",
+                         "MOTION", "Frames: 1", "Frame Time: 0.033333",
+                         "1.0000 2.0000 3.0000 6.0000 5.0000 4.0000"}));
+}
+
+TEST(bvh_writer, root_channels_follow_the_order_line) {
+  const std::string text = Convert(
+      ":units\n:documentation\n:root\norder tz ty tx rz ry rx\n:bonedata\n"
+      ":hierarchy\nbegin\nend\n",
+      "1\nroot 1 2 3 4 5 6\n");
+  EXPECT_NE(text.find("\tCHANNELS 6 Zposition Yposition Xposition Xrotation Yrotation Zrotation "
+                      "\r\n"),
+            std::string::npos);
+  // The rx value (the sixth) stands under Xrotation.
+  EXPECT_NE(text.find("\r\n1.0000 2.0000 3.0000 6.0000 5.0000 4.0000\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pellwick
