@@ -1,0 +1,414 @@
+#include "support/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace pellwick {
+namespace {
+
+// Bit-for-bit equality, so that -0.0 and 0.0 are told apart.
+::testing::AssertionResult SameDouble(double expected, double actual) {
+  if (std::bit_cast<std::uint64_t>(expected) == std::bit_cast<std::uint64_t>(actual)) {
+    return ::testing::AssertionSuccess();
+  }
+  char text[128];
+  std::snprintf(text, sizeof text, "expected %.17g, got %.17g", expected, actual);
+  return ::testing::AssertionFailure() << text;
+}
+
+std::string Printf(double value, int decimals) {
+  std::vector<char> buffer(512);
+  std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
+  return buffer.data();
+}
+
+std::string Fixed(double value, int decimals) {
+  std::string out;
+  AppendFixed(out, value, decimals);
+  return out;
+}
+
+NumberParse Parse(const std::string& text) {
+  return ParseLeadingDouble(text.data(), text.data() + text.size());
+}
+
+// Switches the process to a locale whose decimal point is a comma for the
+// lifetime of the object, when the system has one.
+class CommaLocale {
+ public:
+  CommaLocale() {
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    saved_ = current != nullptr ? current : "C";
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
+                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8"}) {
+      if (std::setlocale(LC_ALL, name) != nullptr) {
+        if (std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+          active_ = true;
+          return;
+        }
+      }
+    }
+    std::setlocale(LC_ALL, saved_.c_str());
+  }
+  ~CommaLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+  CommaLocale(const CommaLocale&) = delete;
+  CommaLocale& operator=(const CommaLocale&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  std::string saved_;
+  bool active_ = false;
+};
+
+TEST(parse_double, atof_forms_give_exact_values) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"0", 0.0},
+      {"-0", -0.0},
+      {"-0.0", -0.0},
+      {"+5", 5.0},
+      {"-5", -5.0},
+      {"  \t\n\v\f\r7", 7.0},
+      {" -2.5", -2.5},
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"1.", 1.0},
+      {"1e", 1.0},
+      {"1e+", 1.0},
+      {"1e-", 1.0},
+      {"1E2", 100.0},
+      {"1.5e2", 150.0},
+      {"1.5e+2", 150.0},
+      {"2e-1", 0.2},
+      {"00012", 12.0},
+      {"1.2.3", 1.2},
+      {"3abc", 3.0},
+      {"12,5", 12.0},
+      {"1e400", inf},
+      {"-1e400", -inf},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"0.000001e-400", 0.0},
+      {"100000e-400", 0.0},
+      {"0.00001e400", inf},
+      {"0e999999", 0.0},
+      // Only the decimal form is read.
+      {"inf", 0.0},
+      {"-inf", 0.0},  // no number read, so no sign either
+      {"nan", 0.0},
+      {"infinity", 0.0},
+      {"0x10", 0.0},
+      {"0x1p3", 0.0},
+      // No number at all.
+      {"", 0.0},
+      {" ", 0.0},
+      {"-", 0.0},
+      {"+", 0.0},
+      {".", 0.0},
+      {".e5", 0.0},
+      {"e5", 0.0},
+      {"+-5", 0.0},
+      {"- 5", 0.0},
+      {"x1", 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(SameDouble(c.value, ParseDouble(c.text))) << '"' << c.text << '"';
+  }
+}
+
+TEST(parse_double, matches_strtod_on_decimal_input) {
+  // strtod in the "C" locale is the reference for every decimal form,
+  // including correct rounding of long mantissas and the subnormal range.
+  const char* cases[] = {
+      "0.1",
+      "0.3",
+      "-123.456",
+      "3.141592653589793238462643383279",
+      "123456789012345678901234567890",
+      "9007199254740993",
+      "1.7976931348623157e308",
+      "1.7976931348623158e308",
+      "2.2250738585072014e-308",
+      "2.2250738585072011e-308",
+      "4e-320",
+      "-4e-320",
+      "4.9406564584124654e-324",
+      "2.4703282292062328e-324",
+      "1e-310",
+      "0.000000000000000000000000000001",
+      "1.00005",
+      "  -0.0001e4",
+      "7e22",
+      "8.589973e9",
+  };
+  for (const char* text : cases) {
+    EXPECT_TRUE(SameDouble(std::strtod(text, nullptr), ParseDouble(text))) << text;
+  }
+}
+
+TEST(parse_leading_double, end_found_and_finite) {
+  struct Case {
+    const char* text;
+    std::ptrdiff_t end;
+    bool found;
+    bool finite;
+  } cases[] = {
+      {"  12abc", 4, true, true},  {"1e", 1, true, true},     {"1e+", 1, true, true},
+      {"1.5e2x", 5, true, true},   {"-.5", 3, true, true},    {"0x10", 1, true, true},
+      {"abc", 0, false, true},     {"  ", 0, false, true},    {"-", 0, false, true},
+      {" .", 0, false, true},      {"1e400", 5, true, false}, {"-1e400 ", 6, true, false},
+      {"1e-400", 6, true, false},  {"", 0, false, true},      {"4e-320", 6, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    const NumberParse result = Parse(text);
+    EXPECT_EQ(result.end - text.data(), c.end) << '"' << c.text << '"';
+    EXPECT_EQ(result.found, c.found) << '"' << c.text << '"';
+    EXPECT_EQ(result.finite, c.finite) << '"' << c.text << '"';
+  }
+}
+
+TEST(parse_leading_double, stops_at_the_end_of_the_range) {
+  // The range need not be terminated: "12345" cut after "12".
+  const char text[] = "12345";
+  const NumberParse result = ParseLeadingDouble(text, text + 2);
+  EXPECT_EQ(result.value, 12.0);
+  EXPECT_EQ(result.end, text + 2);
+  // A point at the very end of the range is not followed by a digit.
+  const char point[] = ".5";
+  EXPECT_FALSE(ParseLeadingDouble(point, point + 1).found);
+}
+
+TEST(parse_int, atoi_forms_and_saturation) {
+  struct Case {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"0", 0},
+      {"42", 42},
+      {"+42", 42},
+      {"-42", -42},
+      {" \t\n\v\f\r17", 17},
+      {"12abc", 12},
+      {"3.9", 3},
+      {"1e3", 1},
+      {"0x1f", 0},
+      {"", 0},
+      {"-", 0},
+      {"+-1", 0},
+      {"abc", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"-2147483649", -2147483647 - 1},
+      {"99999999999999999999999999", 2147483647},
+      {"-99999999999999999999999999", -2147483647 - 1},
+      {"0000000000000000000000000000000042", 42},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(parse_numbers, cuts_tokens_at_the_separator) {
+  struct Case {
+    const char* text;
+    char separator;
+    std::vector<double> values;
+  } cases[] = {
+      {"1 2.5  -3", ' ', {1.0, 2.5, -3.0}},
+      {"1 2.5  -3 ", ' ', {1.0, 2.5, -3.0}},
+      {" 1 2 3", ' ', {}},
+      {"   1 2 3", ' ', {}},
+      {"1 x 2", ' ', {1.0, 0.0, 2.0}},
+      {"1.5e2", ' ', {150.0}},
+      {"", ' ', {}},
+      {" ", ' ', {}},
+      {"1\t2 3", ' ', {1.0, 3.0}},  // a TAB is part of the token; atof stops at it
+      {"\t5 6", ' ', {5.0, 6.0}},   // and white space at a token's start is skipped
+      {"1,2,,3", ',', {1.0, 2.0, 3.0}},
+      {"1 2", ',', {1.0}},
+      {"inf nan 0x10 -0", ' ', {0.0, 0.0, 0.0, -0.0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> values = {99.0, 98.0};  // replaced, not appended to
+    ParseNumbers(c.text, values, c.separator);
+    ASSERT_EQ(values.size(), c.values.size()) << '"' << c.text << '"';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      EXPECT_TRUE(SameDouble(c.values[i], values[i])) << '"' << c.text << "\" #" << i;
+    }
+  }
+}
+
+TEST(format_numbers, joins_four_decimal_values) {
+  struct Case {
+    std::vector<double> values;
+    const char* separator;
+    const char* text;
+  } cases[] = {
+      {{1.0, 2.5}, " ", "1.0000 2.5000"},
+      {{-3.0}, " ", "-3.0000"},
+      {{}, " ", ""},
+      {{0.0, -0.0, 1e-5, -1e-5}, " ", "0.0000 -0.0000 0.0000 -0.0000"},
+      {{1.0, 2.0, 3.0}, ", ", "1.0000, 2.0000, 3.0000"},
+      {{1.0, 2.0}, "", "1.00002.0000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatNumbers(c.values, c.separator), c.text);
+}
+
+TEST(append_fixed, matches_printf_on_chosen_values) {
+  const double cases[] = {
+      0.0,
+      -0.0,
+      1.0,
+      -1.0,
+      0.5,
+      // Exact binary ties at the fourth and fifth decimal.
+      0.03125,
+      -0.03125,
+      0.09375,
+      1.03125,
+      0.000015625,
+      0.000046875,
+      0.00021875,
+      // Decimal ties that are not exact in binary, and their neighbours.
+      1.00005,
+      std::nextafter(1.00005, 0.0),
+      std::nextafter(1.00005, 2.0),
+      -1.00005,
+      0.00005,
+      0.000005,
+      2.675,
+      1.000005,
+      std::nextafter(1.000005, 0.0),
+      std::nextafter(1.000005, 2.0),
+      // Tiny values: the sign of a negative one stays.
+      -0.00001,
+      -0.00004999,
+      0.00004999,
+      -0.00005,
+      -0.000001,
+      std::numeric_limits<double>::denorm_min(),
+      -std::numeric_limits<double>::denorm_min(),
+      // Rounding that carries into the integer part.
+      9.99995,
+      99.99999,
+      -0.99999,
+      // Large values are written in full.
+      123456789.12345,
+      1e15,
+      1e16 + 2,
+      1e22,
+      1e300,
+      -1e300,
+      std::numeric_limits<double>::max(),
+      -std::numeric_limits<double>::max(),
+  };
+  for (const double value : cases) {
+    for (const int decimals : {4, 5}) {
+      EXPECT_EQ(Fixed(value, decimals), Printf(value, decimals))
+          << Printf(value, 20) << " with " << decimals << " decimals";
+    }
+  }
+}
+
+TEST(append_fixed, appends_and_honours_every_decimal_count) {
+  std::string out = "x=";
+  AppendFixed(out, 2.5, 0);
+  out += ' ';
+  AppendFixed(out, 1.0 / 3.0, 17);
+  EXPECT_EQ(out, "x=" + Printf(2.5, 0) + " " + Printf(1.0 / 3.0, 17));
+  for (int decimals = 0; decimals <= 17; ++decimals) {
+    EXPECT_EQ(Fixed(-1234.56789012345678, decimals), Printf(-1234.56789012345678, decimals));
+    EXPECT_EQ(Fixed(0.5, decimals), Printf(0.5, decimals));
+  }
+}
+
+TEST(append_fixed, seeded_random_sweep_matches_printf) {
+  std::mt19937_64 random(20240517);
+  std::uniform_real_distribution<double> angle(-400.0, 400.0);
+  std::uniform_int_distribution<long long> tenThousandths(-100'000'000LL, 100'000'000LL);
+  std::uniform_int_distribution<int> ulps(-3, 3);
+  int mismatches = 0;
+  for (int i = 0; i < 100'000 && mismatches < 10; ++i) {
+    double value;
+    switch (i % 4) {
+      case 0:  // values of the size a motion line holds
+        value = angle(random);
+        break;
+      case 1: {  // next to a tie at the fifth decimal
+        value = (static_cast<double>(tenThousandths(random)) + 0.5) / 10000.0;
+        for (int step = ulps(random); step != 0; step += step > 0 ? -1 : 1) {
+          value = std::nextafter(value, step > 0 ? HUGE_VAL : -HUGE_VAL);
+        }
+        break;
+      }
+      case 2:  // next to a tie at the sixth decimal
+        value = (static_cast<double>(tenThousandths(random)) + 0.5) / 100000.0;
+        break;
+      default: {  // any finite double
+        do {
+          value = std::bit_cast<double>(random());
+        } while (!std::isfinite(value));
+        break;
+      }
+    }
+    for (const int decimals : {4, 5}) {
+      const std::string expected = Printf(value, decimals);
+      const std::string actual = Fixed(value, decimals);
+      if (actual != expected) {
+        ++mismatches;
+        ADD_FAILURE() << Printf(value, 25) << " with " << decimals << " decimals: expected "
+                      << expected << ", got " << actual;
+      }
+    }
+  }
+}
+
+TEST(numbers_locale, comma_decimal_locale_changes_nothing) {
+  CommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "no comma-decimal locale installed";
+  EXPECT_EQ(ParseDouble("2.5"), 2.5);
+  EXPECT_EQ(ParseDouble("2,5"), 2.0);
+  EXPECT_EQ(ParseDouble("-1.25e1"), -12.5);
+  std::vector<double> values;
+  ParseNumbers("1.5 -0.25 3", values, ' ');
+  EXPECT_EQ(values, (std::vector<double>{1.5, -0.25, 3.0}));
+  EXPECT_EQ(FormatNumbers({1.5, -0.25, 1234567.0}, " "), "1.5000 -0.2500 1234567.0000");
+  EXPECT_EQ(Fixed(0.03125, 5), "0.03125");
+  EXPECT_EQ(ParseInt("1234"), 1234);
+}
+
+TEST(append_int, decimal_form_of_the_full_range) {
+  struct Case {
+    long long value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {-1, "-1"},
+      {1234567, "1234567"},
+      {9223372036854775807LL, "9223372036854775807"},
+      {-9223372036854775807LL - 1, "-9223372036854775808"},
+  };
+  for (const Case& c : cases) {
+    std::string out = "n";
+    AppendInt(out, c.value);
+    EXPECT_EQ(out, std::string("n") + c.text);
+  }
+}
+
+}  // namespace
+}  // namespace pellwick
