@@ -1,0 +1,274 @@
+#include "support/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace pellwick {
+namespace {
+
+using test::Capture;
+using test::Exists;
+using test::ListDir;
+using test::ReadFile;
+using test::TempDir;
+
+std::vector<std::string> Entries(const TextLines& lines) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out.emplace_back(lines[i]);
+  return out;
+}
+
+// True when message is exactly first + "\nThis error is found in common,
+// line N.\n" for some decimal N.
+bool IsSupportMessage(const std::string& message, const std::string& first) {
+  const std::string head = first + "\nThis error is found in common, line ";
+  if (message.rfind(head, 0) != 0) return false;
+  std::size_t i = head.size();
+  const std::size_t digits = i;
+  while (i < message.size() && message[i] >= '0' && message[i] <= '9') ++i;
+  return i > digits && message.substr(i) == ".\n";
+}
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+TEST(read_text_lines, cuts_lines_like_a_text_mode_reader) {
+  const std::string x4093 = Repeat('x', 4093);
+  const std::string x4094 = Repeat('x', 4094);
+  const std::string x4095 = Repeat('x', 4095);
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"mixed ends", "a\r\nb\nc", {"a", "b", "c"}},
+      {"lone cr kept", "a\rb\n", {"a\rb"}},
+      {"cr at end of file", "a\r", {"a\r"}},
+      {"cr before crlf", "a\r\r\n", {"a\r"}},
+      {"last line without lf", "a\nb", {"a", "b"}},
+      {"empty file", "", {}},
+      {"only lf", "\n", {""}},
+      {"only crlf", "\r\n", {""}},
+      {"empty lines inside", "a\n\n\r\nb\n", {"a", "", "", "b"}},
+      {"blanks and tabs kept", " \ta b\t \n", {" \ta b\t "}},
+      {"nul ends its entry", std::string("ab\0cd\nef\n", 9), {"ab", "ef"}},
+      {"nul first", std::string("\0x\ny", 4), {"", "y"}},
+      {"4093 + crlf", x4093 + "\r\n", {x4093}},
+      {"4094 + lf", x4094 + "\n", {x4094}},
+      {"4094 + crlf", x4094 + "\r\n", {x4094}},
+      {"4095 + lf", x4095 + "\n", {x4095, ""}},
+      {"4095 + crlf", x4095 + "\r\n", {x4095, ""}},
+      {"4095 alone", x4095, {x4095}},
+      {"4096 alone", x4095 + "y", {x4095, "y"}},
+      {"5000 + lf", Repeat('x', 5000) + "\n", {x4095, Repeat('x', 905)}},
+      {"5000", Repeat('x', 5000), {x4095, Repeat('x', 905)}},
+      {"8190 + lf", Repeat('x', 8190) + "\n", {x4095, x4095, ""}},
+      {"4094 + lone cr + rest", x4094 + "\ry\n", {x4094 + "\r", "y"}},
+      {"4094 + cr + crlf", x4094 + "\r\r\n", {x4094 + "\r", ""}},
+      // The NUL cuts the entry but not the piece: the piece still holds
+      // 4095 characters, and what follows them is the next entry.
+      {"nul in a long line",
+       Repeat('x', 4090) + std::string("\0", 1) + Repeat('y', 10) + "\n",
+       {Repeat('x', 4090), Repeat('y', 6)}},
+      {"nul in the second piece", x4095 + std::string("ab\0c\nd", 6), {x4095, "ab", "d"}},
+  };
+  TempDir dir;
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("in" + std::to_string(index++) + ".txt", c.content);
+    TextLines lines;
+    Capture capture;
+    EXPECT_EQ(ReadTextLines(path, lines), static_cast<int>(c.lines.size())) << c.name;
+    EXPECT_EQ(Entries(lines), c.lines) << c.name;
+    EXPECT_TRUE(capture.messages.empty()) << c.name;
+  }
+}
+
+TEST(read_text_lines, filters_keep_and_drop_lines) {
+  struct Case {
+    const char* mustContain;
+    const char* mustNotContain;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {nullptr, nullptr, {"apple", "banana", "cherry", ""}},
+      {"an", nullptr, {"banana"}},
+      {nullptr, "an", {"apple", "cherry", ""}},
+      {"a", "e", {"banana"}},
+      {"A", nullptr, {}},  // case-sensitive
+      {"", nullptr, {"apple", "banana", "cherry", ""}},
+      {nullptr, "", {}},
+      {"", "", {}},
+      {"apple", "apple", {}},
+  };
+  TempDir dir;
+  const std::string path = dir.Write("fruit.txt", "apple\nbanana\r\ncherry\n\n");
+  for (const Case& c : cases) {
+    TextLines lines;
+    EXPECT_EQ(ReadTextLines(path, lines, c.mustContain, c.mustNotContain),
+              static_cast<int>(c.lines.size()));
+    EXPECT_EQ(Entries(lines), c.lines)
+        << (c.mustContain ? c.mustContain : "(none)") << " / "
+        << (c.mustNotContain ? c.mustNotContain : "(none)");
+  }
+}
+
+TEST(read_text_lines, appends_to_the_list_and_counts_only_this_call) {
+  TempDir dir;
+  const std::string first = dir.Write("a.txt", "one\ntwo\n");
+  const std::string second = dir.Write("b.txt", "three");
+  const std::string empty = dir.Write("c.txt", "");
+  TextLines lines;
+  lines.AppendCopy("before");
+  EXPECT_EQ(ReadTextLines(first, lines), 2);
+  EXPECT_EQ(ReadTextLines(second, lines), 1);
+  EXPECT_EQ(ReadTextLines(empty, lines), 0);
+  EXPECT_EQ(ReadTextLines(first, lines, "w"), 1);
+  EXPECT_EQ(Entries(lines), (std::vector<std::string>{"before", "one", "two", "three", "two"}));
+}
+
+TEST(read_text_lines, missing_file_reports_error_7_once) {
+  TempDir dir;
+  const std::string path = dir.File("no such file.amc");
+  TextLines lines;
+  lines.AppendCopy("kept");
+  Capture capture;
+  EXPECT_EQ(ReadTextLines(path, lines), 0);
+  EXPECT_EQ(Entries(lines), (std::vector<std::string>{"kept"}));
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_TRUE(IsSupportMessage(capture.messages[0], "Error: Can not open file " + path + " !"))
+      << capture.messages[0];
+}
+
+TEST(read_text_lines, directory_fifo_and_device_are_not_read) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {dir.path(), fifo, std::string("/dev/zero")}) {
+    TextLines lines;
+    Capture capture;
+    EXPECT_EQ(ReadTextLines(path, lines), 0) << path;
+    EXPECT_TRUE(lines.empty()) << path;
+    ASSERT_EQ(capture.messages.size(), 1u) << path;
+    EXPECT_TRUE(IsSupportMessage(capture.messages[0], "Error: Can not open file " + path + " !"))
+        << capture.messages[0];
+  }
+}
+
+TEST(load_text_file, holds_the_bytes_unchanged) {
+  TempDir dir;
+  const std::string content("a\r\nb\0c\rd", 8);
+  const std::string path = dir.Write("raw.bin", content);
+  FileBuffer buffer;
+  ASSERT_TRUE(LoadTextFile(path, buffer));
+  EXPECT_EQ(std::string(buffer.data.get(), buffer.size), content);
+}
+
+TEST(write_text_lines, ends_every_line_with_crlf) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string content;
+  } cases[] = {
+      {{"a", "b c"}, "a\r\nb c\r\n"},
+      {{}, ""},
+      {{""}, "\r\n"},
+      {{"", "", "x"}, "\r\n\r\nx\r\n"},
+      {{"\ttab\t", "cr\rinside"}, "\ttab\t\r\ncr\rinside\r\n"},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("out" + std::to_string(index++) + ".bvh");
+    Capture capture;
+    ASSERT_TRUE(WriteTextLines(path, c.lines));
+    EXPECT_EQ(ReadFile(path), c.content);
+    EXPECT_TRUE(capture.messages.empty());
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"out" + std::to_string(index - 1) +
+                                                             ".bvh"}));
+  }
+}
+
+TEST(write_text_lines, builder_text_is_written_as_built) {
+  TempDir dir;
+  TextBuilder text;
+  text.AddLine("HIERARCHY");
+  text.Buffer() += "1.0000 2.0000";
+  text.EndLine();
+  const std::string path = dir.File("out.bvh");
+  ASSERT_TRUE(WriteTextLines(path, text));
+  EXPECT_EQ(ReadFile(path), "HIERARCHY\r\n1.0000 2.0000\r\n");
+  // What was written reads back as the same lines.
+  TextLines lines;
+  EXPECT_EQ(ReadTextLines(path, lines), 2);
+  EXPECT_EQ(Entries(lines), (std::vector<std::string>{"HIERARCHY", "1.0000 2.0000"}));
+}
+
+TEST(write_text_lines, never_replaces_an_existing_entry) {
+  TempDir dir;
+  const std::string file = dir.Write("taken.bvh", "old content");
+  const std::string folder = dir.File("folder.bvh");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string link = dir.File("dangling.bvh");
+  ASSERT_EQ(symlink(dir.File("target.bvh").c_str(), link.c_str()), 0);
+  const std::vector<std::string> before = ListDir(dir.path());
+  for (const std::string& path : {file, folder, link}) {
+    Capture capture;
+    EXPECT_FALSE(WriteTextLines(path, std::vector<std::string>{"new"})) << path;
+    ASSERT_EQ(capture.messages.size(), 1u) << path;
+    EXPECT_TRUE(IsSupportMessage(capture.messages[0], "Error: Can not create\tfile " + path + " !"))
+        << capture.messages[0];
+    // No temporary file stays behind, and the link's target is not created.
+    EXPECT_EQ(ListDir(dir.path()), before) << path;
+  }
+  EXPECT_EQ(ReadFile(file), "old content");
+}
+
+TEST(write_text_lines, missing_or_closed_folder_reports_error_8) {
+  TempDir dir;
+  std::vector<std::string> paths = {dir.File("missing/out.bvh"), dir.File("file.txt/out.bvh")};
+  dir.Write("file.txt", "x");
+  const std::string closed = dir.File("closed");
+  ASSERT_EQ(mkdir(closed.c_str(), 0500), 0);
+  // Permissions do not stop the superuser.
+  if (geteuid() != 0) paths.push_back(closed + "/out.bvh");
+  for (const std::string& path : paths) {
+    Capture capture;
+    EXPECT_FALSE(WriteTextLines(path, std::vector<std::string>{"line"})) << path;
+    ASSERT_EQ(capture.messages.size(), 1u) << path;
+    EXPECT_TRUE(IsSupportMessage(capture.messages[0], "Error: Can not create\tfile " + path + " !"))
+        << capture.messages[0];
+    EXPECT_FALSE(Exists(path)) << path;
+  }
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"closed", "file.txt"}));
+  EXPECT_TRUE(ListDir(closed).empty());
+}
+
+TEST(write_text_lines, relative_path_is_taken_from_the_current_folder) {
+  TempDir dir;
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  Capture capture;
+  const bool written = WriteTextLines("plain.bvh", std::vector<std::string>{"x"});
+  const bool second = WriteTextLines("plain.bvh", std::vector<std::string>{"y"});
+  TextLines lines;
+  const int read = ReadTextLines("plain.bvh", lines);
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_TRUE(written);
+  EXPECT_FALSE(second);
+  EXPECT_EQ(read, 1);
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_TRUE(IsSupportMessage(capture.messages[0], "Error: Can not create\tfile plain.bvh !"));
+  EXPECT_EQ(ReadFile(dir.File("plain.bvh")), "x\r\n");
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"plain.bvh"}));
+}
+
+}  // namespace
+}  // namespace pellwick
