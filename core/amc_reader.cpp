@@ -1,4 +1,5 @@
 // Motion file: frame blocks, one value record per bone line.
+#include <cmath>
 #include <unordered_set>
 
 #include "core/line_normalise.h"
@@ -23,6 +24,7 @@ bool MocapModel::ReadAmc(const std::string& path) {
   if (!LoadTextFile(path, buffer)) return false;
 
   const bool status = StatusSinkInstalled();
+  amcPath_ = &path;
   frameCount = 0;
   bool seenFrameLine = false;
   LineList block;
@@ -62,10 +64,23 @@ bool MocapModel::ParseFrameBlock(const LineList& lines) {
     Bone* bone = j == 0 ? root.get() : FindBone(boneName);
     if (bone == nullptr) return AmcError();
     ParseNumbers(rest, values, ' ');
+    for (const double value : values) {
+      // Beyond the double range: the BVH file would read "inf".
+      if (!std::isfinite(value)) return OutOfRange(*bone);
+    }
     if (!bone->AppendFrameValues(values)) return false;
   }
   ++frameCount;
   return true;
+}
+
+bool MocapModel::OutOfRange(const Bone& bone) const {
+  std::string detail = "Invalid AMC format: number out of range in ";
+  detail += amcPath_ != nullptr ? *amcPath_ : std::string("the motion file");
+  detail += " (frame ";
+  AppendInt(detail, frameCount + 1);
+  detail += ", bone " + (bone.isRoot ? std::string("root") : bone.name) + ")";
+  return ReportError(kFormatError, detail, kSource, __LINE__);
 }
 
 bool MocapModel::CheckFrameCounts(const std::string&) const {

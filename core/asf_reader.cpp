@@ -1,6 +1,7 @@
 // Skeleton file: the section walk, ":units", ":root" and ":hierarchy".
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <unordered_map>
 
 #include "core/dof.h"
@@ -18,8 +19,8 @@ namespace {
 constexpr const char* kSource = "ASFAMC";
 
 // Section keywords, recognised only in this order, each anywhere in a line.
-constexpr std::array<std::string_view, 5> kSectionKeywords = {
-    ":units", ":documentation", ":root", ":bonedata", ":hierarchy"};
+constexpr std::array<std::string_view, 5> kSectionKeywords = {":units", ":documentation", ":root",
+                                                              ":bonedata", ":hierarchy"};
 
 bool Contains(std::string_view text, std::string_view key) {
   return text.find(key) != std::string_view::npos;
@@ -100,7 +101,67 @@ bool MocapModel::ReadAsf(const std::string& path) {
       body.push_back(line);
     }
   }
-  return ReadHierarchy(body);
+  return ReadHierarchy(body) && CheckSkeleton(path);
+}
+
+bool MocapModel::CheckSkeleton(const std::string& path) const {
+  if (root == nullptr) {
+    return ReportError(kFormatError, "Invalid ASF Root format", kSource, __LINE__);
+  }
+  // Walk the bones the BVH file will hold, as the writer does: a bone, then
+  // the children of its node.
+  struct Visit {
+    const Bone* bone;
+    int level;
+  };
+  std::vector<Visit> pending{{root.get(), 0}};
+  std::size_t visits = 0;
+  while (!pending.empty()) {
+    const Visit visit = pending.back();
+    pending.pop_back();
+    const Bone& bone = *visit.bone;
+    // A value beyond the double range would print as "inf" in the file.
+    const auto& d = bone.direction;
+    const auto& a = bone.axisAngles;
+    bool finite = std::isfinite(bone.length) && std::isfinite(a[0]) && std::isfinite(a[1]) &&
+                  std::isfinite(a[2]);
+    for (int i = 0; i < 3; ++i)
+      finite =
+          finite && std::isfinite(static_cast<double>(d[i]) * bone.length) && std::isfinite(d[i]);
+    if (!finite) {
+      return ReportError(kFormatError,
+                         "Invalid ASF format: number out of range in " + path + " (bone " +
+                             (bone.isRoot ? std::string("root") : bone.name) + ")",
+                         kSource, __LINE__);
+    }
+    // Each line of the BVH file is indented by its joint's depth, so the file
+    // grows with the square of the depth: a chain of a thousand bones is far
+    // beyond any real skeleton and still gives a file of a few megabytes.
+    const int depth = bone.node != nullptr ? bone.node->depth : 0;
+    if (visit.level > kMaxHierarchyDepth || depth > kMaxHierarchyDepth) {
+      return ReportError(kFormatError,
+                         "Invalid ASF Hierarchy format: bone " + bone.name +
+                             " is nested deeper than " + std::to_string(kMaxHierarchyDepth) +
+                             " levels",
+                         kSource, __LINE__);
+    }
+    // A bone listed under several parents is written under each of them,
+    // and the children of its own node with every copy. Listings that feed
+    // into one another multiply the copies, so that a short file would
+    // describe an endless one; a few repeated branches stay well within
+    // four times the number of listings.
+    if (++visits > 4 * (nodeCount_ + 1)) {
+      return ReportError(kFormatError,
+                         "Invalid ASF Hierarchy format: bone " + bone.name +
+                             " is repeated more often than the hierarchy lists it",
+                         kSource, __LINE__);
+    }
+    if (bone.node == nullptr) continue;
+    for (int i = bone.node->ChildCount() - 1; i >= 0; --i) {
+      pending.push_back({bone.node->ChildAt(i)->bone, visit.level + 1});
+    }
+  }
+  return true;
 }
 
 bool MocapModel::ReadUnits(const LineList& lines) {
@@ -129,9 +190,9 @@ bool MocapModel::ReadRoot(const LineList& lines) {
   }
   // Every frame line starts with the root's six channel values, and the
   // channel line names them: exactly six translation or rotation channels.
-  const bool sixChannels = root->dofs.size() == 6 &&
-                           std::all_of(root->dofs.begin(), root->dofs.end(),
-                                       [](int dof) { return dof >= kDofTx && dof <= kDofRz; });
+  const bool sixChannels =
+      root->dofs.size() == 6 && std::all_of(root->dofs.begin(), root->dofs.end(),
+                                            [](int dof) { return dof >= kDofTx && dof <= kDofRz; });
   if (!sixChannels) {
     return ReportError(kFormatError, "Invalid ASF Root format", kSource, __LINE__);
   }
@@ -151,6 +212,7 @@ bool MocapModel::ReadHierarchy(const LineList& lines) {
       if (root != nullptr) {
         if (hierarchyRoot != nullptr) orphanedTrees_.push_back(std::move(hierarchyRoot));
         hierarchyRoot = std::make_unique<HierarchyNode>("root", root.get());
+        ++nodeCount_;
         root->SetNode(hierarchyRoot.get());
         index.Reset(hierarchyRoot.get());
         parent = hierarchyRoot.get();
@@ -163,6 +225,7 @@ bool MocapModel::ReadHierarchy(const LineList& lines) {
       Bone* bone = FindBone(childName);
       if (bone == nullptr || parent == nullptr) return HierarchyError();
       HierarchyNode* node = parent->AddChild(std::string(childName), bone);
+      ++nodeCount_;
       bone->SetNode(node);
       index.Added(node);
     }

@@ -2,6 +2,7 @@
 // (shared, in its root form, by the ":root" section).
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/dof.h"
 #include "core/line_normalise.h"
@@ -17,8 +18,7 @@ enum class RootKey { kAxis, kOrder, kPosition, kOrientation, kNone };
 
 constexpr std::array<std::string_view, 7> kBoneKeys = {"id",   "name", "direction", "length",
                                                        "axis", "dof",  "("};
-constexpr std::array<std::string_view, 4> kRootKeys = {"axis", "order", "position",
-                                                       "orientation"};
+constexpr std::array<std::string_view, 4> kRootKeys = {"axis", "order", "position", "orientation"};
 
 // A line whose first token is one of the keys is that key's line; any other
 // line is the first key of the table found anywhere in it.
@@ -34,7 +34,19 @@ Key Classify(std::string_view line, const std::array<std::string_view, N>& keys)
   return static_cast<Key>(N);
 }
 
-float ToFloat(std::string_view text) { return static_cast<float>(ParseDouble(text)); }
+// Single precision as the skeleton stores it; a value beyond the float range
+// becomes an infinity of its sign (the skeleton check rejects it later).
+float ToFloat(std::string_view text) {
+  // Halfway between the largest float and 2^128: from here on the value
+  // rounds to infinity.
+  constexpr double kFloatOverflow = 0x1.ffffffp127;
+  const double value = ParseDouble(text);
+  if (std::fabs(value) >= kFloatOverflow) {
+    return value > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
 
 // "x y z": the next token, the token after it, and the number at the start
 // of the rest.

@@ -50,6 +50,9 @@ class MocapModel {
   bool ReadBoneData(const LineList& lines);
   bool ReadHierarchy(const LineList& lines);
 
+  // The deepest nesting of joints a skeleton may have.
+  static constexpr int kMaxHierarchyDepth = 1000;
+
   // Motion file (amc_reader.cpp).
   bool ReadAmc(const std::string& path);
   bool ParseFrameBlock(const LineList& lines);
@@ -66,11 +69,19 @@ class MocapModel {
   std::map<std::string, std::unique_ptr<Bone>, std::less<>> bones;
 
  private:
+  // Checks the bones the BVH file will hold: finite numbers, a bounded
+  // depth, and no bone reached more often than the hierarchy lists it.
+  bool CheckSkeleton(const std::string& path) const;
+
   // Checks that the root and every reached bone with degrees of freedom
   // hold one record per frame.
   bool CheckFrameCounts(const std::string& path) const;
+  // Reports a motion value beyond the double range.
+  bool OutOfRange(const Bone& bone) const;
 
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
+  std::size_t nodeCount_ = 0;  // nodes the hierarchy created, orphaned ones included
+  const std::string* amcPath_ = nullptr;  // the motion file being read
 };
 
 }  // namespace pellwick
