@@ -1,0 +1,8 @@
+// Pellwick: the desktop dialog of the ASF/AMC to BVH converter.
+#include "app/converter_app.h"
+
+int main(int argc, char** argv) {
+  pellwick::app::ConverterApp app(argc, argv);
+  app.InitInstance();
+  return 0;
+}
