@@ -149,3 +149,160 @@ std::string MotionText(int frames, unsigned seed) {
 }
 
 }  // namespace pellwick::synthetic
+
+namespace pellwick::synthetic {
+namespace {
+
+struct VariedBone {
+  const char* name;
+  const char* parent;
+  const char* direction;
+  const char* length;
+  const char* axis;  // the whole axis line's text, null for none
+  const char* dofs;
+};
+
+const std::vector<VariedBone>& VariedBones() {
+  static const std::vector<VariedBone> bones = {
+      {"Pelvis", "root", "0 1 0", "1", "0 0 0 XYZ", "rx ry rz"},
+      {"Spine_A", "Pelvis", "0 1 0.1", "2.5", "10 20 30 ZYX", "rz ry rx"},
+      {"spine_b", "Spine_A", "0.1 0.9 0", "2.25", "90 0 0 YXZ", "ry rx rz"},
+      {"Neck", "spine_b", "0 1 0", "0.75", "0 -90 0 XZY", "tx rx"},
+      {"head", "Neck", "0 1 0.2", "1.5", "45 45 45 YZX", "l ry"},
+      {"lArm", "spine_b", "1 0 0", "3", "0 0 1e-7 ZXY", "rx"},
+      {"lhand", "lArm", "1 0 0", "1", "-180 0 0 xyz", "rz"},
+      {"lthumb", "lhand", "0.7 0 0.7", "0.5", "0 0 20 XYZ", ""},
+      {"rarm", "spine_b", "-1 0 0", "3", "30 0 0 abc", "rx ry"},
+      {"rhand", "rarm", "-1 0 0", "1", "0 90 0 ZXY", "rx rx rz ry"},
+      {"rfinger", "rhand", "-1 -0.1 0", "0.4", "12.5 -33.25 71 YZX", "tx ty tz"},
+      {"leg", "root", "0 -1 0", "8", nullptr, "ry rz"},
+      {"foot", "leg", "0 -0.2 1", "2", "1e-8 -1e-8 0 XYZ", "rz rx ry"},
+      {"toe", "foot", "0 0 1", "1", "0 0 -90 ZYX", "rx ry rz"},
+      {"tail", "root", "0 0 -1", "4", "270 -45 180 XZY", "rz rx"},
+      {"bare", "root", "0 0 1", "1", "0 0 0 XYZ", ""},
+  };
+  return bones;
+}
+
+// A fixed 64-bit linear congruential sequence (Knuth's MMIX constants), so
+// the texts do not depend on the standard library's random engines.
+class Sequence {
+ public:
+  explicit Sequence(unsigned seed) : state_(0x9e3779b97f4a7c15ull ^ seed) {}
+  unsigned Next(unsigned range) {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((state_ >> 33) % range);
+  }
+  double Uniform(double low, double high) {
+    return low + (high - low) * (Next(1u << 30) / static_cast<double>(1u << 30));
+  }
+
+ private:
+  unsigned long long state_;
+};
+
+void AppendShortest(std::string& out, double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+// One motion value in one of the written forms.
+void AppendVariedValue(std::string& out, Sequence& random) {
+  static const char* const kFixed[] = {"0",     "-0",      "90",           "-90",
+                                       "180",   "-180.0",  "3.64024e-015", "-6.75868E-15",
+                                       ".5",    "-.25",    "+45",          "270",
+                                       "12abc", "x",       "1e2",          "-0.0"};
+  const unsigned kind = random.Next(24);
+  if (kind < 16) {
+    out += kFixed[kind];
+  } else if (kind < 18) {
+    AppendShortest(out, random.Uniform(-400, 400));  // all seventeen digits
+  } else {
+    AppendNumber(out, random.Uniform(-200, 200));
+  }
+}
+
+void AppendSeparator(std::string& out, Sequence& random) {
+  static const char* const kSeparators[] = {" ", " ", " ", "\t", "  ", " \t "};
+  out += kSeparators[random.Next(6)];
+}
+
+void AppendLineEnd(std::string& out, Sequence& random) {
+  static const char* const kEnds[] = {"\n", "\n", "\r\n", " \n", "\t\r\n"};
+  out += kEnds[random.Next(5)];
+}
+
+}  // namespace
+
+std::string VariedSkeletonText() {
+  std::string text =
+      "# varied skeleton\n:version 1.10\n:name varied\n:units\n  mass 1.0\n  length 1\n"
+      "  angle deg\n:documentation\n  every channel kind and axis order\n:root\n"
+      "\torder TX TY TZ RZ RX RY\n\taxis XYZ\n\tposition 1.5 -2 0.25\n\torientation 0 0 0\n"
+      ":bonedata\n";
+  int id = 1;
+  for (const VariedBone& bone : VariedBones()) {
+    text += "  begin\n    id " + std::to_string(id++) + "\n    name " + bone.name +
+            "\n    direction " + bone.direction + "\n    length " + bone.length + "\n";
+    if (bone.axis != nullptr) text += std::string("    axis ") + bone.axis + "\n";
+    if (*bone.dofs != '\0') text += std::string("    dof ") + bone.dofs + "\n";
+    text += "  end\n";
+  }
+  text += ":hierarchy\n  begin\n";
+  std::vector<std::string> parents;
+  for (const VariedBone& bone : VariedBones()) {
+    bool known = false;
+    for (const std::string& p : parents) known = known || p == bone.parent;
+    if (!known) parents.emplace_back(bone.parent);
+  }
+  for (const std::string& parent : parents) {
+    text += "    " + parent;
+    for (const VariedBone& bone : VariedBones()) {
+      if (parent == bone.parent) text += std::string(" ") + bone.name;
+    }
+    text += "\n";
+  }
+  text += "  end\n";
+  return text;
+}
+
+std::string VariedMotionText(int frames, unsigned seed) {
+  Sequence random(seed);
+  std::string text = "#!OML:ASF varied.asf\n:FULLY-SPECIFIED\n:DEGREES\n";
+  for (int f = 1; f <= frames; ++f) {
+    // Frame numbers count in file order, whatever they say.
+    text += random.Next(8) == 0 ? " " + std::to_string(1 + random.Next(5000)) + " \n"
+                                : std::to_string(f) + "\n";
+    text += random.Next(4) == 0 ? "ROOT" : "root";
+    for (int i = 0; i < 6; ++i) {
+      AppendSeparator(text, random);
+      if (i < 3 && random.Next(2) == 0) {
+        AppendNumber(text, random.Uniform(-20000, 20000));
+      } else {
+        AppendVariedValue(text, random);
+      }
+    }
+    AppendLineEnd(text, random);
+    for (const VariedBone& bone : VariedBones()) {
+      const int n = DofCount(bone.dofs);
+      // Bones without channels may be left out or named alone.
+      if (n == 0 && random.Next(2) == 0) continue;
+      std::string name = bone.name;
+      if (random.Next(5) == 0) {
+        for (char& c : name) {
+          if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        }
+      }
+      text += name;
+      for (int i = 0; i < n; ++i) {
+        AppendSeparator(text, random);
+        AppendVariedValue(text, random);
+      }
+      AppendLineEnd(text, random);
+    }
+  }
+  return text;
+}
+
+}  // namespace pellwick::synthetic

@@ -16,4 +16,17 @@ std::string SkeletonText();
 // frames blocks numbered 1..frames; seed varies the phases.
 std::string MotionText(int frames, unsigned seed = 1);
 
+// A small skeleton that covers every channel kind (rotations in every order,
+// translations, length, repeated and unknown channels, none at all), every
+// axis order, an unknown one, identity and near-identity axes and right
+// angles, with branches and a chain; bone names in mixed case.
+std::string VariedSkeletonText();
+
+// A motion for VariedSkeletonText: values that include zeros of both signs,
+// right and straight angles, tiny and large magnitudes, numbers written in
+// several forms (exponents, signs, no leading digit) and tokens that read
+// as 0, separated by blanks or TABs, with LF or CR LF line ends. A pure
+// function of its arguments.
+std::string VariedMotionText(int frames, unsigned seed = 1);
+
 }  // namespace pellwick::synthetic
