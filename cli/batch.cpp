@@ -1,0 +1,184 @@
+#include "cli/batch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "cli/set_order.h"
+#include "support/error_report.h"
+#include "support/numbers.h"
+#include "support/text_file.h"
+
+namespace pellwick::cli {
+namespace {
+
+// Hands out sets in order, holds each back until the sets it depends on
+// have finished, and writes the finished sets' messages in set order.
+class SetScheduler {
+ public:
+  SetScheduler(const std::vector<FileSet>& sets, ProgressLine& progress)
+      : sets_(sets),
+        order_(OrderFileSets(sets)),
+        finished_(sets.size(), false),
+        messages_(sets.size()),
+        progress_(progress) {}
+
+  // Runs sets until none is left; called by every worker.
+  void Work() {
+    std::size_t index;
+    while (Take(index)) {
+      std::string messages;
+      const SetResult result = ConvertOne(sets_, index, messages, progress_);
+      Finish(index, result, std::move(messages));
+    }
+  }
+
+  const BatchTally& tally() const { return tally_; }
+
+  // Converts set `index` of `sets`, passing its status texts on with its
+  // "file i/n " prefix when the progress line is shown.
+  static SetResult ConvertOne(const std::vector<FileSet>& sets, std::size_t index,
+                              std::string& messages, ProgressLine& progress) {
+    StatusSink status;
+    if (progress.enabled()) {
+      status = [&progress, prefix = SetPrefix(index + 1, sets.size())](const std::string& text) {
+        progress.Show(prefix, text);
+      };
+    }
+    return ConvertSet(sets[index], messages, std::move(status));
+  }
+
+ private:
+  bool Take(std::size_t& index) {
+    std::unique_lock lock(mutex_);
+    if (next_ == sets_.size()) return false;
+    index = next_++;
+    changed_.wait(lock, [&] { return Ready(index); });
+    return true;
+  }
+
+  bool Ready(std::size_t index) const {
+    const SetDependencies& deps = order_[index];
+    if (deps.allEarlier && firstUnfinished_ < index) return false;
+    return std::all_of(deps.earlier.begin(), deps.earlier.end(),
+                       [&](std::size_t j) { return finished_[j]; });
+  }
+
+  void Finish(std::size_t index, SetResult result, std::string messages) {
+    std::lock_guard lock(mutex_);
+    finished_[index] = true;
+    messages_[index] = std::move(messages);
+    switch (result) {
+      case SetResult::kConverted: ++tally_.converted; break;
+      case SetResult::kDeclined: ++tally_.declined; break;
+      case SetResult::kFailed: ++tally_.failed; break;
+    }
+    // Blocks leave in set order: everything finished up to the first set
+    // still running.
+    while (firstUnfinished_ < sets_.size() && finished_[firstUnfinished_]) {
+      std::string& block = messages_[firstUnfinished_];
+      if (!block.empty()) progress_.PrintAbove(block);
+      std::string().swap(block);
+      ++firstUnfinished_;
+    }
+    changed_.notify_all();
+  }
+
+  const std::vector<FileSet>& sets_;
+  const std::vector<SetDependencies> order_;
+  std::vector<bool> finished_;
+  std::vector<std::string> messages_;
+  ProgressLine& progress_;
+  BatchTally tally_;
+  std::size_t next_ = 0;
+  std::size_t firstUnfinished_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
+BatchTally RunSequential(const std::vector<FileSet>& sets, ProgressLine& progress) {
+  BatchTally tally;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    std::string messages;
+    switch (SetScheduler::ConvertOne(sets, i, messages, progress)) {
+      case SetResult::kConverted: ++tally.converted; break;
+      case SetResult::kDeclined: ++tally.declined; break;
+      case SetResult::kFailed: ++tally.failed; break;
+    }
+    if (!messages.empty()) progress.PrintAbove(messages);
+  }
+  return tally;
+}
+
+BatchTally RunParallel(const std::vector<FileSet>& sets, unsigned workers,
+                       ProgressLine& progress) {
+  SetScheduler scheduler(sets, progress);
+  std::vector<std::jthread> threads;
+  threads.reserve(workers);
+  for (unsigned i = 0; i < workers; ++i) threads.emplace_back([&scheduler] { scheduler.Work(); });
+  threads.clear();  // joins
+  return scheduler.tally();
+}
+
+}  // namespace
+
+FileSetList ReadFileSets(const std::string& asfList, const std::string& amcList,
+                         const std::string& bvhList) {
+  FileSetList result;
+  int reported = 0;
+  ScopedMessageSink sink([&](const std::string& text) {
+    result.messages += text;
+    ++reported;
+  });
+  TextLines asf;
+  TextLines amc;
+  TextLines bvh;
+  // In this order, each read even when an earlier one failed, so that every
+  // missing list is named.
+  ReadTextLines(asfList, asf);
+  ReadTextLines(amcList, amc);
+  ReadTextLines(bvhList, bvh);
+  result.allListsRead = reported == 0;
+
+  const std::size_t n = std::min({asf.size(), amc.size(), bvh.size()});
+  result.sets.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    result.sets.push_back({std::string(asf[i]), std::string(amc[i]), std::string(bvh[i])});
+  }
+  return result;
+}
+
+BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, ProgressLine& progress) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t workers = std::min<std::size_t>(std::max(jobs, 1u), sets.size());
+  BatchTally tally = workers <= 1 ? RunSequential(sets, progress)
+                                  : RunParallel(sets, static_cast<unsigned>(workers), progress);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  tally.total = static_cast<int>(sets.size());
+  tally.seconds = elapsed.count();
+  return tally;
+}
+
+std::string FormatSummary(const BatchTally& tally) {
+  std::string text;
+  AppendInt(text, tally.converted);
+  text += '/';
+  AppendInt(text, tally.total);
+  text += " converted using ";
+  AppendFixed(text, tally.seconds, 3);
+  text += " seconds";
+  return text;
+}
+
+std::string SetPrefix(std::size_t i, std::size_t n) {
+  std::string text = "file ";
+  AppendInt(text, static_cast<long long>(i));
+  text += '/';
+  AppendInt(text, static_cast<long long>(n));
+  text += ' ';
+  return text;
+}
+
+}  // namespace pellwick::cli

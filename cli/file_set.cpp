@@ -1,0 +1,45 @@
+#include "cli/file_set.h"
+
+#include <exception>
+#include <new>
+#include <optional>
+
+#include "core/convert.h"
+#include "support/error_report.h"
+#include "support/file_exists.h"
+
+namespace pellwick::cli {
+namespace {
+
+// The core declines an existing output in silence; a terminal user needs
+// to be told, and needs to know the old file is intact.
+std::string DeclinedMessage(const std::string& bvhPath) {
+  return "Not converted: " + bvhPath + " already exists; nothing was overwritten.\n";
+}
+
+}  // namespace
+
+SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status) {
+  ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
+  // Without a status sink of its own the thread defers to the process-wide
+  // one, which this program never sets, so the core skips building texts.
+  std::optional<ScopedStatusSink> statusSink;
+  if (status) statusSink.emplace(std::move(status));
+  try {
+    // ConvertFileSet makes the same test, but its false result cannot tell
+    // a declined set from a failed one.
+    if (FileExists(set.bvhPath)) {
+      messages += DeclinedMessage(set.bvhPath);
+      return SetResult::kDeclined;
+    }
+    return ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath) ? SetResult::kConverted
+                                                                  : SetResult::kFailed;
+  } catch (const std::bad_alloc&) {
+    ReportError(kCannotAllocateMemory, set.bvhPath, nullptr, 0);
+  } catch (const std::exception& e) {
+    messages += "Error: " + set.bvhPath + ": " + e.what() + "\n";
+  }
+  return SetResult::kFailed;
+}
+
+}  // namespace pellwick::cli

@@ -1,0 +1,29 @@
+// One file set and its conversion, as the command line runs it.
+#pragma once
+
+#include <string>
+
+#include "support/status.h"
+
+namespace pellwick::cli {
+
+struct FileSet {
+  std::string asfPath;
+  std::string amcPath;
+  std::string bvhPath;
+};
+
+enum class SetResult {
+  kConverted,  // the BVH file was written
+  kDeclined,   // something exists at the output path; nothing was read or written
+  kFailed,     // a stage failed; its messages say why, and no output was left
+};
+
+// Converts one set on the calling thread. While it runs, the thread's
+// messages are appended to `messages` (exactly as ReportError built them)
+// and its status texts go to `status` when that is set (dropped otherwise);
+// the process-wide sinks are left alone. A declined set adds one line that
+// names the output and says nothing was overwritten. Never throws.
+SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status);
+
+}  // namespace pellwick::cli

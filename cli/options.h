@@ -1,0 +1,50 @@
+// Command-line options of pellwick-convert.
+//
+// One struct holds everything the command line can set; a default-built
+// Options is the default behaviour (a single conversion, progress shown on a
+// terminal, one worker per processor core for batches).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pellwick::cli {
+
+// Number of workers a batch uses when -j is not given: the number of
+// processor cores, at least 1.
+unsigned DefaultJobCount();
+
+struct Options {
+  // Single conversion: SKELETON.asf MOTION.amc OUTPUT.bvh.
+  std::string asfPath;
+  std::string amcPath;
+  std::string bvhPath;
+
+  // Batch conversion: set when --batch was given; the three paths then name
+  // the list files (skeletons, motions, outputs).
+  bool batch = false;
+
+  // Worker threads for a batch; 1 converts the sets one after the other on
+  // the calling thread.
+  unsigned jobs = DefaultJobCount();
+
+  // No progress line, even on a terminal.
+  bool quiet = false;
+};
+
+// What parsing the command line decided.
+struct ParseOutcome {
+  bool run = false;   // true: convert with the options; false: exit with exitCode
+  int exitCode = 0;   // 0 after --help or --version, kExitUsage after an error
+};
+
+// Exit statuses of the program.
+inline constexpr int kExitConverted = 0;  // every set was converted
+inline constexpr int kExitNotAll = 1;     // a set failed or was declined, or a list was unreadable
+inline constexpr int kExitUsage = 2;      // the command line was not understood
+
+// Parses argv into options. Help and version texts go to stdout; a usage
+// error prints its reason and a hint to stderr.
+ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& options);
+
+}  // namespace pellwick::cli

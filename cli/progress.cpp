@@ -1,0 +1,91 @@
+#include "cli/progress.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace pellwick::cli {
+namespace {
+
+constexpr std::string_view kClearToEnd = "\033[K";
+
+// Columns of the terminal behind stream, 0 when unknown.
+std::size_t TerminalColumns(std::FILE* stream) {
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0) return size.ws_col;
+  return 0;
+}
+
+// The longest prefix of text with at most `limit` bytes that does not end
+// inside a UTF-8 sequence.
+std::string_view CutToWidth(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+bool ProgressWanted(bool quiet) { return !quiet && isatty(STDERR_FILENO) == 1; }
+
+ProgressLine::ProgressLine(bool enabled, std::FILE* stream)
+    : enabled_(enabled), stream_(stream) {}
+
+ProgressLine::~ProgressLine() { Finish(); }
+
+void ProgressLine::Show(std::string_view prefix, std::string_view text) {
+  if (!enabled_) return;
+  std::lock_guard lock(mutex_);
+  current_.assign(prefix);
+  current_.append(text);
+  pending_ = true;
+  const auto now = std::chrono::steady_clock::now();
+  if (!visible_ || now - lastDraw_ >= kMinRedrawInterval) {
+    DrawLocked();
+    lastDraw_ = now;
+  }
+}
+
+void ProgressLine::PrintAbove(std::string_view block) {
+  std::lock_guard lock(mutex_);
+  const bool redraw = visible_;
+  if (redraw) ClearLocked();
+  WriteLocked(block);
+  if (redraw) DrawLocked();
+}
+
+void ProgressLine::Finish() {
+  std::lock_guard lock(mutex_);
+  if (!visible_) return;
+  if (pending_) DrawLocked();
+  WriteLocked("\n");
+  visible_ = false;
+}
+
+void ProgressLine::DrawLocked() {
+  std::string line = "\r";
+  // One column stays free: a line that fills the last column would wrap on
+  // some terminals, and "\r" could then no longer reach its start.
+  const std::size_t columns = TerminalColumns(stream_);
+  line += columns > 1 ? CutToWidth(current_, columns - 1) : std::string_view(current_);
+  line += kClearToEnd;
+  WriteLocked(line);
+  visible_ = true;
+  pending_ = false;
+}
+
+void ProgressLine::ClearLocked() {
+  std::string line = "\r";
+  line += kClearToEnd;
+  WriteLocked(line);
+  visible_ = false;
+  // What was on screen has to come back after the block.
+  pending_ = true;
+}
+
+void ProgressLine::WriteLocked(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stream_);
+  std::fflush(stream_);
+}
+
+}  // namespace pellwick::cli
