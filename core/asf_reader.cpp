@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <unordered_map>
 
 #include "core/dof.h"
@@ -184,7 +185,8 @@ bool MocapModel::ReadUnits(const LineList& lines) {
 }
 
 bool MocapModel::ReadRoot(const LineList& lines) {
-  root = std::make_unique<Bone>("root");
+  root.reset(new (std::nothrow) Bone("root"));
+  if (root == nullptr) return ReportError(kCannotCreateObject, "", kSource, __LINE__);
   if (!root->ParseBoneBlock(lines)) {
     return ReportError(kFormatError, "Invalid ASF Root format", kSource, __LINE__);
   }

@@ -3,15 +3,19 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "core/dof.h"
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"
+#include "support/error_report.h"
 #include "support/numbers.h"
 #include "support/tokens.h"
 
 namespace pellwick {
 namespace {
+
+constexpr const char* kSource = "ASFAMC";
 
 enum class BoneKey { kId, kName, kDirection, kLength, kAxis, kDof, kLimits, kNone };
 enum class RootKey { kAxis, kOrder, kPosition, kOrientation, kNone };
@@ -69,7 +73,8 @@ bool MocapModel::ReadBoneData(const LineList& lines) {
     if (first == "begin") {
       block.clear();
     } else if (first == "end") {
-      auto bone = std::make_unique<Bone>("");
+      std::unique_ptr<Bone> bone(new (std::nothrow) Bone(""));
+      if (bone == nullptr) return ReportError(kCannotCreateObject, "", kSource, __LINE__);
       bone->ParseBoneBlock(block);
       AddBone(std::move(bone));
     } else {
