@@ -65,15 +65,18 @@ TEST(format_error_message, forms_of_the_message) {
       {7, "/data/walk.amc", "common", 42,
        "Error: Can not open file /data/walk.amc !\nThis error is found in common, line 42.\n"},
       {2, "", nullptr, 0, "Error: Can not create\tobject !\n"},
-      {2, "", "ASFAMC", 7, "Error: Can not create\tobject !\nThis error is found in ASFAMC, line 7.\n"},
+      {2, "", "ASFAMC", 7,
+       "Error: Can not create\tobject !\nThis error is found in ASFAMC, line 7.\n"},
       {21, "Invalid AMC format", nullptr, 0, "Error:  Invalid AMC format !\n"},
       {21, "Invalid AMC format", "ASFAMC", 310,
        "Error:  Invalid AMC format !\nThis error is found in ASFAMC, line 310.\n"},
       {21, "", nullptr, 0, "Error:  !\n"},
       {8, "a\tb !", "common", 0,
        "Error: Can not create\tfile a\tb ! !\nThis error is found in common, line 0.\n"},
-      {8, "x", "", 123456789, "Error: Can not create\tfile x !\nThis error is found in , line 123456789.\n"},
-      {1, "x", "common", -3, "Error: Can not allocate memory x !\nThis error is found in common, line -3.\n"},
+      {8, "x", "", 123456789,
+       "Error: Can not create\tfile x !\nThis error is found in , line 123456789.\n"},
+      {1, "x", "common", -3,
+       "Error: Can not allocate memory x !\nThis error is found in common, line -3.\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatErrorMessage(c.code, c.detail, c.source, c.line), c.message) << c.message;

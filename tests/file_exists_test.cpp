@@ -56,7 +56,7 @@ TEST(file_exists, names_and_patterns) {
       {dir.File("??.bvh"), false},
       {dir.File("?????.bvh"), false},
       {dir.File("de?d"), true},
-      {dir.File("walk.bvh*"), true},  // * also matches nothing
+      {dir.File("walk.bvh*"), true},   // * also matches nothing
       {dir.File("walk.bvh?"), false},  // ? needs one character
       // "[" and "\" match themselves, also next to wildcards.
       {dir.File("a[1].txt"), true},

@@ -168,11 +168,11 @@ TEST(parse_leading_double, end_found_and_finite) {
     bool found;
     bool finite;
   } cases[] = {
-      {"  12abc", 4, true, true},  {"1e", 1, true, true},     {"1e+", 1, true, true},
-      {"1.5e2x", 5, true, true},   {"-.5", 3, true, true},    {"0x10", 1, true, true},
-      {"abc", 0, false, true},     {"  ", 0, false, true},    {"-", 0, false, true},
-      {" .", 0, false, true},      {"1e400", 5, true, false}, {"-1e400 ", 6, true, false},
-      {"1e-400", 6, true, false},  {"", 0, false, true},      {"4e-320", 6, true, true},
+      {"  12abc", 4, true, true}, {"1e", 1, true, true},     {"1e+", 1, true, true},
+      {"1.5e2x", 5, true, true},  {"-.5", 3, true, true},    {"0x10", 1, true, true},
+      {"abc", 0, false, true},    {"  ", 0, false, true},    {"-", 0, false, true},
+      {" .", 0, false, true},     {"1e400", 5, true, false}, {"-1e400 ", 6, true, false},
+      {"1e-400", 6, true, false}, {"", 0, false, true},      {"4e-320", 6, true, true},
   };
   for (const Case& c : cases) {
     const std::string text = c.text;

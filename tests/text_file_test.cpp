@@ -113,9 +113,8 @@ TEST(read_text_lines, filters_keep_and_drop_lines) {
     TextLines lines;
     EXPECT_EQ(ReadTextLines(path, lines, c.mustContain, c.mustNotContain),
               static_cast<int>(c.lines.size()));
-    EXPECT_EQ(Entries(lines), c.lines)
-        << (c.mustContain ? c.mustContain : "(none)") << " / "
-        << (c.mustNotContain ? c.mustNotContain : "(none)");
+    EXPECT_EQ(Entries(lines), c.lines) << (c.mustContain ? c.mustContain : "(none)") << " / "
+                                       << (c.mustNotContain ? c.mustNotContain : "(none)");
   }
 }
 
@@ -190,8 +189,8 @@ TEST(write_text_lines, ends_every_line_with_crlf) {
     EXPECT_EQ(ReadFile(path), c.content);
     EXPECT_TRUE(capture.messages.empty());
     // Nothing but the file itself is left in the folder.
-    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"out" + std::to_string(index - 1) +
-                                                             ".bvh"}));
+    EXPECT_EQ(ListDir(dir.path()),
+              (std::vector<std::string>{"out" + std::to_string(index - 1) + ".bvh"}));
   }
 }
 
