@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release preset, and converts the
+# bundled samples into a fresh folder under out/ (out/run-1, out/run-2, ...),
+# so that earlier results are never touched. Quick on a second run: the
+# package check and the build have nothing to do.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh
+
+cmake --preset release >/dev/null
+cmake --build --preset release
+
+converter=build/release/cli/pellwick-convert
+
+# The first free out/run-N; mkdir fails when another run took the name first.
+mkdir -p out
+n=1
+until mkdir "out/run-$n" 2>/dev/null; do
+  n=$((n + 1))
+done
+output="out/run-$n"
+
+# The sample lists name their files relative to samples/; write lists that
+# point the same sets at the new folder.
+lists=$(mktemp -d)
+trap 'rm -rf "$lists"' EXIT
+while IFS= read -r line || [ -n "$line" ]; do echo "samples/$line"; done <samples/list_asf.txt >"$lists/asf.txt"
+while IFS= read -r line || [ -n "$line" ]; do echo "samples/$line"; done <samples/list_amc.txt >"$lists/amc.txt"
+while IFS= read -r line || [ -n "$line" ]; do echo "$output/$line"; done <samples/list_bvh.txt >"$lists/bvh.txt"
+
+status=0
+"$converter" --batch "$lists/asf.txt" "$lists/amc.txt" "$lists/bvh.txt" || status=$?
+echo "BVH files are in $output/:"
+ls -1 "$output"
+
+# Desktop dialog: when a display is available, it is opened here in samples/.
+
+exit "$status"
