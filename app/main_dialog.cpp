@@ -108,6 +108,9 @@ QPushButton* MainDialog::CreateButton(const QString& name, const char* text,
   auto* button = new QPushButton(tr(text), this);
   button->setObjectName(name);
   button->setGeometry(geometry);
+  // Qt would make the first auto-default button the dialog's default one;
+  // this dialog has none (keyPressEvent gives Enter to a focused button).
+  button->setAutoDefault(false);
   return button;
 }
 
@@ -162,9 +165,9 @@ void MainDialog::CreateControls() {
   statusEdit->setPalette(palette);
   statusEdit->setGeometry(units.Rect(17, 75, 301, 12));
 
-  QWidget* const tabOrder[] = {asfPathEdit,   asfBrowseButton, amcPathEdit,
-                               amcBrowseButton, bvhPathEdit,   bvhBrowseButton,
-                               convertButton, batchConvertButton, closeButton};
+  QWidget* const tabOrder[] = {asfPathEdit,     asfBrowseButton,    amcPathEdit,
+                               amcBrowseButton, bvhPathEdit,        bvhBrowseButton,
+                               convertButton,   batchConvertButton, closeButton};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
@@ -318,10 +321,14 @@ void MainDialog::OnOk() {
 }
 
 void MainDialog::keyPressEvent(QKeyEvent* event) {
-  // A focused button takes Enter itself (and clicks); Enter reaches the
-  // dialog from the edit fields, which stands for OK.
+  // Enter clicks the focused button; from anywhere else (the edit fields)
+  // it stands for OK.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    OnOk();
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      button->click();
+    } else {
+      OnOk();
+    }
     return;
   }
   QDialog::keyPressEvent(event);

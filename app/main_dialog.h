@@ -65,8 +65,7 @@ class MainDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit MainDialog(DialogHooks dialogHooks = DialogHooks::Desktop(),
-                      QWidget* parent = nullptr);
+  explicit MainDialog(DialogHooks dialogHooks = DialogHooks::Desktop(), QWidget* parent = nullptr);
   ~MainDialog() override;
 
   // Shows statusPrefix + text on the status line, after the pending events.
