@@ -34,6 +34,15 @@ status=0
 echo "BVH files are in $output/:"
 ls -1 "$output"
 
-# Desktop dialog: when a display is available, it is opened here in samples/.
+# Desktop dialog: when a display is available, it opens in samples/, where
+# Batch Convert converts the bundled samples at once (into samples/; a set
+# whose BVH file is already there is skipped).
+dialog=build/release/app/Pellwick
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Opening the desktop dialog in samples/ (press Batch Convert)"
+  (cd samples && "../$dialog") || echo "The desktop dialog could not start." >&2
+else
+  echo "No display: to use the desktop dialog, run (cd samples && ../$dialog) on a desktop."
+fi
 
 exit "$status"

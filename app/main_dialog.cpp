@@ -159,9 +159,10 @@ void MainDialog::CreateControls() {
   statusEdit->setReadOnly(true);
   statusEdit->setFrame(false);
   statusEdit->setFocusPolicy(Qt::ClickFocus);
-  // A read-only field shows the dialog's background, not an input field's.
+  // A read-only field shows what lies beneath it, not an input field's
+  // background.
   QPalette palette = statusEdit->palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  palette.setColor(QPalette::Base, Qt::transparent);
   statusEdit->setPalette(palette);
   statusEdit->setGeometry(units.Rect(17, 75, 301, 12));
 
