@@ -71,9 +71,15 @@ class SetScheduler {
     finished_[index] = true;
     messages_[index] = std::move(messages);
     switch (result) {
-      case SetResult::kConverted: ++tally_.converted; break;
-      case SetResult::kDeclined: ++tally_.declined; break;
-      case SetResult::kFailed: ++tally_.failed; break;
+      case SetResult::kConverted:
+        ++tally_.converted;
+        break;
+      case SetResult::kDeclined:
+        ++tally_.declined;
+        break;
+      case SetResult::kFailed:
+        ++tally_.failed;
+        break;
     }
     // Blocks leave in set order: everything finished up to the first set
     // still running.
@@ -103,17 +109,22 @@ BatchTally RunSequential(const std::vector<FileSet>& sets, ProgressLine& progres
   for (std::size_t i = 0; i < sets.size(); ++i) {
     std::string messages;
     switch (SetScheduler::ConvertOne(sets, i, messages, progress)) {
-      case SetResult::kConverted: ++tally.converted; break;
-      case SetResult::kDeclined: ++tally.declined; break;
-      case SetResult::kFailed: ++tally.failed; break;
+      case SetResult::kConverted:
+        ++tally.converted;
+        break;
+      case SetResult::kDeclined:
+        ++tally.declined;
+        break;
+      case SetResult::kFailed:
+        ++tally.failed;
+        break;
     }
     if (!messages.empty()) progress.PrintAbove(messages);
   }
   return tally;
 }
 
-BatchTally RunParallel(const std::vector<FileSet>& sets, unsigned workers,
-                       ProgressLine& progress) {
+BatchTally RunParallel(const std::vector<FileSet>& sets, unsigned workers, ProgressLine& progress) {
   SetScheduler scheduler(sets, progress);
   std::vector<std::jthread> threads;
   threads.reserve(workers);

@@ -33,7 +33,7 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
       return SetResult::kDeclined;
     }
     return ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath) ? SetResult::kConverted
-                                                                  : SetResult::kFailed;
+                                                                 : SetResult::kFailed;
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, set.bvhPath, nullptr, 0);
   } catch (const std::exception& e) {

@@ -4,8 +4,7 @@
 
 int main(int argc, char** argv) {
   pellwick::cli::Options options;
-  const pellwick::cli::ParseOutcome parsed =
-      pellwick::cli::ParseCommandLine(argc, argv, options);
+  const pellwick::cli::ParseOutcome parsed = pellwick::cli::ParseCommandLine(argc, argv, options);
   if (!parsed.run) return parsed.exitCode;
   return options.batch ? pellwick::cli::RunBatch(options) : pellwick::cli::RunSingle(options);
 }

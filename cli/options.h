@@ -34,8 +34,8 @@ struct Options {
 
 // What parsing the command line decided.
 struct ParseOutcome {
-  bool run = false;   // true: convert with the options; false: exit with exitCode
-  int exitCode = 0;   // 0 after --help or --version, kExitUsage after an error
+  bool run = false;  // true: convert with the options; false: exit with exitCode
+  int exitCode = 0;  // 0 after --help or --version, kExitUsage after an error
 };
 
 // Exit statuses of the program.

@@ -28,8 +28,7 @@ std::string_view CutToWidth(std::string_view text, std::size_t limit) {
 
 bool ProgressWanted(bool quiet) { return !quiet && isatty(STDERR_FILENO) == 1; }
 
-ProgressLine::ProgressLine(bool enabled, std::FILE* stream)
-    : enabled_(enabled), stream_(stream) {}
+ProgressLine::ProgressLine(bool enabled, std::FILE* stream) : enabled_(enabled), stream_(stream) {}
 
 ProgressLine::~ProgressLine() { Finish(); }
 

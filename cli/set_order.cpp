@@ -24,9 +24,7 @@ std::optional<std::string> PathKey(const std::string& path) {
   return resolved.string();
 }
 
-bool HasWildcard(const std::string& path) {
-  return path.find_first_of("*?") != std::string::npos;
-}
+bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
 struct PathUse {
   std::optional<std::size_t> writer;  // last set writing the path

@@ -1,0 +1,362 @@
+// pellwick-convert run as a process, the way users and scripts run it.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "test_support.h"
+
+namespace pellwick::test {
+namespace {
+
+const std::string kConverter = PELLWICK_CONVERT_PATH;
+
+// root with two children: lfemur (rx ry rz) with ltibia (rx) below it, and
+// head without degrees of freedom.
+constexpr const char* kAsf = R"(:version 1.10
+:name tiny
+:units
+  mass 1.0
+  length 0.45
+  angle deg
+:documentation
+  test skeleton
+:root
+  order TX TY TZ RX RY RZ
+  axis XYZ
+  position 0 0 0
+  orientation 0 0 0
+:bonedata
+  begin
+    id 1
+    name lfemur
+    direction 0 -1 0
+    length 7
+    axis 0 0 20 XYZ
+    dof rx ry rz
+    limits (-160.0 20.0)
+           (-70.0 70.0)
+           (-60.0 70.0)
+  end
+  begin
+    id 2
+    name ltibia
+    direction 0 -1 0
+    length 6
+    axis 0 0 20 XYZ
+    dof rx
+    limits (-10.0 170.0)
+  end
+  begin
+    id 3
+    name head
+    direction 0 1 0
+    length 2
+    axis 0 0 0 XYZ
+  end
+:hierarchy
+  begin
+    root lfemur head
+    lfemur ltibia
+  end
+)";
+
+// A motion of `frames` frames whose values depend on shift, so that
+// different takes give different BVH files.
+std::string Amc(int frames, int shift = 0) {
+  std::string text = ":FULLY-SPECIFIED\n:DEGREES\n";
+  for (int f = 1; f <= frames; ++f) {
+    const std::string a = std::to_string(f + shift);
+    text += std::to_string(f) + "\nroot 1 2 " + a + " 10 20 30\nlfemur -" + a + " 5 3\nltibia " +
+            a + "\n";
+  }
+  return text;
+}
+
+// A motion that names a bone the skeleton lacks.
+constexpr const char* kAmcUnknownBone = ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\ntail 3\n";
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The summary line with its time replaced by "T".
+std::string SummaryCounts(const std::string& out) {
+  static const std::regex summary(R"((\d+/\d+) converted using \d+\.\d{3} seconds\n$)");
+  std::smatch match;
+  if (!std::regex_search(out, match, summary)) return "no summary in: " + out;
+  return match[1].str() + " converted using T seconds";
+}
+
+class ConvertProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("tiny.asf", kAsf);
+    for (int i = 1; i <= 5; ++i) dir.Write("m" + std::to_string(i) + ".amc", Amc(3, i));
+    dir.Write("unknown_bone.amc", kAmcUnknownBone);
+  }
+  ProcessResult Run(const std::vector<std::string>& args) const {
+    return RunProcess(kConverter, args, dir.path());
+  }
+  ProcessResult Batch(const std::vector<std::string>& asf, const std::vector<std::string>& amc,
+                      const std::vector<std::string>& bvh,
+                      std::vector<std::string> extra = {}) const {
+    dir.Write("list_asf.txt", Lines(asf));
+    dir.Write("list_amc.txt", Lines(amc));
+    dir.Write("list_bvh.txt", Lines(bvh));
+    extra.insert(extra.end(), {"--batch", "list_asf.txt", "list_amc.txt", "list_bvh.txt"});
+    return Run(extra);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(ConvertProcess, single_conversion_writes_the_bvh_file_quietly) {
+  const ProcessResult result = Run({"tiny.asf", "m1.amc", "out.bvh"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  const std::string bvh = ReadFile(dir.File("out.bvh"));
+  EXPECT_EQ(bvh.rfind("HIERARCHY\r\nROOT hip\r\n", 0), 0u);
+  EXPECT_NE(bvh.find("Frames: 3\r\n"), std::string::npos);
+}
+
+TEST_F(ConvertProcess, single_conversion_failure_prints_the_core_message) {
+  const ProcessResult result = Run({"tiny.asf", "absent.amc", "out.bvh"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind(
+                "Error: Can not open file absent.amc !\nThis error is found in common, line ", 0),
+            0u)
+      << result.err;
+  EXPECT_FALSE(Exists(dir.File("out.bvh")));
+}
+
+TEST_F(ConvertProcess, existing_output_is_declined_and_left_alone) {
+  dir.Write("out.bvh", "keep me");
+  // The inputs need not exist: nothing is read for a declined set.
+  const ProcessResult result = Run({"absent.asf", "absent.amc", "out.bvh"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err, "Not converted: out.bvh already exists; nothing was overwritten.\n");
+  EXPECT_EQ(ReadFile(dir.File("out.bvh")), "keep me");
+}
+
+TEST_F(ConvertProcess, batch_pairs_lines_up_to_the_shortest_list) {
+  const ProcessResult result = Batch({"tiny.asf", "tiny.asf", "tiny.asf"},
+                                     {"m1.amc", "m2.amc", "m3.amc", "m4.amc", "m5.amc"},
+                                     {"b1.bvh", "b2.bvh", "b3.bvh", "b4.bvh"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(SummaryCounts(result.out), "3/3 converted using T seconds");
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << "summary is the only line";
+  EXPECT_EQ(result.err, "");
+  // Line n of each list forms set n.
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "b" + std::to_string(i) + ".bvh";
+    RunProcess(kConverter, {"tiny.asf", "m" + std::to_string(i) + ".amc", "single_" + name},
+               dir.path());
+    EXPECT_EQ(ReadFile(dir.File(name)), ReadFile(dir.File("single_" + name))) << name;
+  }
+  EXPECT_FALSE(Exists(dir.File("b4.bvh")));
+}
+
+TEST_F(ConvertProcess, missing_list_is_named_once_and_nothing_converts) {
+  const std::vector<std::string> names = {"list_asf.txt", "list_amc.txt", "list_bvh.txt"};
+  for (const std::string& missing : names) {
+    SCOPED_TRACE(missing);
+    std::vector<std::string> args = {"--batch"};
+    for (const std::string& name : names) {
+      const bool present = name != missing;
+      if (present)
+        dir.Write(name, Lines({name == "list_asf.txt"   ? "tiny.asf"
+                               : name == "list_amc.txt" ? "m1.amc"
+                                                        : "b1.bvh"}));
+      args.push_back(present ? name : "absent_" + name);
+    }
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(SummaryCounts(result.out), "0/0 converted using T seconds");
+    EXPECT_EQ(result.err.rfind("Error: Can not open file absent_" + missing +
+                                   " !\nThis error is found in common, line ",
+                               0),
+              0u)
+        << result.err;
+    EXPECT_EQ(result.err.find("Error:", 1), std::string::npos) << "one message only";
+    EXPECT_FALSE(Exists(dir.File("b1.bvh")));
+  }
+}
+
+TEST_F(ConvertProcess, failing_set_does_not_stop_the_batch) {
+  const ProcessResult result = Batch({"tiny.asf", "tiny.asf", "tiny.asf", "tiny.asf"},
+                                     {"m1.amc", "absent.amc", "unknown_bone.amc", "m4.amc"},
+                                     {"b1.bvh", "b2.bvh", "b3.bvh", "b4.bvh"}, {"-j", "1"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(SummaryCounts(result.out), "2/4 converted using T seconds");
+  EXPECT_TRUE(Exists(dir.File("b1.bvh")));
+  EXPECT_FALSE(Exists(dir.File("b2.bvh")));
+  EXPECT_FALSE(Exists(dir.File("b3.bvh")));
+  EXPECT_TRUE(Exists(dir.File("b4.bvh")));
+  const std::size_t absent = result.err.find("Error: Can not open file absent.amc !\n");
+  const std::size_t format = result.err.find("Error:", absent + 1);
+  EXPECT_NE(absent, std::string::npos) << result.err;
+  EXPECT_NE(format, std::string::npos) << "the unknown bone is reported too: " << result.err;
+}
+
+TEST_F(ConvertProcess, batch_declines_existing_outputs) {
+  dir.Write("b2.bvh", "keep me");
+  const ProcessResult result =
+      Batch({"tiny.asf", "tiny.asf", "tiny.asf"}, {"m1.amc", "m2.amc", "m3.amc"},
+            {"b1.bvh", "b2.bvh", "b3.bvh"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(SummaryCounts(result.out), "2/3 converted using T seconds");
+  EXPECT_EQ(result.err, "Not converted: b2.bvh already exists; nothing was overwritten.\n");
+  EXPECT_EQ(ReadFile(dir.File("b2.bvh")), "keep me");
+
+  // Running the same batch again converts nothing and changes nothing.
+  const std::string first = ReadFile(dir.File("b1.bvh"));
+  const ProcessResult again = Run({"--batch", "list_asf.txt", "list_amc.txt", "list_bvh.txt"});
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(SummaryCounts(again.out), "0/3 converted using T seconds");
+  EXPECT_EQ(ReadFile(dir.File("b1.bvh")), first);
+}
+
+TEST_F(ConvertProcess, paths_in_lists_are_used_exactly_as_written) {
+  // A trailing blank is part of the name.
+  const ProcessResult result = Batch({"tiny.asf"}, {"m1.amc"}, {"b1.bvh "});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_TRUE(Exists(dir.File("b1.bvh ")));
+  EXPECT_FALSE(Exists(dir.File("b1.bvh")));
+}
+
+// Twelve sets with every kind of outcome, including two sets writing the
+// same output and a set reading a file an earlier set writes.
+TEST_F(ConvertProcess, jobs_give_the_same_files_and_summary_as_one_job) {
+  std::vector<std::string> asf, amc, bvh;
+  for (int i = 1; i <= 12; ++i) {
+    asf.push_back("tiny.asf");
+    amc.push_back("m" + std::to_string(1 + i % 5) + ".amc");
+    bvh.push_back("out/b" + std::to_string(i) + ".bvh");
+  }
+  amc[3] = "absent.amc";
+  amc[6] = "unknown_bone.amc";
+  bvh[8] = bvh[2];               // the later one is declined
+  amc[10] = bvh[1];              // reads the output of set 2: no motion, fails
+  bvh[11] = "out/existing.bvh";  // declined
+
+  ProcessResult results[2];
+  std::vector<std::string> files[2];
+  const char* jobs[2] = {"1", "4"};
+  for (int run = 0; run < 2; ++run) {
+    std::system(("rm -rf '" + dir.File("out") + "' && mkdir '" + dir.File("out") + "'").c_str());
+    dir.Write("out/existing.bvh", "keep me");
+    results[run] = Batch(asf, amc, bvh, {"-j", jobs[run]});
+    for (const std::string& name : ListDir(dir.File("out"))) {
+      files[run].push_back(name + ":" + ReadFile(dir.File("out/" + name)));
+    }
+  }
+  EXPECT_EQ(SummaryCounts(results[0].out), "7/12 converted using T seconds");
+  EXPECT_EQ(SummaryCounts(results[1].out), SummaryCounts(results[0].out));
+  EXPECT_EQ(results[1].exitCode, results[0].exitCode);
+  // Messages come in set order, one set's block after the other.
+  EXPECT_EQ(results[1].err, results[0].err);
+  ASSERT_EQ(files[0].size(), 8u);  // seven written and the one kept
+  EXPECT_TRUE(files[1] == files[0]) << "outputs differ between -j 1 and -j 4";
+}
+
+struct ExitCase {
+  std::vector<std::string> args;
+  int exitCode;
+  const char* stdoutHas;  // nullptr: stdout stays empty
+};
+
+TEST_F(ConvertProcess, exit_status_of_command_lines) {
+  dir.Write("exists.bvh", "");
+  const std::vector<ExitCase> cases = {
+      {{"tiny.asf", "m1.amc", "ok.bvh"}, 0, nullptr},
+      {{"tiny.asf", "unknown_bone.amc", "bad.bvh"}, 1, nullptr},
+      {{"tiny.asf", "m1.amc", "exists.bvh"}, 1, nullptr},
+      {{}, 2, nullptr},
+      {{"tiny.asf", "m1.amc"}, 2, nullptr},
+      {{"tiny.asf", "m1.amc", "a.bvh", "b.bvh"}, 2, nullptr},
+      {{"--batch", "list_asf.txt"}, 2, nullptr},
+      {{"-j", "0", "tiny.asf", "m1.amc", "c.bvh"}, 2, nullptr},
+      {{"--jobs", "many", "tiny.asf", "m1.amc", "c.bvh"}, 2, nullptr},
+      {{"--no-such-option", "tiny.asf", "m1.amc", "c.bvh"}, 2, nullptr},
+      {{"--help"}, 0, "--batch"},
+      {{"--version"}, 0, "1.0.0.1"},
+  };
+  for (const ExitCase& c : cases) {
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    SCOPED_TRACE(line);
+    const ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    if (c.stdoutHas == nullptr) {
+      EXPECT_EQ(result.out, "");
+    } else {
+      EXPECT_NE(result.out.find(c.stdoutHas), std::string::npos) << result.out;
+    }
+    if (c.exitCode == 2) {
+      EXPECT_NE(result.err, "");
+    }
+  }
+  EXPECT_FALSE(Exists(dir.File("c.bvh")));
+}
+
+TEST_F(ConvertProcess, no_progress_when_stderr_is_not_a_terminal) {
+  const ProcessResult single = Run({"tiny.asf", "m1.amc", "s.bvh"});
+  const ProcessResult batch =
+      Batch({"tiny.asf", "tiny.asf"}, {"m1.amc", "m2.amc"}, {"b1.bvh", "b2.bvh"});
+  EXPECT_EQ(single.err, "");
+  EXPECT_EQ(batch.err, "");
+}
+
+TEST(ConvertTerminal, progress_line_shows_status_texts_in_place) {
+  TempDir dir;
+  dir.Write("tiny.asf", kAsf);
+  dir.Write("m.amc", Amc(3));
+  dir.Write("list_asf.txt", "tiny.asf\ntiny.asf\n");
+  dir.Write("list_amc.txt", "m.amc\nm.amc\n");
+  dir.Write("list_bvh.txt", "b1.bvh\nb2.bvh\n");
+  const ProcessResult result = RunProcessWithTerminal(
+      kConverter, {"--batch", "-j", "1", "list_asf.txt", "list_amc.txt", "list_bvh.txt"},
+      dir.path());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(SummaryCounts(result.out), "2/2 converted using T seconds");
+  // The line is redrawn in place and ends with the newest text.
+  EXPECT_EQ(result.err.rfind("\rfile 1/", 0), 0u) << result.err;
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line only";
+  const std::string last = "\rfile 2/2 Converting to b2.bvh, frame 3\033[K\n";
+  ASSERT_GE(result.err.size(), last.size());
+  EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
+
+  const ProcessResult single =
+      RunProcessWithTerminal(kConverter, {"tiny.asf", "m.amc", "s.bvh"}, dir.path());
+  EXPECT_EQ(single.err.rfind("\rParsing tiny.asf", 0), 0u) << single.err;
+  EXPECT_NE(single.err.find("\rConverting to s.bvh, frame 3\033[K\n"), std::string::npos);
+
+  const ProcessResult quiet =
+      RunProcessWithTerminal(kConverter, {"--quiet", "tiny.asf", "m.amc", "q.bvh"}, dir.path());
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
+TEST(ConvertTerminal, messages_are_printed_above_the_progress_line) {
+  TempDir dir;
+  dir.Write("tiny.asf", kAsf);
+  dir.Write("m.amc", Amc(3));
+  const ProcessResult result =
+      RunProcessWithTerminal(kConverter, {"tiny.asf", "absent.amc", "s.bvh"}, dir.path());
+  EXPECT_EQ(result.exitCode, 1);
+  // The progress line is ended before the message, which stands whole on
+  // its own lines.
+  const std::size_t message = result.err.find("Error: Can not open file absent.amc !\n");
+  ASSERT_NE(message, std::string::npos) << result.err;
+  EXPECT_EQ(result.err.substr(0, message), "\rParsing tiny.asf\033[K\n");
+}
+
+}  // namespace
+}  // namespace pellwick::test
