@@ -64,8 +64,11 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  // Only a prefix of the name, so that the temporary fits the 255-byte name
+  // limit whenever the target name does.
+  const std::string stem = name.substr(0, 200);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + "." + name + "." + std::to_string(getpid()) + "." +
+    tempPath = folder + "." + stem + "." + std::to_string(getpid()) + "." +
                std::to_string(counter.fetch_add(1)) + ".tmp";
     const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;

@@ -249,6 +249,18 @@ TEST(write_text_lines, missing_or_closed_folder_reports_error_8) {
   EXPECT_TRUE(ListDir(closed).empty());
 }
 
+TEST(write_text_lines, longest_legal_names_are_written) {
+  // The temporary file must fit the file system's name limit as well.
+  for (const std::size_t length : {240u, 250u, 255u}) {
+    TempDir dir;
+    const std::string name(length, 'n');
+    Capture capture;
+    EXPECT_TRUE(WriteTextLines(dir.File(name), std::vector<std::string>{"x"})) << length;
+    EXPECT_TRUE(capture.messages.empty()) << length;
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{name})) << length;
+  }
+}
+
 TEST(write_text_lines, relative_path_is_taken_from_the_current_folder) {
   TempDir dir;
   char previous[4096];
