@@ -379,6 +379,12 @@ TEST(build_axis_frame, every_order_seeded_random) {
         expected = Rotation(static_cast<double>(bone.axisAngles[axis]), axis) * expected;
       }
       EXPECT_LT(MaxDifference(bone.axisFrame, expected), 1e-12) << names[order];
+      // The last bits follow the grouping Rc * (Rb * Ra).
+      const auto r = [&](int k) {
+        const int axis = names[order][k] - 'x';
+        return Rotation(static_cast<double>(bone.axisAngles[axis]), axis);
+      };
+      EXPECT_EQ(bone.axisFrame, r(2) * (r(1) * r(0))) << names[order];
       for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(bone.axisFrame(3, k), 0.0);
         EXPECT_EQ(bone.axisFrame(k, 3), 0.0);
