@@ -28,6 +28,7 @@
 #include "support/text_file.h"
 
 #ifdef Q_OS_WIN
+#define NOMINMAX
 #include <windows.h>
 #endif
 
