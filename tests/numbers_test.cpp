@@ -107,6 +107,8 @@ TEST(parse_double, atof_forms_give_exact_values) {
       {"100000e-400", 0.0},
       {"0.00001e400", inf},
       {"0e999999", 0.0},
+      {"1e99999999999999999999", inf},
+      {"1e-99999999999999999999", 0.0},
       // Only the decimal form is read.
       {"inf", 0.0},
       {"-inf", 0.0},  // no number read, so no sign either
@@ -129,6 +131,11 @@ TEST(parse_double, atof_forms_give_exact_values) {
   for (const Case& c : cases) {
     EXPECT_TRUE(SameDouble(c.value, ParseDouble(c.text))) << '"' << c.text << '"';
   }
+  // Beyond the range through the count of digits rather than the exponent.
+  EXPECT_TRUE(SameDouble(inf, ParseDouble("1" + std::string(400, '0'))));
+  EXPECT_TRUE(SameDouble(-inf, ParseDouble("-" + std::string(400, '9') + ".5")));
+  EXPECT_TRUE(SameDouble(0.0, ParseDouble("0." + std::string(400, '0') + "1")));
+  EXPECT_TRUE(SameDouble(1.0, ParseDouble("0." + std::string(400, '0') + "1e401")));
 }
 
 TEST(parse_double, matches_strtod_on_decimal_input) {

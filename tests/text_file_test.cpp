@@ -217,7 +217,7 @@ TEST(write_text_lines, never_replaces_an_existing_entry) {
   const std::string link = dir.File("dangling.bvh");
   ASSERT_EQ(symlink(dir.File("target.bvh").c_str(), link.c_str()), 0);
   const std::vector<std::string> before = ListDir(dir.path());
-  for (const std::string& path : {file, folder, link}) {
+  for (const std::string& path : {file, folder, folder + "/", link}) {
     Capture capture;
     EXPECT_FALSE(WriteTextLines(path, std::vector<std::string>{"new"})) << path;
     ASSERT_EQ(capture.messages.size(), 1u) << path;
