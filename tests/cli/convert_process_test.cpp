@@ -1,7 +1,6 @@
 // pellwick-convert run as a process, the way users and scripts run it.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -84,12 +83,35 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The summary line with its time replaced by "T".
+// The summary, which must be the last line of out, with its time replaced
+// by "T": "C/N converted using S.sss seconds".
 std::string SummaryCounts(const std::string& out) {
-  static const std::regex summary(R"((\d+/\d+) converted using \d+\.\d{3} seconds\n$)");
-  std::smatch match;
-  if (!std::regex_search(out, match, summary)) return "no summary in: " + out;
-  return match[1].str() + " converted using T seconds";
+  const std::string failure = "no summary in: " + out;
+  if (out.empty() || out.back() != '\n') return failure;
+  const std::size_t begin = out.rfind('\n', out.size() - 2) + 1;  // npos + 1 == 0
+  const std::string line = out.substr(begin, out.size() - 1 - begin);
+  const std::string middle = " converted using ";
+  const std::string tail = " seconds";
+  const std::size_t at = line.find(middle);
+  if (at == std::string::npos || line.size() < at + middle.size() + tail.size() + 5 ||
+      line.compare(line.size() - tail.size(), tail.size(), tail) != 0) {
+    return failure;
+  }
+  const std::string counts = line.substr(0, at);
+  const std::string time =
+      line.substr(at + middle.size(), line.size() - tail.size() - at - middle.size());
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const std::size_t slash = counts.find('/');
+  const std::size_t point = time.find('.');
+  if (slash == std::string::npos || !digits(counts.substr(0, slash)) ||
+      !digits(counts.substr(slash + 1)) || point == std::string::npos ||
+      !digits(time.substr(0, point)) || time.size() - point != 4 ||
+      !digits(time.substr(point + 1))) {
+    return failure;
+  }
+  return counts + middle + "T" + tail;
 }
 
 class ConvertProcess : public ::testing::Test {
