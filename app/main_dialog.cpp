@@ -21,6 +21,7 @@
 #include "app/about_dialog.h"
 #include "app/app_strings.h"
 #include "app/dialog_units.h"
+#include "app/status_field.h"
 #include "core/convert.h"
 #include "support/error_report.h"
 #include "support/numbers.h"
@@ -155,7 +156,7 @@ void MainDialog::CreateControls() {
 
   // The status line: read-only, frameless, reachable by the mouse (to select
   // and copy) but not by Tab.
-  statusEdit = new QLineEdit(this);
+  statusEdit = new StatusField(this);
   statusEdit->setObjectName(QStringLiteral("statusEdit"));
   statusEdit->setReadOnly(true);
   statusEdit->setFrame(false);
@@ -210,12 +211,14 @@ void MainDialog::CreateWindowMenu() {
 
 void MainDialog::ShowStatus(const std::string& text) {
   // Pending events first, so that painting and input catch up and the new
-  // text is the one left on screen.
-  QCoreApplication::processEvents();
-  statusEdit->setText(FromCoreText(statusPrefix) + FromCoreText(text));
-  // Like a read-only edit after a new text: the start of the text shows;
-  // the rest scrolls inside the field.
-  statusEdit->setCursorPosition(0);
+  // text is the one left on screen. Between two such rounds the texts only
+  // replace the field's status text, which the next paint shows.
+  const bool pump = !sincePump.isValid() || sincePump.elapsed() >= statusPumpInterval;
+  if (pump) {
+    QCoreApplication::processEvents();
+    sincePump.start();
+  }
+  statusEdit->ShowText(FromCoreText(statusPrefix) + FromCoreText(text), pump);
 }
 
 void MainDialog::ShowMessage(const std::string& message) {

@@ -24,7 +24,11 @@
 //
 // Status line: ShowStatus(text) first handles the pending events of the
 // application (painting, input: a button pressed meanwhile runs its command
-// inside the running one), then shows statusPrefix + text. Convert clears
+// inside the running one), then shows statusPrefix + text. Every text reaches
+// the field, in order (StatusField); the events are handled at most every
+// statusPumpInterval milliseconds, since a conversion reports every frame
+// and painting each of a hundred thousand texts would take far longer than
+// the conversion itself. Convert clears
 // statusPrefix, Batch Convert sets it to "file i/n " per set and to its
 // summary at the end. No control is disabled while a conversion runs.
 //
@@ -46,6 +50,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QString>
 #include <string>
@@ -60,6 +65,10 @@ class QMenu;
 class QPushButton;
 
 namespace pellwick::app {
+class StatusField;
+}
+
+namespace pellwick::app {
 
 class MainDialog : public QDialog {
   Q_OBJECT
@@ -67,6 +76,10 @@ class MainDialog : public QDialog {
  public:
   explicit MainDialog(DialogHooks dialogHooks = DialogHooks::Desktop(), QWidget* parent = nullptr);
   ~MainDialog() override;
+
+  // Milliseconds between two rounds of event handling in ShowStatus; 0
+  // handles the events at every text.
+  int statusPumpInterval = 15;
 
   // Shows statusPrefix + text on the status line, after the pending events.
   void ShowStatus(const std::string& text);
@@ -131,8 +144,10 @@ class MainDialog : public QDialog {
   QPushButton* convertButton;
   QPushButton* batchConvertButton;
   QPushButton* closeButton;
-  QLineEdit* statusEdit;
+  StatusField* statusEdit;
   QMenu* windowMenu;
+  // Time since ShowStatus last handled the pending events.
+  QElapsedTimer sincePump;
 };
 
 extern MainDialog* theMainDialog;

@@ -19,6 +19,7 @@
 #include "app/about_dialog.h"
 #include "app/app_strings.h"
 #include "app/dialog_units.h"
+#include "app/status_field.h"
 #include "app_fixtures.h"
 
 namespace pellwick::app {
@@ -94,6 +95,9 @@ class MainDialogTest : public QObject {
   void init() {
     recorder = RecordingHooks();
     dialog = std::make_unique<MainDialog>(recorder.Hooks());
+    // Handle the events at every status text, so that what a test queues
+    // runs at a known text.
+    dialog->statusPumpInterval = 0;
     dialog->show();
   }
   void cleanup() { dialog.reset(); }
@@ -624,6 +628,30 @@ class MainDialogTest : public QObject {
     const QString longText = QStringLiteral("Converting to ") + QString(600, QLatin1Char('p'));
     dialog->ShowStatus(longText.toStdString());
     QCOMPARE(Status()->text(), longText);  // never cut, however long
+  }
+
+  void every_status_text_reaches_the_field_when_events_wait() {
+    // With events handled only now and then, the field still receives every
+    // text in order, and shows the last one once it is painted.
+    dialog->statusPumpInterval = 60000;
+    auto* field = dialog->findChild<StatusField*>(QStringLiteral("statusEdit"));
+    QVERIFY(field != nullptr);
+    QSignalSpy status(field, &StatusField::statusChanged);
+    Folder folder;
+    const Sets sets = MakeSets(folder, 3);
+    SetFields(sets.asf[2], sets.amc[2], sets.bvh[2]);
+    Button("convertButton")->click();
+    const QStringList expected = {
+        QStringLiteral("Parsing %1").arg(sets.asf[2]),
+        QStringLiteral("Parsing %1, frame 1").arg(sets.amc[2]),
+        QStringLiteral("Parsing %1, frame 2").arg(sets.amc[2]),
+        QStringLiteral("Converting to %1, frame 1").arg(sets.bvh[2]),
+        QStringLiteral("Converting to %1, frame 2").arg(sets.bvh[2]),
+        QStringLiteral("Converting to %1, frame 3").arg(sets.bvh[2]),
+    };
+    QCOMPARE(Texts(status), expected);
+    field->repaint();
+    QCOMPARE(field->text(), expected.last());
   }
 };
 
