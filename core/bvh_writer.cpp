@@ -1,6 +1,11 @@
 // BVH file: the HIERARCHY section from the bone tree, then one MOTION line
 // per frame. The whole text is built in memory and written at the end.
+#include <algorithm>
+#include <cmath>
+
 #include "core/mocap_model.h"
+#include "rotation/motion_line.h"
+#include "support/decimal.h"
 #include "support/numbers.h"
 #include "support/status.h"
 #include "support/text_file.h"
@@ -35,6 +40,34 @@ void AddBoneVectorOffset(TextBuilder& out, std::string_view indent, const Bone& 
   AddOffsetLine(out, indent, static_cast<double>(bone.direction[0]) * bone.length,
                 static_cast<double>(bone.direction[1]) * bone.length,
                 static_cast<double>(bone.direction[2]) * bone.length);
+}
+
+// An upper bound of the characters of a number written with `decimals`
+// decimals: sign, integer digits (one more than the value has, for a carry
+// from rounding), point, decimals.
+std::size_t FixedLengthBound(double value, int decimals) {
+  const double magnitude = std::fabs(value) + 1.0;
+  std::size_t digits = 1;
+  for (double limit = 10.0; magnitude >= limit && digits < 309; limit *= 10.0) ++digits;
+  return 1 + digits + 1 + static_cast<std::size_t>(decimals);
+}
+
+// An upper bound of the motion lines' characters for `frames` frames. Joint
+// angles lie within +-180.0000071 degrees, so each takes at most 9
+// characters ("-180.0000"); the root's values pass through and are measured.
+// Reserving the bound costs no memory beyond what is written (the pages of
+// a large allocation are only taken when touched) and means the text never
+// moves while it grows.
+std::size_t MotionTextBound(const Bone& root, int frames, std::size_t valueCount) {
+  constexpr std::size_t kAngleChars = 9;
+  std::size_t bytes = 0;
+  const bool rootValues = root.isRoot && root.dofCount == 6;
+  for (int i = 0; i < frames; ++i) {
+    bytes += valueCount * (kAngleChars + 1) + 2;  // separators and CR LF included
+    if (!rootValues) continue;
+    for (const double v : root.frames.Record(i)) bytes += FixedLengthBound(v, kMotionDecimals);
+  }
+  return bytes;
 }
 
 void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
@@ -126,22 +159,33 @@ bool MocapModel::WriteBvh(const std::string& path) const {
   out.AddLine(framesLine);
   out.AddLine(kFrameTimeLine);
 
+  // The hierarchy is walked once for all frames; each frame's numbers are
+  // then exactly those of root->ConvertFrame.
+  const MotionLineConverter converter(*root);
+  const std::size_t valueCount = converter.ValueCount();
+  const int frames = std::min(frameCount, converter.FrameLimit());
+  out.Reserve(out.Text().size() + MotionTextBound(*root, frames, valueCount));
+
   const bool status = StatusSinkInstalled();
-  std::vector<double> values;
+  std::vector<double> values(valueCount);
+  std::vector<char> line(valueCount * (kMaxFixedChars + 1) + 2);
   for (int i = 0; i < frameCount; ++i) {
-    values.clear();
-    if (!root->ConvertFrame(i, values)) return false;
+    // A bone without a record for this frame: ConvertFrame would fail.
+    if (i >= frames) return false;
+    converter.Convert(i, values.data());
     if (status) {
       std::string text = "Converting to " + path + ", frame ";
       AppendInt(text, i + 1);
       ShowStatus(text);
     }
-    std::string& text = out.Buffer();
-    for (std::size_t v = 0; v < values.size(); ++v) {
-      if (v != 0) text += ' ';
-      AppendFixed(text, values[v], kMotionDecimals);
+    char* end = line.data();
+    for (std::size_t v = 0; v < valueCount; ++v) {
+      if (v != 0) *end++ = ' ';
+      end = WriteFixed(end, values[v], kMotionDecimals);
     }
-    out.EndLine();
+    *end++ = '\r';
+    *end++ = '\n';
+    out.Buffer().append(line.data(), end);
   }
   return WriteTextLines(path, out);
 }

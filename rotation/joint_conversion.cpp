@@ -2,7 +2,7 @@
 // Z, Y and X angles of every other bone in hierarchy order.
 #include "core/bone.h"
 #include "core/hierarchy_node.h"
-#include "rotation/rotation.h"
+#include "rotation/motion_line.h"
 
 namespace pellwick {
 namespace {
@@ -18,22 +18,9 @@ bool AppendBoneValues(const Bone& bone, int frame, std::vector<double>& values) 
     values.insert(values.end(), {r[0], r[1], r[2], r[5], r[4], r[3]});
     return true;
   }
-  // L = F * Rn * ... * R1 * F^-1: the degree of freedom listed first acts
-  // first. Translation and length channels give identity factors.
-  Matrix l = bone.identityAxis ? Matrix::Identity() : bone.axisFrame;
-  if (bone.dofCount > 0) {
-    const auto r = bone.frames.Record(frame);
-    Matrix factor;
-    for (int i = bone.dofCount - 1; i >= 0; --i) {
-      AxisRotation(factor, r[static_cast<std::size_t>(i)],
-                   bone.dofs[static_cast<std::size_t>(i)] - 3);
-      l = l * factor;
-    }
-  }
-  if (!bone.identityAxis) l = l * bone.axisFrameInverse;
-  double x, y, z;
-  EulerFromMatrix(l, x, y, z);
-  values.insert(values.end(), {z, y, x});
+  double angles[3];
+  ConvertJoint(bone, bone.frames.Record(frame), angles);
+  values.insert(values.end(), angles, angles + 3);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "support/decimal.h"
 #include "support/tokens.h"
 
 namespace pellwick {
@@ -60,7 +61,7 @@ NumberParse ParseLeadingDouble(const char* first, const char* last) {
   if (!IsDigit(*p) && !(*p == '.' && p + 1 != last && IsDigit(p[1]))) return result;
 
   double magnitude = 0.0;
-  const auto [end, error] = std::from_chars(p, last, magnitude, std::chars_format::general);
+  const auto [end, error] = ReadDecimal(p, last, magnitude);
   if (error == std::errc::result_out_of_range) {
     result.finite = false;
     magnitude = Overflows(p, end) ? HUGE_VAL : 0.0;
@@ -109,11 +110,8 @@ std::string FormatNumbers(const std::vector<double>& values, std::string_view se
 }
 
 void AppendFixed(std::string& out, double value, int decimals) {
-  // The largest double has 309 integer digits.
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  out.append(buffer, result.ptr);
+  char buffer[kMaxFixedChars];
+  out.append(buffer, WriteFixed(buffer, value, decimals));
 }
 
 void AppendInt(std::string& out, long long value) {

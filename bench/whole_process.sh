@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Whole-process timings of pellwick-convert: each CMU take of the shared
+# data folder (with its skeleton) and a generated take, converted from
+# scratch in a fresh process. Reports the median wall time, frames per
+# second, input megabytes per second and the peak resident memory, next to
+# the memory bound 2 x motion size + BVH size + 20 MB.
+#
+#   bench/whole_process.sh [BUILD_DIR]
+#
+# BUILD_DIR defaults to build/release (a Release build with the benchmarks
+# on, e.g. cmake --preset release && cmake --build --preset release).
+# Environment: FRAMES (generated take, default 100000), RUNS (timed runs per
+# take, default 5), DATA (CMU folder, default ../shared/data/cmu-01 next to
+# the repository), CONVERTER (the converter to time).
+# Times come from hyperfine when it is installed, else from repeated runs
+# under /usr/bin/time; peak memory always from /usr/bin/time -v.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$repo/build/release}
+frames=${FRAMES:-100000}
+runs=${RUNS:-5}
+data=${DATA:-$repo/../shared/data/cmu-01}
+converter=${CONVERTER:-$build/cli/pellwick-convert}
+make_take=$build/bench/pellwick_make_take
+
+work=$(mktemp -d /tmp/pellwick-whole-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+if [[ ! -x $converter ]]; then
+  # No command-line converter yet: the benchmark binary's whole conversion
+  # is the closest figure (in-process, so no separate memory figure).
+  echo "no converter at $converter; timing the in-process whole conversion instead"
+  "$build/bench/pellwick_bench" --benchmark_filter='BM_ConvertFileSet$' \
+    --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true
+  exit 0
+fi
+
+# Median wall seconds of `converter -q asf amc out`, the output removed
+# before every run.
+median_seconds() {
+  local asf=$1 amc=$2 out=$3
+  if command -v hyperfine >/dev/null; then
+    hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -f '$out'" \
+      --export-csv "$work/times.csv" "'$converter' -q '$asf' '$amc' '$out'" >/dev/null
+    awk -F, 'NR == 2 { print $4 }' "$work/times.csv"
+  else
+    local i
+    for ((i = 0; i < runs; ++i)); do
+      rm -f "$out"
+      /usr/bin/time -f %e -o "$work/time.txt" "$converter" -q "$asf" "$amc" "$out"
+      cat "$work/time.txt"
+    done | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+  fi
+}
+
+# Peak resident memory in kilobytes of one run.
+peak_kilobytes() {
+  local asf=$1 amc=$2 out=$3
+  rm -f "$out"
+  /usr/bin/time -v -o "$work/rss.txt" "$converter" -q "$asf" "$amc" "$out"
+  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/rss.txt"
+}
+
+report() {
+  local label=$1 asf=$2 amc=$3 out=$work/out.bvh
+  local seconds kilobytes count amcBytes inBytes bvhBytes
+  seconds=$(median_seconds "$asf" "$amc" "$out")
+  kilobytes=$(peak_kilobytes "$asf" "$amc" "$out")
+  count=$(grep -a -m1 '^Frames: ' "$out" | tr -dc 0-9)
+  amcBytes=$(stat -c %s "$amc")
+  inBytes=$((amcBytes + $(stat -c %s "$asf")))
+  bvhBytes=$(stat -c %s "$out")
+  awk -v l="$label" -v s="$seconds" -v k="$kilobytes" -v f="$count" -v i="$inBytes" \
+    -v a="$amcBytes" -v b="$bvhBytes" 'BEGIN {
+      bound = (2 * a + b) / 1048576 + 20
+      printf "%-16s %8d %9.1f %9.3f %12.0f %9.1f %9.1f %9.1f\n", l, f, i / 1e6, s, f / s,
+             i / 1e6 / s, k / 1024, bound
+    }'
+}
+
+printf "%-16s %8s %9s %9s %12s %9s %9s %9s\n" take frames "in MB" "median s" frames/s \
+  "in MB/s" "peak MiB" "bound MiB"
+if [[ -d $data ]]; then
+  asf=$(ls "$data"/*.asf | head -n 1)
+  for amc in "$data"/*.amc; do report "$(basename "$amc" .amc)" "$asf" "$amc"; done
+else
+  echo "(no CMU data at $data)"
+fi
+mkdir "$work/take"
+"$make_take" "$frames" "$work/take"
+report "generated" "$work/take/take.asf" "$work/take/take.amc"

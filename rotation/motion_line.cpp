@@ -1,0 +1,87 @@
+#include "rotation/motion_line.h"
+
+#include <climits>
+
+#include "core/dof.h"
+#include "core/hierarchy_node.h"
+#include "rotation/rotation.h"
+#include "rotation/rotation_product.h"
+
+namespace pellwick {
+
+void ConvertJoint(const Bone& bone, std::span<const double> record, double angles[3]) {
+  // The degree of freedom listed first acts first, so it stands rightmost;
+  // translation and length channels give identity factors.
+  Matrix l = bone.identityAxis ? Matrix::Identity() : bone.axisFrame;
+  for (int i = bone.dofCount - 1; i >= 0; --i) {
+    TimesAxisRotation(l, record[static_cast<std::size_t>(i)],
+                      bone.dofs[static_cast<std::size_t>(i)] - 3);
+  }
+  if (!bone.identityAxis) l = RotationProduct(l, bone.axisFrameInverse);
+  double x, y, z;
+  EulerFromMatrix(l, x, y, z);
+  angles[0] = z;
+  angles[1] = y;
+  angles[2] = x;
+}
+
+MotionLineConverter::MotionLineConverter(const Bone& top) {
+  frameLimit_ = INT_MAX;
+  std::vector<const Bone*> pending{&top};
+  while (!pending.empty()) {
+    const Bone* bone = pending.back();
+    pending.pop_back();
+    if (bone->dofCount > 0 && bone->frames.Count() < frameLimit_) {
+      frameLimit_ = bone->frames.Count();
+    }
+    Joint joint{bone, bone->isRoot != 0, false, {}};
+    if (joint.root) {
+      if (bone->dofCount != 6) frameLimit_ = 0;
+      valueCount_ += 6;
+    } else {
+      joint.constant = true;
+      for (const int dof : bone->dofs) {
+        if (dof >= kDofRx && dof <= kDofRz) joint.constant = false;
+      }
+      if (joint.constant) {
+        // Every factor is the identity, so the channel values do not matter.
+        const std::vector<double> unused(static_cast<std::size_t>(bone->dofCount), 0.0);
+        ConvertJoint(*bone, unused, joint.angles);
+      }
+      valueCount_ += 3;
+    }
+    joints_.push_back(joint);
+    if (bone->node == nullptr) continue;
+    for (int i = bone->node->ChildCount() - 1; i >= 0; --i) {
+      pending.push_back(bone->node->ChildAt(i)->bone);
+    }
+  }
+}
+
+void MotionLineConverter::Convert(int frame, double* out) const {
+  for (const Joint& joint : joints_) {
+    if (joint.root) {
+      // Translation in file order, then the rotations reversed, matching
+      // the root's channel line.
+      const auto r = joint.bone->frames.Record(frame);
+      out[0] = r[0];
+      out[1] = r[1];
+      out[2] = r[2];
+      out[3] = r[5];
+      out[4] = r[4];
+      out[5] = r[3];
+      out += 6;
+      continue;
+    }
+    if (joint.constant) {
+      out[0] = joint.angles[0];
+      out[1] = joint.angles[1];
+      out[2] = joint.angles[2];
+    } else {
+      ConvertJoint(*joint.bone, joint.bone->frames.Record(frame), out);
+    }
+    out += 3;
+  }
+}
+
+}  // namespace pellwick

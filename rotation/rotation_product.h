@@ -1,0 +1,97 @@
+// Products of rotation matrices that skip the work whose result is known.
+//
+// Every matrix of the rotation conversion has row 3 and column 3 of the
+// identity, and most factors are rotations about one axis with only four
+// elements other than 0 and 1. The two products here give exactly the
+// matrix that the general product (matrix.h) gives, bit for bit and signed
+// zeros included, for finite matrices whose row 3 and column 3 are those of
+// the identity (zeros of either sign):
+//
+//   TimesAxisRotation(l, angle, axis)  sets l to l * AxisRotation(angle, axis)
+//   RotationProduct(a, b)              returns a * b
+//
+// Why the skipped terms change nothing: the general product forms element
+// (i, j) as 0.0 + t0 + t1 + t2 + t3 with tk = a(i, k) * b(k, j), added in
+// that order. A sum that starts at +0.0 is never -0.0 after any addition
+// (x + y is -0.0 only when both are -0.0), and adding an exact zero of
+// either sign to a sum that is not -0.0 leaves it unchanged. So every term
+// whose factor is a zero of the identity part can be dropped, as long as the
+// sum still starts at 0.0: a two-term element is (0.0 + t) + u, not t + u
+// (which gives -0.0 for t = u = -0.0), and an element passed through by a
+// factor 1 is 0.0 + a(i, k), which turns -0.0 into +0.0. Row 3 and column 3
+// of the result are those of the identity with +0.0 zeros, as the general
+// product gives them.
+#pragma once
+
+#include <cmath>
+
+#include "rotation/matrix.h"
+#include "rotation/rotation.h"
+
+namespace pellwick {
+
+namespace rotation_detail {
+
+// Sets row 3 and column 3 of m to those of the identity.
+inline void SetIdentityBorder(Matrix& m) {
+  for (int k = 0; k < 3; ++k) {
+    m(k, 3) = 0.0;
+    m(3, k) = 0.0;
+  }
+  m(3, 3) = 1.0;
+}
+
+}  // namespace rotation_detail
+
+// l = l * AxisRotation(angleDegrees, axis); the cosine and sine are those
+// AxisRotation computes.
+inline void TimesAxisRotation(Matrix& l, double angleDegrees, int axis) {
+  if (axis < 0 || axis > 2) {
+    // The identity factor: every element passes through.
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) l(i, j) = 0.0 + l(i, j);
+    }
+    rotation_detail::SetIdentityBorder(l);
+    return;
+  }
+  const double a = angleDegrees * kDegreesToRadians;
+  const double ca = std::cos(a);
+  const double sa = std::sin(a);
+  const double minusSa = -sa;  // the element AxisRotation stores
+  for (int i = 0; i < 3; ++i) {
+    const double l0 = l(i, 0);
+    const double l1 = l(i, 1);
+    const double l2 = l(i, 2);
+    switch (axis) {
+      case 0:  // (1, 1) = ca, (1, 2) = -sa, (2, 1) = sa, (2, 2) = ca
+        l(i, 0) = 0.0 + l0;
+        l(i, 1) = (0.0 + l1 * ca) + l2 * sa;
+        l(i, 2) = (0.0 + l1 * minusSa) + l2 * ca;
+        break;
+      case 1:  // (0, 0) = ca, (0, 2) = sa, (2, 0) = -sa, (2, 2) = ca
+        l(i, 0) = (0.0 + l0 * ca) + l2 * minusSa;
+        l(i, 1) = 0.0 + l1;
+        l(i, 2) = (0.0 + l0 * sa) + l2 * ca;
+        break;
+      default:  // (0, 0) = ca, (0, 1) = -sa, (1, 0) = sa, (1, 1) = ca
+        l(i, 0) = (0.0 + l0 * ca) + l1 * sa;
+        l(i, 1) = (0.0 + l0 * minusSa) + l1 * ca;
+        l(i, 2) = 0.0 + l2;
+        break;
+    }
+  }
+  rotation_detail::SetIdentityBorder(l);
+}
+
+// a * b over the upper-left 3x3 blocks.
+inline Matrix RotationProduct(const Matrix& a, const Matrix& b) {
+  Matrix result;  // the identity: row 3 and column 3 are already right
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      result(i, j) = ((0.0 + a(i, 0) * b(0, j)) + a(i, 1) * b(1, j)) + a(i, 2) * b(2, j);
+    }
+  }
+  return result;
+}
+
+}  // namespace pellwick

@@ -1,0 +1,162 @@
+#include "support/decimal.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace pellwick {
+namespace {
+
+constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,
+                                    10000,     100000,     1000000,     10000000,
+                                    100000000, 1000000000, 10000000000, 100000000000};
+
+// Powers of ten that are exact doubles.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+constexpr std::uint64_t kPow5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
+
+constexpr int kMaxIntegerPathDecimals = 9;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
+    "949596979899";
+
+// Writes the integer and then `decimals` fraction digits of units /
+// 10^decimals, with a point between them.
+char* WriteUnits(char* out, std::uint64_t units, int decimals) {
+  char digits[24];  // units < 2^64: at most 20 digits
+  char* first = digits + sizeof digits;
+  while (units >= 100) {
+    const std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
+    units /= 100;
+    first -= 2;
+    std::memcpy(first, kDigitPairs + pair, 2);
+  }
+  if (units >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs + units * 2, 2);
+  } else {
+    *--first = static_cast<char>('0' + units);
+  }
+  // At least one integer digit before the decimals.
+  while (digits + sizeof digits - first < decimals + 1) *--first = '0';
+  const std::size_t integerDigits =
+      static_cast<std::size_t>(digits + sizeof digits - first - decimals);
+  std::memcpy(out, first, integerDigits);
+  out += integerDigits;
+  if (decimals == 0) return out;
+  *out++ = '.';
+  std::memcpy(out, first + integerDigits, static_cast<std::size_t>(decimals));
+  return out + decimals;
+}
+
+}  // namespace
+
+char* WriteFixed(char* out, double value, int decimals) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  // Below 2^63 the biased exponent is at most 1085.
+  if (decimals < 0 || decimals > kMaxIntegerPathDecimals || biased > 1085) {
+    return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals)
+        .ptr;
+  }
+  if (bits >> 63) *out++ = '-';
+  // value = significand * 2^exponent exactly, so value * 10^decimals =
+  // significand * 5^decimals * 2^(exponent + decimals).
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int shift = 1075 - (biased == 0 ? 1 : biased) - decimals;
+
+  // The common case: the product fits in 64 bits (significand < 2^53,
+  // 5^decimals < 2^10 for up to four decimals) and the value has a fraction.
+  if (decimals <= 4 && shift > 0) {
+    const std::uint64_t scaled = significand * kPow5[decimals];
+    if (shift >= 64) return WriteUnits(out, 0, decimals);  // below half a unit
+    std::uint64_t units = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;  // ties to even
+    return WriteUnits(out, units, decimals);
+  }
+
+  // The same in 128 bits: the product stays below 2^53 * 5^9 < 2^74, and
+  // shifted left (the value is below 2^63) below 2^93.
+  __extension__ typedef unsigned __int128 Wide;
+  const Wide scaled = static_cast<Wide>(significand) * kPow5[decimals];
+  Wide units;
+  if (shift <= 0) {
+    units = scaled << -shift;
+  } else if (shift >= 76) {
+    units = 0;  // below half a unit
+  } else {
+    units = scaled >> shift;
+    const Wide rest = scaled & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+  }
+  // The integer part is below 2^63; write it, then the decimals.
+  const std::uint64_t power = kPow10[decimals];
+  const std::uint64_t integer = static_cast<std::uint64_t>(units / power);
+  const std::uint64_t decimalDigits = static_cast<std::uint64_t>(units % power);
+  out = std::to_chars(out, out + 20, integer).ptr;
+  if (decimals == 0) return out;
+  *out++ = '.';
+  std::uint64_t rest = decimalDigits;
+  for (int i = decimals - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return out + decimals;
+}
+
+std::from_chars_result ReadDecimal(const char* first, const char* last, double& value) {
+  // The significant digits as one integer (wrapping harmlessly when there
+  // are more than 19 of them) and the power of ten that scales it.
+  std::uint64_t digits = 0;
+  std::ptrdiff_t significant = 0;
+  std::ptrdiff_t scale = 0;
+  const char* p = first;
+  while (p != last && *p == '0') ++p;
+  const char* run = p;
+  for (; p != last && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  significant = p - run;
+  if (p != last && *p == '.') {
+    const char* fraction = ++p;
+    if (significant == 0) {
+      while (p != last && *p == '0') ++p;
+    }
+    run = p;
+    for (; p != last && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    significant += p - run;
+    scale = -(p - fraction);
+  }
+  // An exponent counts only when a digit follows its letter and sign.
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    bool negative = false;
+    if (q != last && (*q == '+' || *q == '-')) negative = *q++ == '-';
+    if (q != last && IsDigit(*q)) {
+      std::ptrdiff_t exponent = 0;
+      for (; q != last && IsDigit(*q); ++q) {
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      }
+      scale += negative ? -exponent : exponent;
+      p = q;
+    }
+  }
+  const bool exact = significant <= 19 && digits <= (std::uint64_t{1} << 53) && scale >= -22 &&
+                     scale <= 22;
+  if (!exact) return std::from_chars(first, last, value, std::chars_format::general);
+  const double d = static_cast<double>(digits);  // exact: at most 2^53
+  value = scale < 0 ? d / kExactPow10[-scale] : d * kExactPow10[scale];
+  return {p, std::errc{}};
+}
+
+}  // namespace pellwick

@@ -1,0 +1,153 @@
+#include "support/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace pellwick {
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  char buffer[kMaxFixedChars];
+  return std::string(buffer, WriteFixed(buffer, value, decimals));
+}
+
+std::string ToCharsFixed(double value, int decimals) {
+  char buffer[kMaxFixedChars];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, result.ptr);
+}
+
+// ReadDecimal and std::from_chars agree on the value (bit for bit), the end
+// and the error.
+::testing::AssertionResult ReadsLikeFromChars(const std::string& text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  double fast = -1.0;
+  double reference = -1.0;
+  const auto a = ReadDecimal(first, last, fast);
+  const auto b = std::from_chars(first, last, reference, std::chars_format::general);
+  if (a.ec != b.ec || a.ptr != b.ptr ||
+      (b.ec == std::errc{} &&
+       std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(reference))) {
+    return ::testing::AssertionFailure()
+           << "\"" << text << "\": got " << fast << " ending at " << (a.ptr - first)
+           << ", from_chars " << reference << " ending at " << (b.ptr - first);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(write_fixed, matches_to_chars_on_chosen_values) {
+  const double kValues[] = {
+      0.0,  -0.0, 1.0, -1.0, 0.5, 1.5, 2.5, -2.5,
+      // Exact ties at four and five decimals round to even.
+      0.03125, 0.09375, -0.03125, 0.000015, 0.015625, 1.00005, 2.000025,
+      // Negative values that round to zero keep their sign.
+      -0.00001, -0.00004999, -1e-300,
+      // Carries through every digit.
+      0.99995, 9.99995, 99999.99995, -0.999999999,
+      // The largest joint angles and the gimbal value.
+      180.0000071, -180.0000071, 90.00000355503062, -90.00000355503062,
+      // Subnormals, the boundaries of the integer path, and beyond it.
+      5e-324, 2.2250738585072009e-308, 9223372036854774784.0, 9223372036854775808.0,
+      -9223372036854775808.0, 1e300, -1.7976931348623157e308,
+      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(), 123456789.123456789, 3.64024e-15};
+  for (const double value : kValues) {
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+      EXPECT_EQ(Fixed(value, decimals), ToCharsFixed(value, decimals))
+          << value << " with " << decimals << " decimals";
+    }
+  }
+}
+
+TEST(write_fixed, seeded_random_sweep_matches_to_chars) {
+  std::mt19937_64 random(20240611);
+  std::uniform_int_distribution<int> decimalsOf(0, 11);
+  std::uniform_real_distribution<double> angle(-200.0, 200.0);
+  std::uniform_int_distribution<int> ulps(-3, 3);
+  int mismatches = 0;
+  for (int i = 0; i < 400000 && mismatches < 10; ++i) {
+    double value;
+    switch (i % 4) {
+      case 0:  // any bit pattern
+        value = std::bit_cast<double>(random());
+        break;
+      case 1:  // typical motion values
+        value = angle(random);
+        break;
+      case 2: {  // close to a tie at four or five decimals
+        const double unit = i % 8 == 2 ? 1e-4 : 1e-5;
+        value = (std::floor(angle(random) / unit) + 0.5) * unit;
+        for (int n = ulps(random); n != 0; n += n > 0 ? -1 : 1) {
+          value = std::nextafter(value, n > 0 ? HUGE_VAL : -HUGE_VAL);
+        }
+        break;
+      }
+      default:  // odd multiples of small powers of two: exact ties
+        value = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) /
+                static_cast<double>(std::uint64_t{1} << (random() % 40));
+        break;
+    }
+    const int decimals = i % 3 == 0 ? decimalsOf(random) : 4 + i % 2;
+    const std::string fast = Fixed(value, decimals);
+    const std::string reference = ToCharsFixed(value, decimals);
+    if (fast != reference) {
+      ++mismatches;
+      ADD_FAILURE() << std::hexfloat << value << " with " << decimals << " decimals: " << fast
+                    << " instead of " << reference;
+    }
+  }
+}
+
+TEST(read_decimal, matches_from_chars_on_chosen_texts) {
+  const char* const kTexts[] = {
+      "0", "00", "0.0", "5", "5.", ".5", "0.5", "12.25", "3.64024e-015", "6.75868E-15",
+      "1e2", "1e", "1e+", "1e-", "1ex", "1.5e2x", "2.5E+3", "7e-0", "1e22", "1e23", "1e-22",
+      "1e-23", "9007199254740992", "9007199254740993", "9007199254740993.0",
+      "12345678901234567890", "1234567890123456789", "0.1234567890123456789",
+      "0.00000000000000000000000000001", "123456789012345678901234567890e-10",
+      "1e400", "1e-400", "0e999", "4.9406564584124654e-324", "1.7976931348623157e308",
+      "179.99999999999999", "12abc", "1.2.3", "1..2", "0.30000000000000004",
+      "2.2250738585072011e-308", "100000000000000000000000", "1e00000000000000000002"};
+  for (const char* text : kTexts) EXPECT_TRUE(ReadsLikeFromChars(text));
+}
+
+TEST(read_decimal, seeded_random_sweep_matches_from_chars) {
+  std::mt19937_64 random(77);
+  int failures = 0;
+  for (int i = 0; i < 300000 && failures < 10; ++i) {
+    // Digits, a point and fraction digits (at least one digit in all).
+    std::string text;
+    const int integerDigits = static_cast<int>(random() % 12);
+    const int fractionDigits = static_cast<int>(random() % 14) + (integerDigits == 0 ? 1 : 0);
+    for (int d = 0; d < integerDigits; ++d) text += static_cast<char>('0' + random() % 10);
+    if (integerDigits == 0 || random() % 3 != 0) {
+      text += '.';
+      for (int d = 0; d < fractionDigits; ++d) text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 4 == 0) {
+      text += random() % 2 ? 'e' : 'E';
+      const unsigned sign = random() % 3;
+      if (sign == 1) text += '-';
+      if (sign == 2) text += '+';
+      text += std::to_string(random() % 40);
+    }
+    if (random() % 8 == 0) text += " 1";
+    if (!ReadsLikeFromChars(text)) {
+      ++failures;
+      ADD_FAILURE() << "at " << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pellwick

@@ -1,0 +1,116 @@
+#include "rotation/motion_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/synthetic_take.h"
+#include "core/dof.h"
+#include "core/hierarchy_node.h"
+#include "core/mocap_model.h"
+#include "rotation/rotation.h"
+#include "test_support.h"
+
+namespace pellwick {
+namespace {
+
+using test::Capture;
+using test::TempDir;
+
+// The joint rule written plainly with the general product: L = F, then
+// L = L * AxisRotation for the channels from last to first, then L = L * F^-1.
+void ReferenceJointAngles(const Bone& bone, std::span<const double> record, double angles[3]) {
+  Matrix l = bone.identityAxis ? Matrix::Identity() : bone.axisFrame;
+  for (int i = bone.dofCount - 1; i >= 0; --i) {
+    Matrix factor;
+    AxisRotation(factor, record[static_cast<std::size_t>(i)],
+                 bone.dofs[static_cast<std::size_t>(i)] - 3);
+    l = l * factor;
+  }
+  if (!bone.identityAxis) l = l * bone.axisFrameInverse;
+  double x, y, z;
+  EulerFromMatrix(l, x, y, z);
+  angles[0] = z;
+  angles[1] = y;
+  angles[2] = x;
+}
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+struct LoadedTake {
+  TempDir dir;
+  MocapModel model;
+  LoadedTake(const std::string& asf, const std::string& amc) {
+    Capture capture;
+    EXPECT_TRUE(model.ReadAsf(dir.Write("take.asf", asf)));
+    EXPECT_TRUE(model.ReadAmc(dir.Write("take.amc", amc)));
+  }
+};
+
+TEST(motion_line_converter, gives_the_bits_of_convert_frame_on_generated_takes) {
+  const std::vector<std::pair<std::string, std::string>> takes = {
+      {synthetic::SkeletonText(), synthetic::MotionText(300, 2)},
+      {synthetic::VariedSkeletonText(), synthetic::VariedMotionText(1500, 3)},
+  };
+  for (const auto& [asf, amc] : takes) {
+    LoadedTake take(asf, amc);
+    const MotionLineConverter converter(*take.model.root);
+    ASSERT_EQ(converter.FrameLimit(), take.model.frameCount);
+    std::vector<double> fast(converter.ValueCount());
+    std::vector<double> values;
+    for (int frame = 0; frame < take.model.frameCount; ++frame) {
+      values.clear();
+      ASSERT_TRUE(take.model.root->ConvertFrame(frame, values));
+      converter.Convert(frame, fast.data());
+      ASSERT_TRUE(SameBits(values, fast)) << "frame " << frame;
+    }
+  }
+}
+
+TEST(convert_joint, matches_the_plain_general_product_on_every_bone) {
+  LoadedTake take(synthetic::VariedSkeletonText(), synthetic::VariedMotionText(1500, 4));
+  for (const auto& [name, bone] : take.model.bones) {
+    for (int frame = 0; frame < bone->frames.Count(); ++frame) {
+      double fast[3], reference[3];
+      ConvertJoint(*bone, bone->frames.Record(frame), fast);
+      ReferenceJointAngles(*bone, bone->frames.Record(frame), reference);
+      ASSERT_EQ(std::memcmp(fast, reference, sizeof fast), 0) << name << ", frame " << frame;
+    }
+  }
+}
+
+TEST(motion_line_converter, frame_limit_is_where_convert_frame_starts_to_fail) {
+  // lfemur holds two records, ltibia three, the root three.
+  Bone root("root");
+  root.dofs = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz};
+  root.dofCount = 6;
+  root.frames.SetWidth(6);
+  Bone femur("lfemur");
+  femur.dofs = {kDofRx};
+  femur.dofCount = 1;
+  femur.frames.SetWidth(1);
+  HierarchyNode top("root", &root);
+  root.SetNode(&top);
+  femur.SetNode(top.AddChild("lfemur", &femur));
+  const std::vector<double> six(6, 1.0), one(1, 10.0);
+  for (int i = 0; i < 3; ++i) root.frames.Append(six);
+  for (int i = 0; i < 2; ++i) femur.frames.Append(one);
+  const MotionLineConverter converter(root);
+  EXPECT_EQ(converter.FrameLimit(), 2);
+  EXPECT_EQ(converter.ValueCount(), 9u);
+  std::vector<double> values;
+  EXPECT_TRUE(root.ConvertFrame(1, values));
+  values.clear();
+  EXPECT_FALSE(root.ConvertFrame(2, values));
+
+  // A root without exactly six channels converts no frame.
+  root.dofCount = 5;
+  EXPECT_EQ(MotionLineConverter(root).FrameLimit(), 0);
+}
+
+}  // namespace
+}  // namespace pellwick
