@@ -1,0 +1,32 @@
+// ConversionOptions: choices that change the BVH text a conversion writes.
+//
+// A default-built ConversionOptions is the standard conversion, byte for
+// byte: the fixed frame time line, numbers unscaled, and the literal zero
+// offsets for the children of the root and of a bone with several children.
+#pragma once
+
+#include <optional>
+
+namespace pellwick {
+
+struct ConversionOptions {
+  // Seconds per frame for the "Frame Time:" line, written with six decimals;
+  // unset: the fixed line "Frame Time: 0.033333".
+  std::optional<double> frameTime;
+
+  // Multiplies every OFFSET value and the root's translation values (the
+  // root channels of kind tx, ty and tz) by this factor. Rotations are
+  // untouched. 1.0 writes the numbers exactly as without a factor.
+  double scale = 1.0;
+
+  // false: the children of the root and of a bone with several children get
+  // "OFFSET 0 0 0". true: the children of a bone with several children get
+  // that bone's vector (direction times length), like an only child, so every
+  // joint sits where the skeleton puts it; the children of the root keep the
+  // zeros, since the root's vector is zero.
+  bool exactOffsets = false;
+
+  bool IsDefault() const { return !frameTime && scale == 1.0 && !exactOffsets; }
+};
+
+}  // namespace pellwick
