@@ -22,6 +22,7 @@
 namespace pellwick {
 
 class HierarchyNode;
+struct ConversionOptions;
 
 class Bone {
  public:
@@ -42,8 +43,10 @@ class Bone {
   // otherwise reports "Invalid AMC format" and returns false.
   bool AppendFrameValues(std::span<const double> values);
 
-  // Appends the HIERARCHY lines of this bone and everything below it.
+  // Appends the HIERARCHY lines of this bone and everything below it; the
+  // options choose the offset rule and scale the offsets.
   bool WriteHierarchy(TextBuilder& out) const;
+  bool WriteHierarchy(TextBuilder& out, const ConversionOptions& options) const;
 
   // One TAB per level of the node's depth.
   std::string BoneIndent() const;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/conversion_options.h"
+#include "core/dof.h"
 #include "core/mocap_model.h"
 #include "rotation/motion_line.h"
+#include "support/error_report.h"
 #include "support/decimal.h"
 #include "support/numbers.h"
 #include "support/status.h"
@@ -17,6 +20,7 @@ namespace {
 constexpr int kOffsetDecimals = 5;
 constexpr int kMotionDecimals = 4;
 constexpr std::string_view kFrameTimeLine = "Frame Time: 0.033333";
+constexpr int kFrameTimeDecimals = 6;  // of a chosen frame time, as in the fixed line
 
 // BVH channel names indexed by DofKind (translations and rotations only).
 constexpr std::string_view kBvhChannelNames[6] = {"Xposition", "Yposition", "Zposition",
@@ -40,6 +44,14 @@ void AddBoneVectorOffset(TextBuilder& out, std::string_view indent, const Bone& 
   AddOffsetLine(out, indent, static_cast<double>(bone.direction[0]) * bone.length,
                 static_cast<double>(bone.direction[1]) * bone.length,
                 static_cast<double>(bone.direction[2]) * bone.length);
+}
+
+// The same with a scale factor: the bone vector first, then the factor.
+void AddScaledBoneVectorOffset(TextBuilder& out, std::string_view indent, const Bone& bone,
+                               double scale) {
+  AddOffsetLine(out, indent, static_cast<double>(bone.direction[0]) * bone.length * scale,
+                static_cast<double>(bone.direction[1]) * bone.length * scale,
+                static_cast<double>(bone.direction[2]) * bone.length * scale);
 }
 
 // An upper bound of the characters of a number written with `decimals`
@@ -80,6 +92,19 @@ void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
 }  // namespace
 
 bool Bone::WriteHierarchy(TextBuilder& out) const {
+  return WriteHierarchy(out, ConversionOptions());
+}
+
+bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) const {
+  // With the default options every line is made exactly as without them.
+  const bool scaled = options.scale != 1.0;
+  auto addVector = [&](std::string_view indent, const Bone& bone) {
+    if (scaled) {
+      AddScaledBoneVectorOffset(out, indent, bone, options.scale);
+    } else {
+      AddBoneVectorOffset(out, indent, bone);
+    }
+  };
   struct Level {
     const Bone* bone;
     int nextChild;
@@ -93,7 +118,13 @@ bool Bone::WriteHierarchy(TextBuilder& out) const {
     if (bone.isRoot) {
       out.AddLine("ROOT hip");
       out.AddLine("{");
-      AddOffsetLine(out, "", bone.direction[0], bone.direction[1], bone.direction[2]);
+      if (scaled) {
+        AddOffsetLine(out, "", static_cast<double>(bone.direction[0]) * options.scale,
+                      static_cast<double>(bone.direction[1]) * options.scale,
+                      static_cast<double>(bone.direction[2]) * options.scale);
+      } else {
+        AddOffsetLine(out, "", bone.direction[0], bone.direction[1], bone.direction[2]);
+      }
       std::string& text = out.Buffer();
       text += "\tCHANNELS 6 ";
       for (const std::size_t i : {0u, 1u, 2u, 5u, 4u, 3u}) {
@@ -106,7 +137,7 @@ bool Bone::WriteHierarchy(TextBuilder& out) const {
     if (bone.node == nullptr || bone.node->ChildCount() == 0) {
       AddLine(out, indent, "End Site");
       AddLine(out, indent, "{");
-      AddBoneVectorOffset(out, indent, bone);
+      addVector(indent, bone);
       AddLine(out, indent, "}");
     }
     stack.push_back({&bone, 0, std::move(indent), std::move(parentIndent)});
@@ -124,10 +155,11 @@ bool Bone::WriteHierarchy(TextBuilder& out) const {
       AddLine(out, indent, "{");
       // Children of the root, and of a bone with several children, sit at
       // their parent's joint; an only child sits at the end of its parent.
-      if (parent.isRoot || node->ChildCount() > 1) {
+      // Exact offsets put the children of a branching bone at its end too.
+      if (parent.isRoot || (node->ChildCount() > 1 && !options.exactOffsets)) {
         AddLine(out, indent, "\tOFFSET 0 0 0");
       } else {
-        AddBoneVectorOffset(out, indent, parent);
+        addVector(indent, parent);
       }
       AddLine(out, indent, "\tCHANNELS 3 Zrotation Yrotation Xrotation");
       enter(child, indent);
@@ -149,15 +181,36 @@ bool Bone::WriteHierarchy(TextBuilder& out) const {
 }
 
 bool MocapModel::WriteBvh(const std::string& path) const {
+  return WriteBvh(path, ConversionOptions());
+}
+
+bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& options) const {
   if (root == nullptr) return false;
   TextBuilder out;
   out.AddLine("HIERARCHY");
-  if (!root->WriteHierarchy(out)) return false;
+  if (!root->WriteHierarchy(out, options)) return false;
   out.AddLine("MOTION");
   std::string framesLine = "Frames: ";
   AppendInt(framesLine, frameCount);
   out.AddLine(framesLine);
-  out.AddLine(kFrameTimeLine);
+  if (options.frameTime) {
+    std::string frameTimeLine = "Frame Time: ";
+    AppendFixed(frameTimeLine, *options.frameTime, kFrameTimeDecimals);
+    out.AddLine(frameTimeLine);
+  } else {
+    out.AddLine(kFrameTimeLine);
+  }
+
+  // The places in a motion line of the root's translation values (kinds
+  // tx, ty, tz), which a scale factor multiplies.
+  std::vector<std::size_t> translationSlots;
+  if (options.scale != 1.0 && root->dofCount == 6) {
+    constexpr std::size_t kRootOrder[6] = {0, 1, 2, 5, 4, 3};
+    for (std::size_t slot = 0; slot < 6; ++slot) {
+      const int kind = root->dofs[kRootOrder[slot]];
+      if (kind >= kDofTx && kind <= kDofTz) translationSlots.push_back(slot);
+    }
+  }
 
   // The hierarchy is walked once for all frames; each frame's numbers are
   // then exactly those of root->ConvertFrame.
@@ -173,6 +226,13 @@ bool MocapModel::WriteBvh(const std::string& path) const {
     // A bone without a record for this frame: ConvertFrame would fail.
     if (i >= frames) return false;
     converter.Convert(i, values.data());
+    for (const std::size_t slot : translationSlots) {
+      values[slot] *= options.scale;
+      if (!std::isfinite(values[slot])) {
+        return ReportError(kFormatError, "Root translation beyond the number range after scaling",
+                           "ASFAMC", __LINE__);
+      }
+    }
     if (status) {
       std::string text = "Converting to " + path + ", frame ";
       AppendInt(text, i + 1);

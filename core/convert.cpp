@@ -1,6 +1,7 @@
 #include "core/convert.h"
 
 #include <new>
+#include <utility>
 
 #include "core/mocap_model.h"
 #include "support/error_report.h"
@@ -9,6 +10,12 @@
 namespace pellwick {
 
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath) {
+  return ConvertFileSet(std::move(asfPath), std::move(amcPath), std::move(bvhPath),
+                        ConversionOptions());
+}
+
+bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,
+                    const ConversionOptions& options) {
   if (FileExists(bvhPath)) return false;
   // A take too large for memory fails like any other input: with a message,
   // and with nothing written, since the output is written last.
@@ -16,7 +23,7 @@ bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPat
     MocapModel model;
     if (!model.ReadAsf(asfPath)) return false;
     if (!model.ReadAmc(amcPath)) return false;
-    return model.WriteBvh(bvhPath);
+    return model.WriteBvh(bvhPath, options);
   } catch (const std::bad_alloc&) {
     return ReportError(kCannotAllocateMemory, "", "ASFAMC", __LINE__);
   }

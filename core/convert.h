@@ -13,8 +13,15 @@
 
 #include <string>
 
+#include "core/conversion_options.h"
+
 namespace pellwick {
 
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath);
+
+// The same, writing the BVH text that options choose (frame time, scale,
+// offset rule); with default options it is the conversion above.
+bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,
+                    const ConversionOptions& options);
 
 }  // namespace pellwick

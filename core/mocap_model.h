@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/bone.h"
+#include "core/conversion_options.h"
 #include "core/hierarchy_node.h"
 #include "core/line_list.h"
 
@@ -57,8 +58,10 @@ class MocapModel {
   bool ReadAmc(const std::string& path);
   bool ParseFrameBlock(const LineList& lines);
 
-  // BVH file (bvh_writer.cpp).
+  // BVH file (bvh_writer.cpp): the standard text, or the one the options
+  // choose (a default ConversionOptions writes the standard text).
   bool WriteBvh(const std::string& path) const;
+  bool WriteBvh(const std::string& path, const ConversionOptions& options) const;
 
   int anglesInDegrees = 0;
   double mass = 0.0;

@@ -24,11 +24,12 @@ struct Take {
 };
 
 // Converts the branching fixture (with `amc` as motion) into dir.
-Take Convert(const TempDir& dir, const std::string& amc = test::kBranchingAmc) {
+Take Convert(const TempDir& dir, const ConversionOptions& options = {},
+             const std::string& amc = test::kBranchingAmc) {
   Take take{dir.Write("take.asf", test::kBranchingAsf), dir.Write("take.amc", amc),
             dir.File("take.bvh")};
   Capture capture;
-  EXPECT_TRUE(ConvertFileSet(take.asf, take.amc, take.bvh));
+  EXPECT_TRUE(ConvertFileSet(take.asf, take.amc, take.bvh, options));
   return take;
 }
 
@@ -44,11 +45,19 @@ void Patch(const std::string& path, const std::string& from, const std::string& 
   std::fclose(file);
 }
 
-TEST(bvh_check, converted_take_passes) {
-  {
-    const ConversionOptions options;
+TEST(bvh_check, converted_take_passes_with_every_option) {
+  const std::vector<ConversionOptions> cases = {
+      ConversionOptions{},
+      ConversionOptions{.frameTime = 1.0 / 120.0},
+      ConversionOptions{.frameTime = {}, .scale = 0.056444},
+      ConversionOptions{.frameTime = {}, .scale = 1.0, .exactOffsets = true},
+      ConversionOptions{.frameTime = 0.01, .scale = 25.4, .exactOffsets = true},
+  };
+  for (const ConversionOptions& options : cases) {
+    SCOPED_TRACE("scale " + std::to_string(options.scale) +
+                 (options.exactOffsets ? ", exact offsets" : ""));
     TempDir dir;
-    const Take take = Convert(dir);
+    const Take take = Convert(dir, options);
     const CheckReport report = CheckConversion(take.asf, take.amc, take.bvh, options);
     EXPECT_TRUE(report.compared) << report.problem;
     EXPECT_TRUE(report.passed) << FormatCheckReport(report, "take.bvh");
@@ -128,7 +137,7 @@ TEST(bvh_check, precision_lost_near_the_gimbal_case_is_reported) {
   std::string amc = test::kBranchingAmc;
   amc.replace(amc.find("neck 5 89.9 5"), 13, "neck 5 89.99 5");
   TempDir dir;
-  const Take take = Convert(dir, amc);
+  const Take take = Convert(dir, {}, amc);
   const CheckReport report = CheckConversion(take.asf, take.amc, take.bvh, {});
   ASSERT_TRUE(report.compared);
   EXPECT_FALSE(report.passed);
