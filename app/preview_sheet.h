@@ -1,0 +1,57 @@
+// Preview sheet: a PNG contact sheet of a converted take, with stick figures
+// of the skeleton at up to eight frames, a front view above a side view, and
+// the frame numbers.
+//
+// Plain C++ interface; the implementation paints with Qt (QPainter on a
+// QImage) and needs no display: when the process has no Qt application
+// object, one is made for the call on the offscreen platform.
+//
+// Views (y is up): the front view looks along the z axis (x to the right),
+// the side view along the x axis (z to the right). Every figure is centred
+// horizontally on its root in its cell, stands on the lowest point of all
+// drawn frames, and all cells share one scale, so the figures can be
+// compared with each other.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pellwick::preview {
+
+inline constexpr int kColumns = 8;         // frames per sheet
+inline constexpr int kCellWidth = 180;
+inline constexpr int kCellHeight = 240;
+inline constexpr int kTitleHeight = 30;
+inline constexpr int kSheetWidth = kColumns * kCellWidth;             // 1440
+inline constexpr int kSheetHeight = kTitleHeight + 2 * kCellHeight;   // 510
+inline constexpr unsigned kBackground = 0xffffffu;                    // RGB of the empty sheet
+
+struct Point {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+struct Frame {
+  int number = 0;             // shown as "frame N"
+  std::vector<Point> points;  // one per entry of Take::parents
+};
+
+struct Take {
+  std::string title;     // first line of the sheet, e.g. the file name
+  std::vector<int> parents;  // per point: index of the point it connects to; -1 for the root
+  std::vector<Frame> frames;  // up to kColumns, drawn left to right
+};
+
+// The 0-based indices of `count` frames evenly spread over frameCount
+// frames, the first and the last included; every frame when there are no
+// more than count.
+std::vector<int> EvenlySpacedFrames(int frameCount, int count = kColumns);
+
+// Draws take on a kSheetWidth x kSheetHeight image and writes it as PNG to
+// path. Never replaces an existing file. False with error set when the take
+// is inconsistent (a point count that differs from parents, a parent index
+// out of range) or the file cannot be written.
+bool WriteSheet(const Take& take, const std::string& path, std::string& error);
+
+}  // namespace pellwick::preview
