@@ -26,7 +26,9 @@ bool MocapModel::ReadAmc(const std::string& path) {
   const bool status = StatusSinkInstalled();
   amcPath_ = &path;
   frameCount = 0;
+  blockBones_.clear();
   bool seenFrameLine = false;
+  const char* firstFrameLine = nullptr;
   LineList block;
   LineCutter cutter(buffer.data.get(), buffer.size);
   for (std::span<char> raw; cutter.Next(raw);) {
@@ -38,12 +40,17 @@ bool MocapModel::ReadAmc(const std::string& path) {
       if (seenFrameLine) {
         if (!ParseFrameBlock(block)) return false;
         block.clear();
+        if (frameCount == 1) {
+          ReserveFrames(static_cast<std::size_t>(raw.data() - firstFrameLine),
+                        static_cast<std::size_t>(buffer.data.get() + buffer.size - firstFrameLine));
+        }
         if (status) {
           std::string text = "Parsing " + path + ", frame ";
           AppendInt(text, frameCount);
           ShowStatus(text);
         }
       }
+      if (!seenFrameLine) firstFrameLine = raw.data();
       seenFrameLine = true;
     } else if (seenFrameLine) {
       block.push_back(line);
@@ -52,16 +59,45 @@ bool MocapModel::ReadAmc(const std::string& path) {
   }
   if (!seenFrameLine) return AmcError();
   if (!ParseFrameBlock(block)) return false;
+  // The values are in the frame tables now: the text is no longer needed.
+  block.clear();
+  buffer.data.reset();
   return CheckFrameCounts(path);
 }
 
+void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
+  // Estimate the frames from the size of the first block, with a margin so
+  // that the tables need not grow (growing copies them) when later blocks
+  // are a little shorter. The margin costs address space, not memory: the
+  // pages of a large allocation are only taken when touched.
+  if (firstBlockBytes == 0) return;
+  const std::size_t frames = motionBytes / firstBlockBytes + 1;
+  const std::size_t records = frames + frames / 8 + 16;
+  if (root != nullptr) root->frames.Reserve(records);
+  for (auto& [name, bone] : bones) bone->frames.Reserve(records);
+}
+
 bool MocapModel::ParseFrameBlock(const LineList& lines) {
-  std::vector<double> values;
+  std::vector<double>& values = lineValues_;
+  if (blockBones_.size() < lines.size()) blockBones_.resize(lines.size());
   for (std::size_t j = 0; j < lines.size(); ++j) {
     std::string_view rest = lines[j];
     const std::string_view boneName = NextToken(rest, ' ');
     // The first line of a block is the root's, whatever name it carries.
-    Bone* bone = j == 0 ? root.get() : FindBone(boneName);
+    // Blocks list their bones in the same order, so the entry that line j
+    // of the last block found is tried before the lookup; its key is the
+    // name compared, so the bone found is always FindBone's.
+    Bone* bone = root.get();
+    if (j != 0) {
+      auto& [key, predicted] = blockBones_[j];
+      if (key == nullptr || *key != boneName) {
+        const auto it = bones.find(boneName);
+        if (it == bones.end()) return AmcError();
+        key = &it->first;
+        predicted = it->second.get();
+      }
+      bone = predicted;
+    }
     if (bone == nullptr) return AmcError();
     ParseNumbers(rest, values, ' ');
     for (const double value : values) {

@@ -1,10 +1,29 @@
 #include "core/line_normalise.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace pellwick {
 namespace {
 
 bool IsTrimmed(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether any of the eight bytes of word is a TAB, a letter A to Z, or not
+// ASCII (left to the byte loop, which handles it like any other byte). For
+// ASCII bytes b, b + (0x80 - 'A') has its high bit set exactly when b >= 'A',
+// and b + (0x80 - 'Z' - 1) exactly when b > 'Z'; b ^ TAB is zero exactly
+// for a TAB.
+bool MayChange(std::uint64_t word) {
+  const std::uint64_t atLeastA = word + kOnes * (0x80 - 'A');
+  const std::uint64_t aboveZ = word + kOnes * (0x80 - 'Z' - 1);
+  const std::uint64_t tabs = word ^ (kOnes * '\t');
+  const std::uint64_t tab = (tabs - kOnes) & ~tabs;
+  return ((atLeastA & ~aboveZ) | tab | word) & kHighBits;
 }
 
 }  // namespace
@@ -14,7 +33,14 @@ std::string_view NormaliseLine(std::span<char> line) {
   char* last = first + line.size();
   while (first != last && IsTrimmed(*first)) ++first;
   while (last != first && IsTrimmed(last[-1])) --last;
-  for (char* p = first; p != last; ++p) {
+  char* p = first;
+  // Most lines hold nothing to change: skip them eight bytes at a time.
+  for (; last - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if (MayChange(word)) break;
+  }
+  for (; p != last; ++p) {
     const char c = *p;
     if (c == '\t') {
       *p = ' ';

@@ -10,6 +10,7 @@ void MocapModel::Clear() {
   orphanedTrees_.clear();
   for (auto& entry : bones) entry.second.reset();
   bones.clear();
+  blockBones_.clear();
 }
 
 bool MocapModel::AddBone(std::unique_ptr<Bone> bone) {

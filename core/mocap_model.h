@@ -81,10 +81,17 @@ class MocapModel {
   bool CheckFrameCounts(const std::string& path) const;
   // Reports a motion value beyond the double range.
   bool OutOfRange(const Bone& bone) const;
+  // Reserves the frame tables for the frames a motion text of motionBytes
+  // holds when its first block takes firstBlockBytes.
+  void ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes);
 
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
   std::size_t nodeCount_ = 0;  // nodes the hierarchy created, orphaned ones included
   const std::string* amcPath_ = nullptr;  // the motion file being read
+  // The entry of `bones` (key and bone) that each line of the last frame
+  // block named; the first guess for the same line of the next block.
+  std::vector<std::pair<const std::string*, Bone*>> blockBones_;
+  std::vector<double> lineValues_;  // the numbers of one motion line
 };
 
 }  // namespace pellwick

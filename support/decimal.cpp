@@ -22,40 +22,63 @@ constexpr int kMaxIntegerPathDecimals = 9;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Appends the run of digits at p to digits (wrapping past 19 digits, which
+// the caller detects by their count); returns the end of the run.
+const char* AccumulateDigits(const char* p, const char* last, std::uint64_t& digits) {
+  std::uint64_t value = digits;
+  for (; p != last; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  digits = value;
+  return p;
+}
+
 // "00" to "99".
 constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
     "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
     "949596979899";
 
-// Writes the integer and then `decimals` fraction digits of units /
-// 10^decimals, with a point between them.
-char* WriteUnits(char* out, std::uint64_t units, int decimals) {
-  char digits[24];  // units < 2^64: at most 20 digits
-  char* first = digits + sizeof digits;
-  while (units >= 100) {
-    const std::size_t pair = static_cast<std::size_t>(units % 100) * 2;
-    units /= 100;
-    first -= 2;
-    std::memcpy(first, kDigitPairs + pair, 2);
+// Writes integer in decimal.
+char* WriteInteger(char* out, std::uint64_t integer) {
+  if (integer < 10) {
+    *out = static_cast<char>('0' + integer);
+    return out + 1;
   }
-  if (units >= 10) {
-    first -= 2;
-    std::memcpy(first, kDigitPairs + units * 2, 2);
-  } else {
-    *--first = static_cast<char>('0' + units);
+  if (integer < 100) {
+    std::memcpy(out, kDigitPairs + integer * 2, 2);
+    return out + 2;
   }
-  // At least one integer digit before the decimals.
-  while (digits + sizeof digits - first < decimals + 1) *--first = '0';
-  const std::size_t integerDigits =
-      static_cast<std::size_t>(digits + sizeof digits - first - decimals);
-  std::memcpy(out, first, integerDigits);
-  out += integerDigits;
-  if (decimals == 0) return out;
-  *out++ = '.';
-  std::memcpy(out, first + integerDigits, static_cast<std::size_t>(decimals));
-  return out + decimals;
+  return std::to_chars(out, out + 20, integer).ptr;
 }
+
+// Writes units / 10^kDecimals with kDecimals digits after the point.
+template <int kDecimals>
+char* WriteUnits(char* out, std::uint64_t units) {
+  constexpr std::uint64_t kPower = kPow10[kDecimals];
+  out = WriteInteger(out, units / kPower);
+  if constexpr (kDecimals > 0) {
+    std::uint64_t rest = units % kPower;
+    *out = '.';
+    char* digit = out + kDecimals + 1;
+    for (int i = kDecimals; i >= 2; i -= 2) {
+      digit -= 2;
+      std::memcpy(digit, kDigitPairs + (rest % 100) * 2, 2);
+      rest /= 100;
+    }
+    if constexpr (kDecimals % 2 == 1) *--digit = static_cast<char>('0' + rest);
+    out += kDecimals + 1;
+  }
+  return out;
+}
+
+using UnitsWriter = char* (*)(char*, std::uint64_t);
+constexpr UnitsWriter kUnitsWriters[] = {WriteUnits<0>, WriteUnits<1>, WriteUnits<2>,
+                                         WriteUnits<3>, WriteUnits<4>, WriteUnits<5>,
+                                         WriteUnits<6>, WriteUnits<7>, WriteUnits<8>,
+                                         WriteUnits<9>};
 
 }  // namespace
 
@@ -78,12 +101,12 @@ char* WriteFixed(char* out, double value, int decimals) {
   // 5^decimals < 2^10 for up to four decimals) and the value has a fraction.
   if (decimals <= 4 && shift > 0) {
     const std::uint64_t scaled = significand * kPow5[decimals];
-    if (shift >= 64) return WriteUnits(out, 0, decimals);  // below half a unit
+    if (shift >= 64) return kUnitsWriters[decimals](out, 0);  // below half a unit
     std::uint64_t units = scaled >> shift;
     const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     if (rest > half || (rest == half && (units & 1) != 0)) ++units;  // ties to even
-    return WriteUnits(out, units, decimals);
+    return kUnitsWriters[decimals](out, units);
   }
 
   // The same in 128 bits: the product stays below 2^53 * 5^9 < 2^74, and
@@ -105,7 +128,7 @@ char* WriteFixed(char* out, double value, int decimals) {
   const std::uint64_t power = kPow10[decimals];
   const std::uint64_t integer = static_cast<std::uint64_t>(units / power);
   const std::uint64_t decimalDigits = static_cast<std::uint64_t>(units % power);
-  out = std::to_chars(out, out + 20, integer).ptr;
+  out = WriteInteger(out, integer);
   if (decimals == 0) return out;
   *out++ = '.';
   std::uint64_t rest = decimalDigits;
@@ -125,7 +148,7 @@ std::from_chars_result ReadDecimal(const char* first, const char* last, double& 
   const char* p = first;
   while (p != last && *p == '0') ++p;
   const char* run = p;
-  for (; p != last && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  p = AccumulateDigits(p, last, digits);
   significant = p - run;
   if (p != last && *p == '.') {
     const char* fraction = ++p;
@@ -133,7 +156,7 @@ std::from_chars_result ReadDecimal(const char* first, const char* last, double& 
       while (p != last && *p == '0') ++p;
     }
     run = p;
-    for (; p != last && IsDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    p = AccumulateDigits(p, last, digits);
     significant += p - run;
     scale = -(p - fraction);
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "support/decimal.h"
 #include "support/tokens.h"
@@ -94,9 +95,42 @@ int ParseInt(std::string_view text) {
 
 void ParseNumbers(std::string_view text, std::vector<double>& values, char separator) {
   values.clear();
-  for (std::string_view token = NextToken(text, separator); !token.empty();
-       token = NextToken(text, separator)) {
-    values.push_back(ParseDouble(token));
+  // The loop cuts tokens as NextToken does: a token ends at the next
+  // separator, and the run of separators after it is removed; the first
+  // empty token (an empty rest, or a separator at the front) ends the list.
+  // When the separator cannot occur in a number, a token that starts with
+  // a sign, digit or point is read straight from the text: if the number
+  // ends at a separator or at the end, the token is exactly that number.
+  // Anything else (no number, trailing characters) is read as its token.
+  const bool separatorOutsideNumbers = !IsDigit(separator) && separator != '.' &&
+                                       separator != '+' && separator != '-' &&
+                                       separator != 'e' && separator != 'E';
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && *p != separator) {
+    const char* tokenEnd = nullptr;
+    double value = 0.0;
+    if (separatorOutsideNumbers) {
+      const char* q = p;
+      const bool negative = *q == '-';
+      if (*q == '+' || *q == '-') ++q;
+      if (q != end && (IsDigit(*q) || (*q == '.' && q + 1 != end && IsDigit(q[1])))) {
+        double magnitude;
+        const auto result = ReadDecimal(q, end, magnitude);
+        if (result.ec == std::errc{} && (result.ptr == end || *result.ptr == separator)) {
+          value = negative ? -magnitude : magnitude;
+          tokenEnd = result.ptr;
+        }
+      }
+    }
+    if (tokenEnd == nullptr) {
+      tokenEnd = static_cast<const char*>(std::memchr(p, separator, static_cast<std::size_t>(end - p)));
+      if (tokenEnd == nullptr) tokenEnd = end;
+      value = ParseLeadingDouble(p, tokenEnd).value;
+    }
+    values.push_back(value);
+    p = tokenEnd;
+    while (p != end && *p == separator) ++p;
   }
 }
 
