@@ -8,7 +8,12 @@
 
 #include "bench/synthetic_take.h"
 #include "core/convert.h"
+#include "core/line_normalise.h"
 #include "core/mocap_model.h"
+#include "rotation/motion_line.h"
+#include "support/decimal.h"
+#include "support/numbers.h"
+#include "support/text_file.h"
 
 namespace {
 
@@ -38,6 +43,51 @@ const Take& BigTake() {
   static const Take take(100000);
   return take;
 }
+
+// Cutting the motion text into lines and normalising them in place (on a
+// fresh copy each time, since normalising changes the text).
+void BM_CutAndNormaliseLines(benchmark::State& state) {
+  const std::string text = pellwick::synthetic::MotionText(20000);
+  std::string copy;
+  for (auto _ : state) {
+    state.PauseTiming();
+    copy = text;
+    state.ResumeTiming();
+    std::size_t characters = 0;
+    pellwick::LineCutter cutter(copy.data(), copy.size());
+    for (std::span<char> line; cutter.Next(line);) {
+      characters += pellwick::NormaliseLine(line).size();
+    }
+    benchmark::DoNotOptimize(characters);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_CutAndNormaliseLines)->Unit(benchmark::kMillisecond);
+
+// The numbers of one motion line, as the motion reader reads them.
+void BM_ParseNumbers(benchmark::State& state) {
+  const std::string_view line = "-0.629535 4.65229 22.5467 3.64024e-015 -6.75868e-015 136.231";
+  std::vector<double> values;
+  for (auto _ : state) {
+    pellwick::ParseNumbers(line, values, ' ');
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 6);
+}
+BENCHMARK(BM_ParseNumbers);
+
+// Motion-line numbers with four decimals, as the BVH writer writes them.
+void BM_WriteFixed(benchmark::State& state) {
+  const double values[] = {-0.629535, 4.65229, 22.5467, -0.0, 136.231, -179.99991, 9.37216, 0.00005};
+  char buffer[8 * pellwick::kMaxFixedChars];
+  for (auto _ : state) {
+    char* end = buffer;
+    for (const double v : values) end = pellwick::WriteFixed(end, v, 4);
+    benchmark::DoNotOptimize(end);
+  }
+  state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_WriteFixed);
 
 void BM_ReadAsf(benchmark::State& state) {
   const Take& take = BigTake();
@@ -75,6 +125,38 @@ void BM_ConvertFrames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * take.frames);
 }
 BENCHMARK(BM_ConvertFrames)->Unit(benchmark::kMillisecond);
+
+// The writer's path: the hierarchy walked once, then every frame.
+void BM_MotionLineConverter(benchmark::State& state) {
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  model.ReadAsf(take.asf);
+  model.ReadAmc(take.amc);
+  const pellwick::MotionLineConverter converter(*model.root);
+  std::vector<double> values(converter.ValueCount());
+  for (auto _ : state) {
+    for (int i = 0; i < model.frameCount; ++i) converter.Convert(i, values.data());
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_MotionLineConverter)->Unit(benchmark::kMillisecond);
+
+// The whole write: hierarchy, conversion, number writing and the file.
+void BM_WriteBvh(benchmark::State& state) {
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  model.ReadAsf(take.asf);
+  model.ReadAmc(take.amc);
+  const std::string bvh = take.dir + "/write.bvh";
+  for (auto _ : state) {
+    std::remove(bvh.c_str());
+    benchmark::DoNotOptimize(model.WriteBvh(bvh));
+  }
+  std::remove(bvh.c_str());
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_WriteBvh)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertFileSet(benchmark::State& state) {
   const Take& take = BigTake();
