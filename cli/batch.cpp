@@ -18,8 +18,11 @@ namespace {
 // have finished, and writes the finished sets' messages in set order.
 class SetScheduler {
  public:
-  SetScheduler(const std::vector<FileSet>& sets, ProgressLine& progress)
+  SetScheduler(const std::vector<FileSet>& sets, ProgressLine& progress,
+               const SetOptions& options, std::vector<CheckOutcome>& checks)
       : sets_(sets),
+        options_(options),
+        checks_(checks),
         order_(OrderFileSets(sets)),
         finished_(sets.size(), false),
         messages_(sets.size()),
@@ -30,7 +33,7 @@ class SetScheduler {
     std::size_t index;
     while (Take(index)) {
       std::string messages;
-      const SetResult result = ConvertOne(sets_, index, messages, progress_);
+      const SetResult result = ConvertOne(sets_, index, messages, progress_, options_, checks_);
       Finish(index, result, std::move(messages));
     }
   }
@@ -39,15 +42,18 @@ class SetScheduler {
 
   // Converts set `index` of `sets`, passing its status texts on with its
   // "file i/n " prefix when the progress line is shown.
+  // Each set's check outcome has its own element of checks, which only the
+  // worker converting that set writes.
   static SetResult ConvertOne(const std::vector<FileSet>& sets, std::size_t index,
-                              std::string& messages, ProgressLine& progress) {
+                              std::string& messages, ProgressLine& progress,
+                              const SetOptions& options, std::vector<CheckOutcome>& checks) {
     StatusSink status;
     if (progress.enabled()) {
       status = [&progress, prefix = SetPrefix(index + 1, sets.size())](const std::string& text) {
         progress.Show(prefix, text);
       };
     }
-    return ConvertSet(sets[index], messages, std::move(status));
+    return ConvertSet(sets[index], messages, std::move(status), options, checks[index]);
   }
 
  private:
@@ -93,6 +99,8 @@ class SetScheduler {
   }
 
   const std::vector<FileSet>& sets_;
+  const SetOptions& options_;
+  std::vector<CheckOutcome>& checks_;
   const std::vector<SetDependencies> order_;
   std::vector<bool> finished_;
   std::vector<std::string> messages_;
@@ -104,11 +112,12 @@ class SetScheduler {
   std::condition_variable changed_;
 };
 
-BatchTally RunSequential(const std::vector<FileSet>& sets, ProgressLine& progress) {
+BatchTally RunSequential(const std::vector<FileSet>& sets, ProgressLine& progress,
+                         const SetOptions& options, std::vector<CheckOutcome>& checks) {
   BatchTally tally;
   for (std::size_t i = 0; i < sets.size(); ++i) {
     std::string messages;
-    switch (SetScheduler::ConvertOne(sets, i, messages, progress)) {
+    switch (SetScheduler::ConvertOne(sets, i, messages, progress, options, checks)) {
       case SetResult::kConverted:
         ++tally.converted;
         break;
@@ -124,8 +133,9 @@ BatchTally RunSequential(const std::vector<FileSet>& sets, ProgressLine& progres
   return tally;
 }
 
-BatchTally RunParallel(const std::vector<FileSet>& sets, unsigned workers, ProgressLine& progress) {
-  SetScheduler scheduler(sets, progress);
+BatchTally RunParallel(const std::vector<FileSet>& sets, unsigned workers, ProgressLine& progress,
+                       const SetOptions& options, std::vector<CheckOutcome>& checks) {
+  SetScheduler scheduler(sets, progress, options, checks);
   std::vector<std::jthread> threads;
   threads.reserve(workers);
   for (unsigned i = 0; i < workers; ++i) threads.emplace_back([&scheduler] { scheduler.Work(); });
@@ -162,10 +172,18 @@ FileSetList ReadFileSets(const std::string& asfList, const std::string& amcList,
 }
 
 BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, ProgressLine& progress) {
+  std::vector<CheckOutcome> checks;
+  return RunFileSets(sets, jobs, progress, SetOptions(), checks);
+}
+
+BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, ProgressLine& progress,
+                       const SetOptions& options, std::vector<CheckOutcome>& checks) {
+  checks.assign(sets.size(), CheckOutcome());
   const auto start = std::chrono::steady_clock::now();
   const std::size_t workers = std::min<std::size_t>(std::max(jobs, 1u), sets.size());
-  BatchTally tally = workers <= 1 ? RunSequential(sets, progress)
-                                  : RunParallel(sets, static_cast<unsigned>(workers), progress);
+  BatchTally tally =
+      workers <= 1 ? RunSequential(sets, progress, options, checks)
+                   : RunParallel(sets, static_cast<unsigned>(workers), progress, options, checks);
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   tally.total = static_cast<int>(sets.size());
   tally.seconds = elapsed.count();

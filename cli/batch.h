@@ -38,6 +38,11 @@ struct BatchTally {
 // ends, in set order; status texts go to progress with "file i/n " in front.
 BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, ProgressLine& progress);
 
+// The same, converting every set with options; checks[i] receives what the
+// check of set i found (checks is resized to the number of sets).
+BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, ProgressLine& progress,
+                       const SetOptions& options, std::vector<CheckOutcome>& checks);
+
 // "C/N converted using S seconds" with three decimals, independent of the
 // locale; no line end.
 std::string FormatSummary(const BatchTally& tally);

@@ -4,11 +4,42 @@
 
 #include "cli/batch.h"
 #include "cli/file_set.h"
+#include "cli/preview.h"
 #include "cli/progress.h"
+#include "support/file_exists.h"
 
 namespace pellwick::cli {
+namespace {
+
+SetOptions SetOptionsOf(const Options& options) {
+  SetOptions set;
+  set.conversion = options.conversion;
+  set.check = options.check;
+  return set;
+}
+
+void PrintLine(const std::string& line) {
+  const std::string text = line + "\n";
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace
 
 int RunSingle(const Options& options) {
+  const bool preview = !options.previewPath.empty();
+  if (preview && !PreviewAvailable()) {
+    std::fputs("pellwick-convert: --preview is not available: this build has no Qt to draw it\n",
+               stderr);
+    return kExitUsage;
+  }
+  // The preview, like the BVH file, never replaces anything; decline before
+  // converting so that no half-finished run is left.
+  if (preview && FileExists(options.previewPath)) {
+    const std::string text = "Not converted: the preview " + options.previewPath +
+                             " already exists; nothing was overwritten.\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return kExitNotAll;
+  }
   ProgressLine progress(ProgressWanted(options.quiet));
   const FileSet set{options.asfPath, options.amcPath, options.bvhPath};
   std::string messages;
@@ -16,10 +47,26 @@ int RunSingle(const Options& options) {
   if (progress.enabled()) {
     status = [&progress](const std::string& text) { progress.Show({}, text); };
   }
-  const SetResult result = ConvertSet(set, messages, std::move(status));
+  CheckOutcome check;
+  const SetResult result = ConvertSet(set, messages, std::move(status), SetOptionsOf(options), check);
   progress.Finish();
   if (!messages.empty()) progress.PrintAbove(messages);
-  return result == SetResult::kConverted ? kExitConverted : kExitNotAll;
+  if (result != SetResult::kConverted) return kExitNotAll;
+
+  int exitCode = kExitConverted;
+  if (check.ran) {
+    PrintLine(check.line);
+    std::fflush(stdout);
+    if (!check.passed) exitCode = kExitCheckFailed;
+  }
+  if (preview) {
+    std::string problem;
+    if (!WritePreview(options.bvhPath, options.previewPath, problem)) {
+      progress.PrintAbove("Preview not written: " + problem + "\n");
+      return kExitNotAll;
+    }
+  }
+  return exitCode;
 }
 
 int RunBatch(const Options& options) {
@@ -27,14 +74,23 @@ int RunBatch(const Options& options) {
   const FileSetList list = ReadFileSets(options.asfPath, options.amcPath, options.bvhPath);
   if (!list.messages.empty()) progress.PrintAbove(list.messages);
 
-  const BatchTally tally = RunFileSets(list.sets, options.jobs, progress);
+  std::vector<CheckOutcome> checks;
+  const BatchTally tally =
+      RunFileSets(list.sets, options.jobs, progress, SetOptionsOf(options), checks);
   progress.Finish();
 
-  const std::string summary = FormatSummary(tally) + "\n";
-  std::fwrite(summary.data(), 1, summary.size(), stdout);
+  // The check lines in set order, then the summary as the last line.
+  bool allPassed = true;
+  for (const CheckOutcome& check : checks) {
+    if (!check.ran) continue;
+    PrintLine(check.line);
+    allPassed = allPassed && check.passed;
+  }
+  PrintLine(FormatSummary(tally));
   std::fflush(stdout);
   const bool allConverted = list.allListsRead && tally.converted == tally.total;
-  return allConverted ? kExitConverted : kExitNotAll;
+  if (!allConverted) return kExitNotAll;
+  return allPassed ? kExitConverted : kExitCheckFailed;
 }
 
 }  // namespace pellwick::cli

@@ -5,12 +5,14 @@
 
 namespace pellwick::cli {
 
-// Converts options' single file set. Messages go to stderr; nothing is
-// printed on stdout.
+// Converts options' single file set. Messages go to stderr; stdout holds
+// only the check line (with --check). With --preview, the contact sheet is
+// drawn after the conversion.
 int RunSingle(const Options& options);
 
-// Converts the sets of options' three list files and prints the summary as
-// the last line of stdout.
+// Converts the sets of options' three list files and prints the check
+// lines (with --check, in set order) and the summary as the last line of
+// stdout.
 int RunBatch(const Options& options);
 
 }  // namespace pellwick::cli

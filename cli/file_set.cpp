@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "core/bvh_check.h"
 #include "core/convert.h"
 #include "support/error_report.h"
 #include "support/file_exists.h"
@@ -20,6 +21,12 @@ std::string DeclinedMessage(const std::string& bvhPath) {
 }  // namespace
 
 SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status) {
+  CheckOutcome unused;
+  return ConvertSet(set, messages, std::move(status), SetOptions(), unused);
+}
+
+SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status,
+                     const SetOptions& options, CheckOutcome& check) {
   ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
   // Without a status sink of its own the thread defers to the process-wide
   // one, which this program never sets, so the core skips building texts.
@@ -32,8 +39,17 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
       messages += DeclinedMessage(set.bvhPath);
       return SetResult::kDeclined;
     }
-    return ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath) ? SetResult::kConverted
-                                                                 : SetResult::kFailed;
+    if (!ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath, options.conversion)) {
+      return SetResult::kFailed;
+    }
+    if (options.check) {
+      const CheckReport report =
+          CheckConversion(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
+      check.ran = true;
+      check.passed = report.passed;
+      check.line = FormatCheckReport(report, set.bvhPath);
+    }
+    return SetResult::kConverted;
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, set.bvhPath, nullptr, 0);
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/conversion_options.h"
 #include "support/status.h"
 
 namespace pellwick::cli {
@@ -25,5 +26,23 @@ enum class SetResult {
 // the process-wide sinks are left alone. A declined set adds one line that
 // names the output and says nothing was overwritten. Never throws.
 SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status);
+
+// What every set of a run is converted with.
+struct SetOptions {
+  ConversionOptions conversion;  // the BVH text to write
+  bool check = false;            // compare each written file with its source
+};
+
+// What the check of one converted set found.
+struct CheckOutcome {
+  bool ran = false;     // the set was converted and checked
+  bool passed = false;  // every difference within what the rounding explains
+  std::string line;     // the report line, without line end
+};
+
+// As above, converting with options; when options.check is set and the set
+// was converted, the written file is checked and `check` holds the result.
+SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status,
+                     const SetOptions& options, CheckOutcome& check);
 
 }  // namespace pellwick::cli

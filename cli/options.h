@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/conversion_options.h"
+
 namespace pellwick::cli {
 
 // Number of workers a batch uses when -j is not given: the number of
@@ -30,6 +32,16 @@ struct Options {
 
   // No progress line, even on a terminal.
   bool quiet = false;
+
+  // The BVH text to write: --fps / --frame-time, --scale, --offsets.
+  ConversionOptions conversion;
+
+  // --check: read every written file back and compare it with its source.
+  bool check = false;
+
+  // --preview: where to draw the contact sheet of a single conversion;
+  // empty for none.
+  std::string previewPath;
 };
 
 // What parsing the command line decided.
@@ -42,6 +54,7 @@ struct ParseOutcome {
 inline constexpr int kExitConverted = 0;  // every set was converted
 inline constexpr int kExitNotAll = 1;     // a set failed or was declined, or a list was unreadable
 inline constexpr int kExitUsage = 2;      // the command line was not understood
+inline constexpr int kExitCheckFailed = 3;  // converted, but --check found differences
 
 // Parses argv into options. Help and version texts go to stdout; a usage
 // error prints its reason and a hint to stderr.

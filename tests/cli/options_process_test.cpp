@@ -1,0 +1,198 @@
+// pellwick-convert's conversion options run as a process: --fps,
+// --frame-time, --scale, --offsets, --check and --preview.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check_fixtures.h"
+#include "cli/preview.h"
+#include "process.h"
+#include "test_support.h"
+
+namespace pellwick::test {
+namespace {
+
+const std::string kConverter = PELLWICK_CONVERT_PATH;
+
+// The lines of text that contain part, without their line ends.
+std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Width and height from the IHDR chunk of a PNG file; 0 0 when it is none.
+std::pair<int, int> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      bytes.compare(12, 4, "IHDR") != 0) {
+    return {0, 0};
+  }
+  auto word = [&](std::size_t at) {
+    int value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
+    return value;
+  };
+  return {word(16), word(20)};
+}
+
+class OptionsProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("take.asf", kBranchingAsf);
+    dir.Write("take.amc", kBranchingAmc);
+    std::string gimbal = kBranchingAmc;
+    gimbal.replace(gimbal.find("neck 5 89.9 5"), 13, "neck 5 89.99 5");
+    dir.Write("gimbal.amc", gimbal);
+  }
+  ProcessResult Run(std::vector<std::string> args) const {
+    return RunProcess(kConverter, args, dir.path());
+  }
+  std::string Bvh(const std::string& name = "out.bvh") const { return ReadFile(dir.File(name)); }
+
+  TempDir dir;
+};
+
+TEST_F(OptionsProcess, frame_rate_and_frame_time_set_the_frame_time_line) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{}, "Frame Time: 0.033333"},
+      {{"--fps", "120"}, "Frame Time: 0.008333"},
+      {{"--fps=24"}, "Frame Time: 0.041667"},
+      {{"--fps", "29.97"}, "Frame Time: 0.033367"},
+      {{"--frame-time", "0.04"}, "Frame Time: 0.040000"},
+      {{"--frame-time=0.0083333"}, "Frame Time: 0.008333"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string out = "out" + std::to_string(++n) + ".bvh";
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"take.asf", "take.amc", out});
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(LinesWith(Bvh(out), "Frame Time"), std::vector<std::string>{c.line});
+  }
+}
+
+TEST_F(OptionsProcess, scale_and_exact_offsets_change_the_offset_lines) {
+  const ProcessResult result =
+      Run({"--scale", "0.5", "--offsets=exact", "take.asf", "take.amc", "out.bvh"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(LinesWith(Bvh(), "OFFSET"),
+            (std::vector<std::string>{
+                "\tOFFSET 0.75000 1.00000 -1.50000",
+                "\t\tOFFSET 0 0 0",
+                "\t\t\tOFFSET 1.50000 0.00000 2.00000",
+                "\t\t\t\tOFFSET 0.00000 -2.00000 0.00000",
+                "\t\tOFFSET 0 0 0",
+                "\t\t\tOFFSET 0.00000 1.00000 0.00000",  // neck and arm: spine's vector
+                "\t\t\t\tOFFSET 0.00000 0.62500 0.00000",
+                "\t\t\tOFFSET 0.00000 1.00000 0.00000",
+                "\t\t\t\tOFFSET 1.20000 0.90000 0.00000",
+            }));
+  EXPECT_EQ(LinesWith(Bvh(), "45.0000 -30.0000 15.0000").at(0).substr(0, 21), "5.1250 -1.7500 3.5625");
+}
+
+TEST_F(OptionsProcess, unacceptable_option_values_are_usage_errors) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string reason;  // a part of stderr
+  };
+  const std::vector<Case> cases = {
+      {{"--fps", "0"}, "--fps needs a number"},
+      {{"--fps", "abc"}, "--fps needs a number"},
+      {{"--fps", "120fps"}, "--fps needs a number"},
+      {{"--fps", "1e9"}, "between 0.000001 and 1000000 seconds"},
+      {{"--frame-time", "-0.1"}, "--frame-time needs a number"},
+      {{"--frame-time", "0.0000001"}, "between 0.000001 and 1000000 seconds"},
+      {{"--fps", "120", "--frame-time", "0.01"}, "excludes"},
+      {{"--scale", "0"}, "--scale needs a factor"},
+      {{"--scale", "1,5"}, "--scale needs a factor"},
+      {{"--scale", "inf"}, "--scale needs a factor"},
+      {{"--offsets=zero"}, "zero"},
+      {{"--preview", "x.png", "--batch"}, "excludes"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"take.asf", "take.amc", "out.bvh"});
+    const ProcessResult result = Run(args);
+    SCOPED_TRACE(c.options.front() + " " + c.options.back());
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    EXPECT_FALSE(Exists(dir.File("out.bvh")));
+  }
+}
+
+TEST_F(OptionsProcess, check_prints_its_figures_and_passes_on_good_output) {
+  const ProcessResult result =
+      Run({"--check", "--fps", "120", "--scale", "2", "take.asf", "take.amc", "out.bvh"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.rfind("Check out.bvh: 6 joints, 3 frames: largest rotation difference ", 0), 0u)
+      << result.out;
+  EXPECT_NE(result.out.find(": passed\n"), std::string::npos) << result.out;
+  EXPECT_EQ(LinesWith(result.out, "Check").size(), 1u);
+}
+
+TEST_F(OptionsProcess, check_fails_where_the_output_loses_precision) {
+  // A y turn this close to 90 degrees is written as exactly 90 (see the
+  // conversion check tests): converted, but not within the rounding.
+  const ProcessResult result = Run({"--check", "take.asf", "gimbal.amc", "out.bvh"});
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_NE(result.out.find(": FAILED at neck, frame 3, rotation 0.01"), std::string::npos)
+      << result.out;
+  EXPECT_TRUE(Exists(dir.File("out.bvh")));
+}
+
+TEST_F(OptionsProcess, batch_check_prints_a_line_per_set_before_the_summary) {
+  dir.Write("list_asf.txt", "take.asf\ntake.asf\n");
+  dir.Write("list_amc.txt", "take.amc\ngimbal.amc\n");
+  dir.Write("list_bvh.txt", "a.bvh\nb.bvh\n");
+  const ProcessResult result =
+      Run({"--check", "-j", "2", "--batch", "list_asf.txt", "list_amc.txt", "list_bvh.txt"});
+  EXPECT_EQ(result.exitCode, 3);
+  const std::vector<std::string> lines = LinesWith(result.out, "");
+  ASSERT_EQ(lines.size(), 3u) << result.out;
+  EXPECT_EQ(lines[0].rfind("Check a.bvh: ", 0), 0u);
+  EXPECT_NE(lines[0].find(": passed"), std::string::npos);
+  EXPECT_EQ(lines[1].rfind("Check b.bvh: ", 0), 0u);
+  EXPECT_NE(lines[1].find(": FAILED at neck"), std::string::npos);
+  EXPECT_EQ(lines[2].rfind("2/2 converted using ", 0), 0u);
+}
+
+TEST_F(OptionsProcess, preview_draws_a_sheet_and_never_replaces_a_file) {
+  if (!cli::PreviewAvailable()) GTEST_SKIP() << "built without Qt";
+  const ProcessResult drawn = Run({"--preview", "take.png", "take.asf", "take.amc", "out.bvh"});
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  EXPECT_EQ(drawn.err, "");
+  EXPECT_EQ(PngSize(ReadFile(dir.File("take.png"))), std::make_pair(1440, 510));
+
+  dir.Write("taken.png", "keep");
+  const ProcessResult declined = Run({"--preview", "taken.png", "take.asf", "take.amc", "new.bvh"});
+  EXPECT_EQ(declined.exitCode, 1);
+  EXPECT_NE(declined.err.find("taken.png already exists"), std::string::npos) << declined.err;
+  EXPECT_EQ(ReadFile(dir.File("taken.png")), "keep");
+  EXPECT_FALSE(Exists(dir.File("new.bvh")));
+
+  const ProcessResult unwritable =
+      Run({"--preview", "absent/sheet.png", "take.asf", "take.amc", "third.bvh"});
+  EXPECT_EQ(unwritable.exitCode, 1);
+  EXPECT_NE(unwritable.err.find("Preview not written: cannot write absent/sheet.png"),
+            std::string::npos)
+      << unwritable.err;
+}
+
+}  // namespace
+}  // namespace pellwick::test
