@@ -1,5 +1,7 @@
 #include "support/numbers.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -44,20 +46,21 @@ NumberParse Parse(const std::string& text) {
 }
 
 // Switches the process to a locale whose decimal point is a comma for the
-// lifetime of the object, when the system has one.
+// lifetime of the object, when the system has one or can compile one
+// (localedef with the system's locale sources, into a scratch folder).
 class CommaLocale {
  public:
   CommaLocale() {
     const char* current = std::setlocale(LC_ALL, nullptr);
     saved_ = current != nullptr ? current : "C";
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
-                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8"}) {
-      if (std::setlocale(LC_ALL, name) != nullptr) {
-        if (std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-          active_ = true;
-          return;
-        }
-      }
+    if (TryInstalled()) return;
+    const std::string compile = "localedef -i de_DE -f UTF-8 \"" + scratch_.path() +
+                                "/de_DE.UTF-8\" >/dev/null 2>&1";
+    if (std::system(compile.c_str()) == 0) {
+      setenv("LOCPATH", scratch_.path().c_str(), 1);
+      const bool found = TryInstalled();
+      unsetenv("LOCPATH");
+      if (found) return;
     }
     std::setlocale(LC_ALL, saved_.c_str());
   }
@@ -68,6 +71,19 @@ class CommaLocale {
   bool active() const { return active_; }
 
  private:
+  bool TryInstalled() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
+                             "nl_NL.UTF-8", "it_IT.UTF-8", "es_ES.UTF-8", "ru_RU.UTF-8"}) {
+      if (std::setlocale(LC_ALL, name) != nullptr &&
+          std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+        active_ = true;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  test::TempDir scratch_;
   std::string saved_;
   bool active_ = false;
 };
