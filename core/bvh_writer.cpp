@@ -47,11 +47,21 @@ void AddBoneVectorOffset(TextBuilder& out, std::string_view indent, const Bone& 
 }
 
 // The same with a scale factor: the bone vector first, then the factor.
-void AddScaledBoneVectorOffset(TextBuilder& out, std::string_view indent, const Bone& bone,
-                               double scale) {
-  AddOffsetLine(out, indent, static_cast<double>(bone.direction[0]) * bone.length * scale,
-                static_cast<double>(bone.direction[1]) * bone.length * scale,
-                static_cast<double>(bone.direction[2]) * bone.length * scale);
+// False (nothing written) when scaling takes a component beyond the double
+// range, which would print as "inf".
+bool AddScaledOffset(TextBuilder& out, std::string_view indent, double x, double y, double z,
+                     double scale) {
+  x *= scale;
+  y *= scale;
+  z *= scale;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+  AddOffsetLine(out, indent, x, y, z);
+  return true;
+}
+
+bool ScaleError() {
+  return ReportError(kFormatError, "Offset beyond the number range after scaling", "ASFAMC",
+                     __LINE__);
 }
 
 // An upper bound of the characters of a number written with `decimals`
@@ -98,9 +108,14 @@ bool Bone::WriteHierarchy(TextBuilder& out) const {
 bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) const {
   // With the default options every line is made exactly as without them.
   const bool scaled = options.scale != 1.0;
+  bool inRange = true;  // false once a scaled offset left the double range
   auto addVector = [&](std::string_view indent, const Bone& bone) {
     if (scaled) {
-      AddScaledBoneVectorOffset(out, indent, bone, options.scale);
+      inRange = inRange && AddScaledOffset(out, indent,
+                                           static_cast<double>(bone.direction[0]) * bone.length,
+                                           static_cast<double>(bone.direction[1]) * bone.length,
+                                           static_cast<double>(bone.direction[2]) * bone.length,
+                                           options.scale);
     } else {
       AddBoneVectorOffset(out, indent, bone);
     }
@@ -119,9 +134,8 @@ bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) co
       out.AddLine("ROOT hip");
       out.AddLine("{");
       if (scaled) {
-        AddOffsetLine(out, "", static_cast<double>(bone.direction[0]) * options.scale,
-                      static_cast<double>(bone.direction[1]) * options.scale,
-                      static_cast<double>(bone.direction[2]) * options.scale);
+        inRange = inRange && AddScaledOffset(out, "", bone.direction[0], bone.direction[1],
+                                             bone.direction[2], options.scale);
       } else {
         AddOffsetLine(out, "", bone.direction[0], bone.direction[1], bone.direction[2]);
       }
@@ -177,7 +191,7 @@ bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) co
       out.AddLine("}");
     }
   }
-  return true;
+  return inRange || ScaleError();
 }
 
 bool MocapModel::WriteBvh(const std::string& path) const {

@@ -143,5 +143,22 @@ TEST(conversion_options, exact_offsets_place_the_children_of_a_branching_bone_at
   EXPECT_EQ(text.size(), standard.size() + 2 * (std::string("0.00000 2.00000 0.00000").size() - 5));
 }
 
+TEST(conversion_options, scaling_beyond_the_number_range_fails_and_writes_nothing) {
+  // A bone vector near the top of the double range: a large factor would
+  // print "inf".
+  std::string asf = test::kSmallAsf;
+  asf.replace(asf.find("length 7"), 8, "length 1e303");
+  TempDir dir;
+  Capture capture;
+  const std::string bvh = dir.File("out.bvh");
+  EXPECT_FALSE(ConvertFileSet(dir.Write("in.asf", asf), dir.Write("in.amc", test::SmallAmc(1)),
+                              bvh, ConversionOptions{.frameTime = {}, .scale = 1e6}));
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_TRUE(test::IsCoreMessage(capture.messages[0],
+                                  "Error:  Offset beyond the number range after scaling !"))
+      << capture.messages[0];
+  EXPECT_FALSE(test::Exists(bvh));
+}
+
 }  // namespace
 }  // namespace pellwick
