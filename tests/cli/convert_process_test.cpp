@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core_fixtures.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -14,53 +15,7 @@ const std::string kConverter = PELLWICK_CONVERT_PATH;
 
 // root with two children: lfemur (rx ry rz) with ltibia (rx) below it, and
 // head without degrees of freedom.
-constexpr const char* kAsf = R"(:version 1.10
-:name tiny
-:units
-  mass 1.0
-  length 0.45
-  angle deg
-:documentation
-  test skeleton
-:root
-  order TX TY TZ RX RY RZ
-  axis XYZ
-  position 0 0 0
-  orientation 0 0 0
-:bonedata
-  begin
-    id 1
-    name lfemur
-    direction 0 -1 0
-    length 7
-    axis 0 0 20 XYZ
-    dof rx ry rz
-    limits (-160.0 20.0)
-           (-70.0 70.0)
-           (-60.0 70.0)
-  end
-  begin
-    id 2
-    name ltibia
-    direction 0 -1 0
-    length 6
-    axis 0 0 20 XYZ
-    dof rx
-    limits (-10.0 170.0)
-  end
-  begin
-    id 3
-    name head
-    direction 0 1 0
-    length 2
-    axis 0 0 0 XYZ
-  end
-:hierarchy
-  begin
-    root lfemur head
-    lfemur ltibia
-  end
-)";
+constexpr const char* kAsf = kSmallAsf;
 
 // A motion of `frames` frames whose values depend on shift, so that
 // different takes give different BVH files.
