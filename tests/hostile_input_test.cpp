@@ -142,6 +142,10 @@ TEST(hostile_input, inputs_that_are_not_regular_files) {
        false,
        true},
       {"motion is a device", kAsf, "/dev/zero", {"Error: Can not open file @AMC !"}, false, true},
+      // A file that opens but cannot be read (permissions do not bind the
+      // tests' root user, this one refuses everybody).
+      {"motion that cannot be read", kAsf, "/proc/self/mem", {"Error: Can not open file @AMC !"},
+       false, true},
       {"empty skeleton path",
        "",
        kAmc,
@@ -255,11 +259,15 @@ TEST(hostile_input, output_that_cannot_be_made) {
   // An existing folder of that name: declined, silently, nothing touched.
   EXPECT_FALSE(ConvertFileSet(asf, amc, dir.File("folder.bvh")));
   EXPECT_TRUE(capture.messages.empty());
-  const std::string missing = dir.File("missing/out.bvh");
-  EXPECT_FALSE(ConvertFileSet(asf, amc, missing));
-  ASSERT_EQ(capture.messages.size(), 1u);
-  EXPECT_EQ(capture.messages[0].substr(0, capture.messages[0].find('\n')),
-            "Error: Can not create\tfile " + missing + " !");
+  // A missing folder, and a folder nobody may create files in.
+  for (const std::string& output : {dir.File("missing/out.bvh"), std::string("/proc/out.bvh")}) {
+    Capture failure;
+    EXPECT_FALSE(ConvertFileSet(asf, amc, output));
+    ASSERT_EQ(failure.messages.size(), 1u);
+    EXPECT_EQ(failure.messages[0].substr(0, failure.messages[0].find('\n')),
+              "Error: Can not create\tfile " + output + " !");
+    EXPECT_FALSE(Exists(output));
+  }
 }
 
 TEST(hostile_input, a_take_too_large_for_memory_fails_with_a_message) {
