@@ -272,8 +272,14 @@ std::string VariedMotionText(int frames, unsigned seed) {
   std::string text = "#!OML:ASF varied.asf\n:FULLY-SPECIFIED\n:DEGREES\n";
   for (int f = 1; f <= frames; ++f) {
     // Frame numbers count in file order, whatever they say.
-    text += random.Next(8) == 0 ? " " + std::to_string(1 + random.Next(5000)) + " \n"
-                                : std::to_string(f) + "\n";
+    if (random.Next(8) == 0) {
+      text += ' ';
+      text += std::to_string(1 + random.Next(5000));
+      text += " \n";
+    } else {
+      text += std::to_string(f);
+      text += '\n';
+    }
     text += random.Next(4) == 0 ? "ROOT" : "root";
     for (int i = 0; i < 6; ++i) {
       AppendSeparator(text, random);

@@ -66,7 +66,12 @@ bool ChannelFromName(std::string_view name, BvhChannel& channel) {
   return false;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
 
 // The HIERARCHY section, from the token after "HIERARCHY" up to "MOTION".
 class HierarchyParser {

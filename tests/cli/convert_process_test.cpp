@@ -73,7 +73,8 @@ class ConvertProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.Write("tiny.asf", kAsf);
-    for (int i = 1; i <= 5; ++i) dir.Write("m" + std::to_string(i) + ".amc", Amc(3, i));
+    for (int i = 1; i <= 5; ++i)
+      dir.Write(std::string("m").append(std::to_string(i)).append(".amc"), Amc(3, i));
     dir.Write("unknown_bone.amc", kAmcUnknownBone);
   }
   ProcessResult Run(const std::vector<std::string>& args) const {
