@@ -100,6 +100,9 @@ bool MocapModel::ParseFrameBlock(const LineList& lines) {
     }
     if (bone == nullptr) return AmcError();
     ParseNumbers(rest, values, ' ');
+    // A line with the wrong number of values is that error, whatever the
+    // values are; only a line that is otherwise right is checked for them.
+    if (static_cast<int>(values.size()) != bone->dofCount) return bone->AppendFrameValues(values);
     for (const double value : values) {
       // Beyond the double range: the BVH file would read "inf".
       if (!std::isfinite(value)) return OutOfRange(*bone);

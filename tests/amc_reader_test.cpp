@@ -75,6 +75,14 @@ TEST(amc_reader, rejected_motions) {
        "Error:  Invalid AMC format: bone lfemur has values in 2 of 1 frames !"},
       {"empty frame block", "1\n2\nroot 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n",
        "Error:  Invalid AMC format: bone root has values in 1 of 2 frames !"},
+      // A line with the wrong number of values is that error, also when one
+      // of its values lies beyond the number range.
+      {"too many root values, one beyond the range",
+       "1\nroot 1 2 3 4 5 1e999 7\nlfemur 1 2 3\nltibia 1\n", kAmcError},
+      {"too few values, one beyond the range", "1\nroot 1 2 3 4 5 6\nlfemur -1e999 2\nltibia 1\n",
+       kAmcError},
+      {"a value beyond the range for a bone without dofs", "1\nroot 1 2 3 4 5 6\nhead 1e400\n",
+       kAmcError},
   };
   for (const Case& c : cases) {
     Loaded loaded;
