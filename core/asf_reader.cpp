@@ -121,14 +121,21 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
     const Visit visit = pending.back();
     pending.pop_back();
     const Bone& bone = *visit.bone;
-    // A value beyond the double range would print as "inf" in the file.
+    // A value beyond the double range would print as "inf" in the file:
+    // the bone vector (the root's position), and the axis angles where they
+    // build a frame (the root's orientation is never used).
     const auto& d = bone.direction;
     const auto& a = bone.axisAngles;
-    bool finite = std::isfinite(bone.length) && std::isfinite(a[0]) && std::isfinite(a[1]) &&
-                  std::isfinite(a[2]);
-    for (int i = 0; i < 3; ++i)
-      finite =
-          finite && std::isfinite(static_cast<double>(d[i]) * bone.length) && std::isfinite(d[i]);
+    bool finite = std::isfinite(bone.length);
+    for (int i = 0; i < 3; ++i) {
+      finite = finite && std::isfinite(d[i]) &&
+               std::isfinite(static_cast<double>(d[i]) * bone.length);
+    }
+    const bool framed = !bone.isRoot && !bone.identityAxis && bone.axisOrder >= kOrderXyz &&
+                        bone.axisOrder <= kOrderZyx;
+    if (framed) {
+      finite = finite && std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]);
+    }
     if (!finite) {
       return ReportError(kFormatError,
                          "Invalid ASF format: number out of range in " + path + " (bone " +

@@ -188,6 +188,19 @@ TEST(hostile_input, numbers_beyond_the_double_range) {
   for (const Row& row : rows) Check(row);
 }
 
+TEST(hostile_input, out_of_range_values_that_reach_no_output_are_accepted) {
+  // The root's orientation is stored and never used; an axis line without
+  // a known order builds no frame.
+  std::string asf = kAsf;
+  asf.replace(asf.find("orientation 0 0 0"), 17, "orientation 1e39 0 0");
+  asf.replace(asf.find("axis 0 0 20 XYZ"), 15, "axis 1e400 0 0 ABC");
+  TempDir dir;
+  Capture capture;
+  EXPECT_TRUE(ConvertFileSet(dir.Write("in.asf", asf), dir.Write("in.amc", kAmc),
+                             dir.File("out.bvh")));
+  EXPECT_TRUE(capture.messages.empty());
+}
+
 TEST(hostile_input, huge_lines) {
   // A 10 MB line is cut into pieces of 4095 characters: the first piece
   // carries far more numbers than the bone has channels.
