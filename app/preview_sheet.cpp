@@ -29,8 +29,8 @@ void EnsureGuiApplication() {
   static char arg2[] = "offscreen";
   static char* argv[] = {arg0, arg1, arg2, nullptr};
   static int argc = 3;
-  const QtMessageHandler previous = qInstallMessageHandler(
-      [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtFatalMsg) qFatal("%s", qPrintable(message));
       });
   static QGuiApplication* app = new QGuiApplication(argc, argv);
@@ -42,7 +42,9 @@ void EnsureGuiApplication() {
 // side view.
 double Across(const Point& p, int view) { return view == 0 ? p.x : p.z; }
 
-bool Finite(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(const Point& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 struct Layout {
   double scale = 1.0;
@@ -60,7 +62,8 @@ Layout FitLayout(const Take& take) {
     const Point& root = frame.points[0];
     for (const Point& p : frame.points) {
       if (!Finite(p)) continue;
-      for (int view = 0; view < 2; ++view) reach = std::max(reach, std::fabs(Across(p, view) - Across(root, view)));
+      for (int view = 0; view < 2; ++view)
+        reach = std::max(reach, std::fabs(Across(p, view) - Across(root, view)));
       low = std::min(low, p.y);
       high = std::max(high, p.y);
     }
@@ -86,11 +89,13 @@ void DrawCell(QPainter& painter, const Take& take, const Frame& frame, int colum
   painter.setPen(QPen(QColor(0xd0, 0xd0, 0xd0), 1.0));
   painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
   const double ground = top + kCellHeight - kMargin;
-  painter.drawLine(QPointF(left + kMargin * 0.5, ground), QPointF(left + kCellWidth - kMargin * 0.5, ground));
+  painter.drawLine(QPointF(left + kMargin * 0.5, ground),
+                   QPointF(left + kCellWidth - kMargin * 0.5, ground));
 
   painter.setPen(QColor(0x40, 0x40, 0x40));
   const QRectF label(left + 6.0, top + 3.0, kCellWidth - 12.0, kLabelHeight);
-  painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("frame %1").arg(frame.number));
+  painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("frame %1").arg(frame.number));
   painter.setPen(QColor(0x90, 0x90, 0x90));
   painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter,
                    view == 0 ? QStringLiteral("front") : QStringLiteral("side"));
@@ -107,7 +112,9 @@ void DrawCell(QPainter& painter, const Take& take, const Frame& frame, int colum
   painter.setPen(QPen(QColor(0x1f, 0x4e, 0x8c), 2.0, Qt::SolidLine, Qt::RoundCap));
   for (std::size_t i = 0; i < frame.points.size(); ++i) {
     const int parent = take.parents[i];
-    if (parent < 0 || !Finite(frame.points[i]) || !Finite(frame.points[static_cast<std::size_t>(parent)])) continue;
+    if (parent < 0 || !Finite(frame.points[i]) ||
+        !Finite(frame.points[static_cast<std::size_t>(parent)]))
+      continue;
     painter.drawLine(place(frame.points[static_cast<std::size_t>(parent)]), place(frame.points[i]));
   }
   painter.setPen(Qt::NoPen);
@@ -142,8 +149,9 @@ std::vector<int> EvenlySpacedFrames(int frameCount, int count) {
 bool WriteSheet(const Take& take, const std::string& path, std::string& error) {
   for (const Frame& frame : take.frames) {
     if (frame.points.size() != take.parents.size()) {
-      error = "frame " + std::to_string(frame.number) + " has " + std::to_string(frame.points.size()) +
-              " points for " + std::to_string(take.parents.size()) + " joints";
+      error = "frame " + std::to_string(frame.number) + " has " +
+              std::to_string(frame.points.size()) + " points for " +
+              std::to_string(take.parents.size()) + " joints";
       return false;
     }
   }
@@ -169,13 +177,14 @@ bool WriteSheet(const Take& take, const std::string& path, std::string& error) {
     font.setPixelSize(12);
     painter.setFont(font);
     painter.setPen(QColor(0x20, 0x20, 0x20));
-    painter.drawText(QRectF(8.0, 0.0, kSheetWidth - 16.0, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromStdString(take.title));
+    painter.drawText(QRectF(8.0, 0.0, kSheetWidth - 16.0, kTitleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(take.title));
     const Layout layout = FitLayout(take);
     const int shown = std::min<int>(kColumns, static_cast<int>(take.frames.size()));
     for (int column = 0; column < shown; ++column) {
       for (int view = 0; view < 2; ++view) {
-        DrawCell(painter, take, take.frames[static_cast<std::size_t>(column)], column, view, layout);
+        DrawCell(painter, take, take.frames[static_cast<std::size_t>(column)], column, view,
+                 layout);
       }
     }
   }

@@ -18,13 +18,13 @@
 
 namespace pellwick::preview {
 
-inline constexpr int kColumns = 8;         // frames per sheet
+inline constexpr int kColumns = 8;  // frames per sheet
 inline constexpr int kCellWidth = 180;
 inline constexpr int kCellHeight = 240;
 inline constexpr int kTitleHeight = 30;
-inline constexpr int kSheetWidth = kColumns * kCellWidth;             // 1440
-inline constexpr int kSheetHeight = kTitleHeight + 2 * kCellHeight;   // 510
-inline constexpr unsigned kBackground = 0xffffffu;                    // RGB of the empty sheet
+inline constexpr int kSheetWidth = kColumns * kCellWidth;            // 1440
+inline constexpr int kSheetHeight = kTitleHeight + 2 * kCellHeight;  // 510
+inline constexpr unsigned kBackground = 0xffffffu;                   // RGB of the empty sheet
 
 struct Point {
   double x = 0.0;
@@ -38,8 +38,8 @@ struct Frame {
 };
 
 struct Take {
-  std::string title;     // first line of the sheet, e.g. the file name
-  std::vector<int> parents;  // per point: index of the point it connects to; -1 for the root
+  std::string title;          // first line of the sheet, e.g. the file name
+  std::vector<int> parents;   // per point: index of the point it connects to; -1 for the root
   std::vector<Frame> frames;  // up to kColumns, drawn left to right
 };
 

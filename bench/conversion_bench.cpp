@@ -78,7 +78,8 @@ BENCHMARK(BM_ParseNumbers);
 
 // Motion-line numbers with four decimals, as the BVH writer writes them.
 void BM_WriteFixed(benchmark::State& state) {
-  const double values[] = {-0.629535, 4.65229, 22.5467, -0.0, 136.231, -179.99991, 9.37216, 0.00005};
+  const double values[] = {-0.629535, 4.65229,    22.5467, -0.0,
+                           136.231,   -179.99991, 9.37216, 0.00005};
   char buffer[8 * pellwick::kMaxFixedChars];
   for (auto _ : state) {
     char* end = buffer;

@@ -125,9 +125,9 @@ std::string MotionText(int frames, unsigned seed) {
     const double t = f / 120.0;
     text += std::to_string(f);
     text += "\nroot ";
-    const double rootValues[6] = {10 * std::sin(t + phase), 17.5 + 0.5 * std::sin(4 * t),
-                                  -17 + 30 * t, 5 * std::sin(2 * t), 200 * std::sin(0.3 * t),
-                                  3 * std::cos(3 * t + phase)};
+    const double rootValues[6] = {
+        10 * std::sin(t + phase), 17.5 + 0.5 * std::sin(4 * t), -17 + 30 * t,
+        5 * std::sin(2 * t),      200 * std::sin(0.3 * t),      3 * std::cos(3 * t + phase)};
     for (int i = 0; i < 6; ++i) {
       AppendNumber(text, rootValues[i]);
       text += i < 5 ? " " : "\n";
@@ -209,10 +209,9 @@ void AppendShortest(std::string& out, double value) {
 
 // One motion value in one of the written forms.
 void AppendVariedValue(std::string& out, Sequence& random) {
-  static const char* const kFixed[] = {"0",     "-0",      "90",           "-90",
-                                       "180",   "-180.0",  "3.64024e-015", "-6.75868E-15",
-                                       ".5",    "-.25",    "+45",          "270",
-                                       "12abc", "x",       "1e2",          "-0.0"};
+  static const char* const kFixed[] = {
+      "0",  "-0",   "90",  "-90", "180",   "-180.0", "3.64024e-015", "-6.75868E-15",
+      ".5", "-.25", "+45", "270", "12abc", "x",      "1e2",          "-0.0"};
   const unsigned kind = random.Next(24);
   if (kind < 16) {
     out += kFixed[kind];

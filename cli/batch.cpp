@@ -18,8 +18,8 @@ namespace {
 // have finished, and writes the finished sets' messages in set order.
 class SetScheduler {
  public:
-  SetScheduler(const std::vector<FileSet>& sets, ProgressLine& progress,
-               const SetOptions& options, std::vector<CheckOutcome>& checks)
+  SetScheduler(const std::vector<FileSet>& sets, ProgressLine& progress, const SetOptions& options,
+               std::vector<CheckOutcome>& checks)
       : sets_(sets),
         options_(options),
         checks_(checks),
@@ -77,15 +77,9 @@ class SetScheduler {
     finished_[index] = true;
     messages_[index] = std::move(messages);
     switch (result) {
-      case SetResult::kConverted:
-        ++tally_.converted;
-        break;
-      case SetResult::kDeclined:
-        ++tally_.declined;
-        break;
-      case SetResult::kFailed:
-        ++tally_.failed;
-        break;
+      case SetResult::kConverted: ++tally_.converted; break;
+      case SetResult::kDeclined: ++tally_.declined; break;
+      case SetResult::kFailed: ++tally_.failed; break;
     }
     // Blocks leave in set order: everything finished up to the first set
     // still running.
@@ -118,15 +112,9 @@ BatchTally RunSequential(const std::vector<FileSet>& sets, ProgressLine& progres
   for (std::size_t i = 0; i < sets.size(); ++i) {
     std::string messages;
     switch (SetScheduler::ConvertOne(sets, i, messages, progress, options, checks)) {
-      case SetResult::kConverted:
-        ++tally.converted;
-        break;
-      case SetResult::kDeclined:
-        ++tally.declined;
-        break;
-      case SetResult::kFailed:
-        ++tally.failed;
-        break;
+      case SetResult::kConverted: ++tally.converted; break;
+      case SetResult::kDeclined: ++tally.declined; break;
+      case SetResult::kFailed: ++tally.failed; break;
     }
     if (!messages.empty()) progress.PrintAbove(messages);
   }

@@ -48,7 +48,8 @@ int RunSingle(const Options& options) {
     status = [&progress](const std::string& text) { progress.Show({}, text); };
   }
   CheckOutcome check;
-  const SetResult result = ConvertSet(set, messages, std::move(status), SetOptionsOf(options), check);
+  const SetResult result =
+      ConvertSet(set, messages, std::move(status), SetOptionsOf(options), check);
   progress.Finish();
   if (!messages.empty()) progress.PrintAbove(messages);
   if (result != SetResult::kConverted) return kExitNotAll;

@@ -72,9 +72,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
                  "files LIST_ASF LIST_AMC LIST_BVH")
       ->expected(3)
       ->required();
-  auto* batch = app.add_flag("--batch", options.batch,
-               "Treat the three paths as list files, one path per line; the n-th lines "
-               "of the lists form the n-th file set");
+  auto* batch =
+      app.add_flag("--batch", options.batch,
+                   "Treat the three paths as list files, one path per line; the n-th lines "
+                   "of the lists form the n-th file set");
   app.add_option("-j,--jobs", options.jobs, "Worker threads for a batch (default: cores)")
       ->check(CLI::Range(1u, 4096u))
       ->default_val(options.jobs);
@@ -86,9 +87,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
   std::string offsets = "standard";
   auto* fpsOption = app.add_option(
       "--fps", fps, "Frames per second of the take: writes a frame time of 1/N seconds");
-  auto* frameTimeOption = app.add_option(
-      "--frame-time", frameTime,
-      "Seconds per frame for the Frame Time line (six decimals; default 0.033333)");
+  auto* frameTimeOption =
+      app.add_option("--frame-time", frameTime,
+                     "Seconds per frame for the Frame Time line (six decimals; default 0.033333)");
   fpsOption->excludes(frameTimeOption);
   app.add_option("--scale", scale,
                  "Multiply every OFFSET and the root's translation values by FACTOR "

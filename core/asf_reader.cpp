@@ -128,8 +128,8 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
     const auto& a = bone.axisAngles;
     bool finite = std::isfinite(bone.length);
     for (int i = 0; i < 3; ++i) {
-      finite = finite && std::isfinite(d[i]) &&
-               std::isfinite(static_cast<double>(d[i]) * bone.length);
+      finite =
+          finite && std::isfinite(d[i]) && std::isfinite(static_cast<double>(d[i]) * bone.length);
     }
     const bool framed = !bone.isRoot && !bone.identityAxis && bone.axisOrder >= kOrderXyz &&
                         bone.axisOrder <= kOrderZyx;

@@ -107,18 +107,10 @@ void Bone::ParseBoneLine(std::string_view line) {
   std::string_view rest = line;
   if (key != BoneKey::kLimits) NextToken(rest, ' ');
   switch (key) {
-    case BoneKey::kId:
-      id = ParseInt(rest);
-      break;
-    case BoneKey::kName:
-      name = std::string(rest);
-      break;
-    case BoneKey::kDirection:
-      ReadTriple(rest, direction);
-      break;
-    case BoneKey::kLength:
-      length = ParseDouble(rest);
-      break;
+    case BoneKey::kId: id = ParseInt(rest); break;
+    case BoneKey::kName: name = std::string(rest); break;
+    case BoneKey::kDirection: ReadTriple(rest, direction); break;
+    case BoneKey::kLength: length = ParseDouble(rest); break;
     case BoneKey::kAxis: {
       axisAngles[0] = ToFloat(NextToken(rest, ' '));
       axisAngles[1] = ToFloat(NextToken(rest, ' '));
@@ -131,9 +123,7 @@ void Bone::ParseBoneLine(std::string_view line) {
       if (!nearZero) BuildAxisFrame();
       break;
     }
-    case BoneKey::kDof:
-      ReadDofs(rest, dofs);
-      break;
+    case BoneKey::kDof: ReadDofs(rest, dofs); break;
     case BoneKey::kLimits: {
       // Up to and including the first run of "(", then without any ")".
       NextToken(rest, '(');
@@ -158,20 +148,11 @@ bool Bone::ParseRootLine(std::string_view line) {
   std::string_view rest = line;
   NextToken(rest, ' ');
   switch (key) {
-    case RootKey::kAxis:
-      axisOrder = RotationOrderIndex(rest);
-      return true;
-    case RootKey::kOrder:
-      ReadDofs(rest, dofs);
-      return true;
-    case RootKey::kPosition:
-      ReadTriple(rest, direction);
-      return true;
-    case RootKey::kOrientation:
-      ReadTriple(rest, axisAngles);
-      return true;
-    case RootKey::kNone:
-      break;
+    case RootKey::kAxis: axisOrder = RotationOrderIndex(rest); return true;
+    case RootKey::kOrder: ReadDofs(rest, dofs); return true;
+    case RootKey::kPosition: ReadTriple(rest, direction); return true;
+    case RootKey::kOrientation: ReadTriple(rest, axisAngles); return true;
+    case RootKey::kNone: break;
   }
   return false;
 }

@@ -12,8 +12,8 @@
 namespace pellwick {
 namespace {
 
-constexpr double kMotionRounding = 0.00005;    // half a unit of the fourth decimal
-constexpr double kOffsetRounding = 0.000005;   // half a unit of the fifth decimal
+constexpr double kMotionRounding = 0.00005;      // half a unit of the fourth decimal
+constexpr double kOffsetRounding = 0.000005;     // half a unit of the fifth decimal
 constexpr double kAngleConstantSlack = 0.00001;  // degrees per joint
 constexpr double kDegreesToRadians = std::numbers::pi / 180.0;
 
@@ -94,7 +94,8 @@ CheckReport CheckBvhFile(const MocapModel& model, const std::string& bvhPath,
     }
     const double own = joint.isEndSite ? 0.0 : rotations * kMotionRounding + kAngleConstantSlack;
     const double offsetRounding = std::sqrt(3.0) * kOffsetRounding;
-    const double translationRounding = std::sqrt(static_cast<double>(translations)) * kMotionRounding;
+    const double translationRounding =
+        std::sqrt(static_cast<double>(translations)) * kMotionRounding;
     if (joint.parent < 0) {
       rotationAllowance[j] = own;
       positionAllowance[j] = offsetRounding + translationRounding;

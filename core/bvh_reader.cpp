@@ -15,7 +15,9 @@ struct Token {
   int line;
 };
 
-BvhParseResult Fail(int line, std::string description) { return {false, line, std::move(description)}; }
+BvhParseResult Fail(int line, std::string description) {
+  return {false, line, std::move(description)};
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -138,12 +140,15 @@ class HierarchyParser {
   int LastLine() const { return tokens_.empty() ? 0 : tokens_.back().line; }
 
  private:
-  bool At(std::string_view text) const { return pos_ < tokens_.size() && tokens_[pos_].text == text; }
+  bool At(std::string_view text) const {
+    return pos_ < tokens_.size() && tokens_[pos_].text == text;
+  }
 
   int Line() const { return pos_ < tokens_.size() ? tokens_[pos_].line : LastLine(); }
 
   BvhParseResult Expected(std::string_view what) const {
-    if (pos_ >= tokens_.size()) return Fail(LastLine(), "expected " + std::string(what) + " before MOTION");
+    if (pos_ >= tokens_.size())
+      return Fail(LastLine(), "expected " + std::string(what) + " before MOTION");
     return Fail(Line(), "expected " + std::string(what) + ", found " + Quoted(tokens_[pos_].text));
   }
 
@@ -277,9 +282,9 @@ BvhParseResult ParseBvh(std::string_view text, BvhDocument& document) {
   // count from reserving absurd memory.
   const std::size_t remaining = lines.size() - index;
   if (static_cast<std::size_t>(document.frameCount) > remaining) {
-    return Fail(static_cast<int>(lines.size()),
-                "the file ends after " + std::to_string(remaining) + " of " +
-                    std::to_string(document.frameCount) + " frame lines");
+    return Fail(static_cast<int>(lines.size()), "the file ends after " + std::to_string(remaining) +
+                                                    " of " + std::to_string(document.frameCount) +
+                                                    " frame lines");
   }
   document.values.reserve(static_cast<std::size_t>(document.frameCount) * width);
   std::vector<Token> lineTokens;

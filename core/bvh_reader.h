@@ -30,13 +30,13 @@ namespace pellwick {
 enum class BvhChannel { kXposition, kYposition, kZposition, kXrotation, kYrotation, kZrotation };
 
 struct BvhJoint {
-  std::string name;        // "End Site" for an end site
-  int parent = -1;         // index in BvhDocument::joints; -1 for the root
+  std::string name;  // "End Site" for an end site
+  int parent = -1;   // index in BvhDocument::joints; -1 for the root
   bool isEndSite = false;
-  int line = 0;            // line of the ROOT, JOINT or End Site keyword
+  int line = 0;  // line of the ROOT, JOINT or End Site keyword
   Vec3 offset;
   std::vector<BvhChannel> channels;
-  int firstValue = 0;      // index of the joint's first channel within a frame
+  int firstValue = 0;  // index of the joint's first channel within a frame
 };
 
 struct BvhDocument {
@@ -44,11 +44,12 @@ struct BvhDocument {
   int channelCount = 0;          // values per frame
   int frameCount = 0;
   double frameTime = 0.0;
-  std::vector<double> values;    // frameCount * channelCount, frame after frame
+  std::vector<double> values;  // frameCount * channelCount, frame after frame
 
   std::span<const double> Frame(int frame) const {
-    return {values.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(channelCount),
-            static_cast<std::size_t>(channelCount)};
+    return {
+        values.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(channelCount),
+        static_cast<std::size_t>(channelCount)};
   }
 };
 

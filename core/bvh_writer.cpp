@@ -111,11 +111,10 @@ bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) co
   bool inRange = true;  // false once a scaled offset left the double range
   auto addVector = [&](std::string_view indent, const Bone& bone) {
     if (scaled) {
-      inRange = inRange && AddScaledOffset(out, indent,
-                                           static_cast<double>(bone.direction[0]) * bone.length,
-                                           static_cast<double>(bone.direction[1]) * bone.length,
-                                           static_cast<double>(bone.direction[2]) * bone.length,
-                                           options.scale);
+      inRange = inRange && AddScaledOffset(
+                               out, indent, static_cast<double>(bone.direction[0]) * bone.length,
+                               static_cast<double>(bone.direction[1]) * bone.length,
+                               static_cast<double>(bone.direction[2]) * bone.length, options.scale);
     } else {
       AddBoneVectorOffset(out, indent, bone);
     }

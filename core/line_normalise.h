@@ -19,8 +19,6 @@ inline bool IsDataLine(std::string_view normalised) {
 }
 
 // The first blank-separated token of a normalised line.
-inline std::string_view FirstToken(std::string_view line) {
-  return line.substr(0, line.find(' '));
-}
+inline std::string_view FirstToken(std::string_view line) { return line.substr(0, line.find(' ')); }
 
 }  // namespace pellwick

@@ -86,7 +86,7 @@ class MocapModel {
   void ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes);
 
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
-  std::size_t nodeCount_ = 0;  // nodes the hierarchy created, orphaned ones included
+  std::size_t nodeCount_ = 0;             // nodes the hierarchy created, orphaned ones included
   const std::string* amcPath_ = nullptr;  // the motion file being read
   // The entry of `bones` (key and bone) that each line of the last frame
   // block named; the first guess for the same line of the next block.

@@ -16,7 +16,9 @@ Mat3 AxisFrame(const Bone& bone) {
   if (bone.axisOrder < 0 || bone.axisOrder > 5) return frame;
   for (const char axisName : kOrders[bone.axisOrder]) {
     const int axis = axisName - 'x';
-    frame = RotationAbout(axis, static_cast<double>(bone.axisAngles[static_cast<std::size_t>(axis)])) * frame;
+    frame =
+        RotationAbout(axis, static_cast<double>(bone.axisAngles[static_cast<std::size_t>(axis)])) *
+        frame;
   }
   return frame;
 }

@@ -38,10 +38,10 @@ namespace pellwick {
 struct ReferenceJoint {
   const Bone* bone = nullptr;  // for an end site, the bone it ends
   bool isEndSite = false;
-  int parent = -1;             // index of the parent joint; -1 for the root
-  Vec3 offset;                 // start relative to the parent's start, in the parent's axes
-  int rotationChannels = 0;    // rx/ry/rz values of the bone (root: of the root)
-  int translationChannels = 0; // tx/ty/tz values of the root
+  int parent = -1;              // index of the parent joint; -1 for the root
+  Vec3 offset;                  // start relative to the parent's start, in the parent's axes
+  int rotationChannels = 0;     // rx/ry/rz values of the bone (root: of the root)
+  int translationChannels = 0;  // tx/ty/tz values of the root
 };
 
 class ReferenceSkeleton {

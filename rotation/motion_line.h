@@ -43,8 +43,8 @@ class MotionLineConverter {
   struct Joint {
     const Bone* bone;
     bool root;
-    bool constant;        // no rotation channel: the same angles in every frame
-    double angles[3];     // those angles, when constant
+    bool constant;     // no rotation channel: the same angles in every frame
+    double angles[3];  // those angles, when constant
   };
   std::vector<Joint> joints_;
   std::size_t valueCount_ = 0;

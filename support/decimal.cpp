@@ -75,10 +75,9 @@ char* WriteUnits(char* out, std::uint64_t units) {
 }
 
 using UnitsWriter = char* (*)(char*, std::uint64_t);
-constexpr UnitsWriter kUnitsWriters[] = {WriteUnits<0>, WriteUnits<1>, WriteUnits<2>,
-                                         WriteUnits<3>, WriteUnits<4>, WriteUnits<5>,
-                                         WriteUnits<6>, WriteUnits<7>, WriteUnits<8>,
-                                         WriteUnits<9>};
+constexpr UnitsWriter kUnitsWriters[] = {WriteUnits<0>, WriteUnits<1>, WriteUnits<2>, WriteUnits<3>,
+                                         WriteUnits<4>, WriteUnits<5>, WriteUnits<6>, WriteUnits<7>,
+                                         WriteUnits<8>, WriteUnits<9>};
 
 }  // namespace
 
@@ -87,8 +86,7 @@ char* WriteFixed(char* out, double value, int decimals) {
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   // Below 2^63 the biased exponent is at most 1085.
   if (decimals < 0 || decimals > kMaxIntegerPathDecimals || biased > 1085) {
-    return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals)
-        .ptr;
+    return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
   }
   if (bits >> 63) *out++ = '-';
   // value = significand * 2^exponent exactly, so value * 10^decimals =
@@ -174,8 +172,8 @@ std::from_chars_result ReadDecimal(const char* first, const char* last, double& 
       p = q;
     }
   }
-  const bool exact = significant <= 19 && digits <= (std::uint64_t{1} << 53) && scale >= -22 &&
-                     scale <= 22;
+  const bool exact =
+      significant <= 19 && digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22;
   if (!exact) return std::from_chars(first, last, value, std::chars_format::general);
   const double d = static_cast<double>(digits);  // exact: at most 2^53
   value = scale < 0 ? d / kExactPow10[-scale] : d * kExactPow10[scale];

@@ -56,8 +56,7 @@ std::string_view ErrorText(int code);
 
 // Builds the full message for (code, detail, sourceFile, line) as described
 // above. sourceFile may be null: the message is then the first line alone.
-std::string FormatErrorMessage(int code, std::string_view detail, const char* sourceFile,
-                               int line);
+std::string FormatErrorMessage(int code, std::string_view detail, const char* sourceFile, int line);
 
 // Shows the message for a non-zero code through the sink and returns false;
 // code 0 shows nothing and returns true.

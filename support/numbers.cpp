@@ -103,8 +103,8 @@ void ParseNumbers(std::string_view text, std::vector<double>& values, char separ
   // ends at a separator or at the end, the token is exactly that number.
   // Anything else (no number, trailing characters) is read as its token.
   const bool separatorOutsideNumbers = !IsDigit(separator) && separator != '.' &&
-                                       separator != '+' && separator != '-' &&
-                                       separator != 'e' && separator != 'E';
+                                       separator != '+' && separator != '-' && separator != 'e' &&
+                                       separator != 'E';
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end && *p != separator) {
@@ -124,7 +124,8 @@ void ParseNumbers(std::string_view text, std::vector<double>& values, char separ
       }
     }
     if (tokenEnd == nullptr) {
-      tokenEnd = static_cast<const char*>(std::memchr(p, separator, static_cast<std::size_t>(end - p)));
+      tokenEnd =
+          static_cast<const char*>(std::memchr(p, separator, static_cast<std::size_t>(end - p)));
       if (tokenEnd == nullptr) tokenEnd = end;
       value = ParseLeadingDouble(p, tokenEnd).value;
     }

@@ -26,10 +26,10 @@
 namespace pellwick {
 
 struct NumberParse {
-  double value = 0.0;     // 0.0 when no number was found
-  const char* end;        // one past the last character read; first when none
-  bool found = false;     // a number was read
-  bool finite = true;     // false when the number read lies beyond the double range
+  double value = 0.0;  // 0.0 when no number was found
+  const char* end;     // one past the last character read; first when none
+  bool found = false;  // a number was read
+  bool finite = true;  // false when the number read lies beyond the double range
 };
 
 // Reads the number at the start of [first, last).

@@ -78,8 +78,7 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
 
 // Gives the finished temporary file the target name unless that name is
 // taken. Returns false when the name is taken or the move fails.
-bool MoveIntoPlace(const std::string& tempPath, const std::string& target,
-                   std::string_view text) {
+bool MoveIntoPlace(const std::string& tempPath, const std::string& target, std::string_view text) {
   if (renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }

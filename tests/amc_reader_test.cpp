@@ -27,10 +27,11 @@ struct Loaded {
 TEST(amc_reader, reads_frames_in_file_order_whatever_their_numbers) {
   Loaded loaded;
   Capture capture;
-  const std::string text = ":FULLY-SPECIFIED\n:DEGREES\nroot 9 9 9 9 9 9\n-3\n0\n"
-                           "5\nroot 1 2 3 4 5 6\nlfemur 1 2 3\nLTIBIA\t 7\r\n"
-                           "9\nroot 0 0 0 0 0 0\nlfemur 4  5 6 \nltibia 8\nhead\n"
-                           "2\nroot 1 1 1 1 1 1\nlfemur 7 8 9\nltibia 9\n";
+  const std::string text =
+      ":FULLY-SPECIFIED\n:DEGREES\nroot 9 9 9 9 9 9\n-3\n0\n"
+      "5\nroot 1 2 3 4 5 6\nlfemur 1 2 3\nLTIBIA\t 7\r\n"
+      "9\nroot 0 0 0 0 0 0\nlfemur 4  5 6 \nltibia 8\nhead\n"
+      "2\nroot 1 1 1 1 1 1\nlfemur 7 8 9\nltibia 9\n";
   const std::string path = loaded.dir.File("m.amc");
   ASSERT_TRUE(loaded.Read(text));
   EXPECT_TRUE(capture.messages.empty());
@@ -100,8 +101,7 @@ TEST(amc_reader, a_bone_name_starting_with_a_digit_is_a_frame_line) {
   // "2ndbone" reads as frame number 2: the block before it lacks ltibia.
   EXPECT_FALSE(loaded.Read("1\nroot 1 2 3 4 5 6\nlfemur 1 2 3\n2ndbone 1\nroot 1 2 3 4 5 6\n"));
   ASSERT_EQ(capture.messages.size(), 1u);
-  EXPECT_NE(capture.messages[0].find("bone lfemur has values in 1 of 2 frames"),
-            std::string::npos);
+  EXPECT_NE(capture.messages[0].find("bone lfemur has values in 1 of 2 frames"), std::string::npos);
 }
 
 TEST(amc_reader, unreadable_file_shows_one_message) {

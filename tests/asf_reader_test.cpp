@@ -20,7 +20,8 @@ std::string Asf(const std::string& root, const std::string& bones, const std::st
          ":hierarchy\n" + hierarchy;
 }
 
-constexpr const char* kRoot = "order TX TY TZ RX RY RZ\naxis XYZ\nposition 0 0 0\norientation 0 0 0\n";
+constexpr const char* kRoot =
+    "order TX TY TZ RX RY RZ\naxis XYZ\nposition 0 0 0\norientation 0 0 0\n";
 
 std::string Block(const std::string& name, const std::string& extra = "dof rx ry rz\n") {
   return "begin\nname " + name + "\ndirection 0 1 0\nlength 1\naxis 0 0 0 XYZ\n" + extra + "end\n";
@@ -35,9 +36,9 @@ bool Read(MocapModel& model, const std::string& text) {
 TEST(asf_reader, reads_every_section_in_order) {
   MocapModel model;
   Capture capture;
-  const std::string text = Asf(kRoot, Block("lhip") + Block("lknee") + Block("spine"),
-                               "begin\nroot lhip spine\nlhip lknee\nend\n",
-                               "MASS 2.5\n  Length\t0.45\nangle deg\n");
+  const std::string text =
+      Asf(kRoot, Block("lhip") + Block("lknee") + Block("spine"),
+          "begin\nroot lhip spine\nlhip lknee\nend\n", "MASS 2.5\n  Length\t0.45\nangle deg\n");
   TempDir dir;
   const std::string path = dir.Write("s.asf", text);
   ASSERT_TRUE(model.ReadAsf(path));
@@ -60,9 +61,10 @@ TEST(asf_reader, reads_every_section_in_order) {
 TEST(asf_reader, keywords_names_and_separators_are_case_and_tab_insensitive) {
   MocapModel model;
   Capture capture;
-  const std::string text = ":UNITS\nANGLE DEG\n:DOCUMENTATION\n:ROOT\nORDER TX TY TZ RX RY RZ\n"
-                           ":BONEDATA\nBEGIN\nNAME LeftArm\nDOF RX\nEND\n"
-                           ":HIERARCHY\nBEGIN\nROOT\t   LEFTARM\nEND";
+  const std::string text =
+      ":UNITS\nANGLE DEG\n:DOCUMENTATION\n:ROOT\nORDER TX TY TZ RX RY RZ\n"
+      ":BONEDATA\nBEGIN\nNAME LeftArm\nDOF RX\nEND\n"
+      ":HIERARCHY\nBEGIN\nROOT\t   LEFTARM\nEND";
   ASSERT_TRUE(Read(model, text));
   ASSERT_NE(model.FindBone("leftarm"), nullptr);
   EXPECT_EQ(model.FindBone("leftarm")->dofs, std::vector<int>{3});
@@ -86,8 +88,7 @@ TEST(asf_reader, failures_and_their_messages) {
     const char* message;  // null: fails with no message
   } cases[] = {
       {"child that is no bone", Asf(kRoot, good, "begin\nroot a c\nend\n"), kHierarchyError},
-      {"parent not listed before", Asf(kRoot, good, "begin\na b\nroot a\nend\n"),
-       kHierarchyError},
+      {"parent not listed before", Asf(kRoot, good, "begin\na b\nroot a\nend\n"), kHierarchyError},
       {"no begin", Asf(kRoot, good, "root a\nend\n"), kHierarchyError},
       {"no end", Asf(kRoot, good, "begin\nroot a\n"), kHierarchyError},
       {"text after end", Asf(kRoot, good, "begin\nroot a\nend\nb\n"), kHierarchyError},
@@ -112,8 +113,8 @@ TEST(asf_reader, failures_and_their_messages) {
     Capture capture;
     EXPECT_FALSE(Read(model, c.text)) << c.what;
     ASSERT_EQ(capture.messages.size(), 1u) << c.what;
-    EXPECT_TRUE(IsCoreMessage(capture.messages[0], c.message)) << c.what << ": "
-                                                               << capture.messages[0];
+    EXPECT_TRUE(IsCoreMessage(capture.messages[0], c.message))
+        << c.what << ": " << capture.messages[0];
   }
 }
 
@@ -160,9 +161,8 @@ TEST(asf_reader, parents_are_found_first_in_pre_order) {
   // attach to the one under a, which comes first in pre-order.
   MocapModel model;
   Capture capture;
-  ASSERT_TRUE(Read(model,
-                   Asf(kRoot, Block("a") + Block("b") + Block("c"),
-                       "begin\nroot a b\na b\nb c\nend\n")));
+  ASSERT_TRUE(Read(
+      model, Asf(kRoot, Block("a") + Block("b") + Block("c"), "begin\nroot a b\na b\nb c\nend\n")));
   const HierarchyNode* cNode = model.FindBone("c")->node;
   EXPECT_EQ(cNode->depth, 3);
   EXPECT_EQ(cNode->parent->parent->name, "a");
@@ -181,9 +181,9 @@ struct Blocks {
 
 TEST(bone_block, seven_line_block) {
   Blocks blocks;
-  ASSERT_TRUE(blocks.Read({"begin", "id 1", "name lhumerus", "direction 0.5 -0.25 1e-3",
-                           "length 2.5", "axis 0 0 -20 xyz", "dof rx ry rz",
-                           "limits (-160.0 20.0)", "(-70 70)", "end"}));
+  ASSERT_TRUE(
+      blocks.Read({"begin", "id 1", "name lhumerus", "direction 0.5 -0.25 1e-3", "length 2.5",
+                   "axis 0 0 -20 xyz", "dof rx ry rz", "limits (-160.0 20.0)", "(-70 70)", "end"}));
   const Bone* bone = blocks.model.FindBone("lhumerus");
   ASSERT_NE(bone, nullptr);
   EXPECT_EQ(bone->id, 1);
@@ -202,12 +202,18 @@ TEST(bone_block, seven_line_block) {
 TEST(bone_block, field_rules) {
   Blocks blocks;
   ASSERT_TRUE(blocks.Read({
-      "begin", "name zero", "axis 0 0 0 xyz", "end",                 //
-      "begin", "name tiny", "axis -5e-8 -5e-8 -5e-8 xyz", "end",     //
-      "begin", "name edge", "axis 1e-7 0 0 xyz", "end",              //
-      "begin", "name noorder", "axis 10 0 0", "end",                 //
-      "begin", "name short", "direction 1 2", "end",                 //
-      "begin", "name gap", "limits ( -10 20)", "end",                //
+      "begin", "name zero",    "axis 0 0 0 xyz",
+      "end",  //
+      "begin", "name tiny",    "axis -5e-8 -5e-8 -5e-8 xyz",
+      "end",  //
+      "begin", "name edge",    "axis 1e-7 0 0 xyz",
+      "end",  //
+      "begin", "name noorder", "axis 10 0 0",
+      "end",  //
+      "begin", "name short",   "direction 1 2",
+      "end",  //
+      "begin", "name gap",     "limits ( -10 20)",
+      "end",  //
   }));
   const auto& m = blocks.model;
   EXPECT_EQ(m.FindBone("zero")->identityAxis, 1);
@@ -226,9 +232,9 @@ TEST(bone_block, field_rules) {
 TEST(bone_block, names_holding_keys_and_block_words) {
   Blocks blocks;
   ASSERT_TRUE(blocks.Read({
-      "begin", "name hidden", "id 7", "dof rx", "end",          // "id" inside the name
-      "begin", "name middlespinejoint", "end",                  // "id" and "axis"-free
-      "begin", "name head_end", "dof rz", "end",                // "end" inside the name
+      "begin", "name hidden", "id 7", "dof rx", "end",            // "id" inside the name
+      "begin", "name middlespinejoint", "end",                    // "id" and "axis"-free
+      "begin", "name head_end", "dof rz", "end",                  // "end" inside the name
       "begin", "name rootbone", "bodymass 3.2", "dof ry", "end",  // unknown key skipped
   }));
   const auto& m = blocks.model;
@@ -244,10 +250,10 @@ TEST(bone_block, names_holding_keys_and_block_words) {
 TEST(bone_block, duplicate_names_and_missing_begin) {
   Blocks blocks;
   ASSERT_TRUE(blocks.Read({
-      "begin", "name a", "id 1", "end",                       //
-      "begin", "name a", "id 2", "end",                       // discarded
-      "begin", "name b", "dof rx", "limits (1 2)", "end",     //
-      "name c", "dof ry", "limits (3 4)", "end",              // no begin: joins b's lines
+      "begin", "name a", "id 1", "end",                    //
+      "begin", "name a", "id 2", "end",                    // discarded
+      "begin", "name b", "dof rx", "limits (1 2)", "end",  //
+      "name c", "dof ry", "limits (3 4)", "end",           // no begin: joins b's lines
   }));
   const auto& m = blocks.model;
   EXPECT_EQ(m.FindBone("a")->id, 1);

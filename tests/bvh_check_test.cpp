@@ -87,16 +87,16 @@ struct Corruption {
   std::string what;
   std::string from;
   std::string to;
-  bool compared;              // false: the check cannot compare at all
-  std::string worstJoint;     // for a comparison that fails
+  bool compared;           // false: the check cannot compare at all
+  std::string worstJoint;  // for a comparison that fails
   bool worstIsRotation;
-  std::string problem;        // a part of the problem text otherwise
+  std::string problem;  // a part of the problem text otherwise
 };
 
 TEST(bvh_check, corrupted_files_fail) {
   const std::vector<Corruption> cases = {
-      {"an angle of arm in frame 3 off by 0.001", "180.0000\r\n", "179.9990\r\n", true, "arm",
-       true, ""},
+      {"an angle of arm in frame 3 off by 0.001", "180.0000\r\n", "179.9990\r\n", true, "arm", true,
+       ""},
       {"a root translation off by 0.0002", "10.2500 -3.5000", "10.2502 -3.5000", true, "", false,
        ""},
       {"the offset of lknee off by 0.001", "OFFSET 3.00000 0.00000 4.00000",

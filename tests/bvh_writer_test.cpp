@@ -189,12 +189,13 @@ TEST(bvh_writer, root_alone_gets_an_end_site_at_zero) {
       ":units\n:documentation\n:root\norder tx ty tz rx ry rz\nposition 1 2 -3\n:bonedata\n"
       ":hierarchy\nbegin\nend\n",
       "1\nroot 1 2 3 4 5 6\n");
-  EXPECT_EQ(text, Lines({"HIERARCHY", "ROOT hip", "{", "\tOFFSET 1.00000 2.00000 -3.00000",
-                         "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation Xrotation ",
-                         // position times the root's length, which is zero
-                         "\tEnd Site", "\t{", "\t\tOFFSET 0.00000 0.00000 -0.00000", "\t}", "}",
-                         "MOTION", "Frames: 1", "Frame Time: 0.033333",
-                         "1.0000 2.0000 3.0000 6.0000 5.0000 4.0000"}));
+  EXPECT_EQ(
+      text,
+      Lines({"HIERARCHY", "ROOT hip", "{", "\tOFFSET 1.00000 2.00000 -3.00000",
+             "\tCHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation Xrotation ",
+             // position times the root's length, which is zero
+             "\tEnd Site", "\t{", "\t\tOFFSET 0.00000 0.00000 -0.00000", "\t}", "}", "MOTION",
+             "Frames: 1", "Frame Time: 0.033333", "1.0000 2.0000 3.0000 6.0000 5.0000 4.0000"}));
 }
 
 TEST(bvh_writer, root_channels_follow_the_order_line) {

@@ -88,10 +88,10 @@ TEST(conversion_options, scale_multiplies_offsets_and_root_translation_only) {
                 "\t\tOFFSET 0 0 0",                      // lhip, child of the root
                 "\t\t\tOFFSET 1.50000 0.00000 2.00000",  // lknee: lhip's vector
                 "\t\t\t\tOFFSET 0.00000 -2.00000 0.00000",
-                "\t\tOFFSET 0 0 0",                      // spine
-                "\t\t\tOFFSET 0 0 0",                    // neck, child of a branching bone
+                "\t\tOFFSET 0 0 0",    // spine
+                "\t\t\tOFFSET 0 0 0",  // neck, child of a branching bone
                 "\t\t\t\tOFFSET 0.00000 0.62500 0.00000",
-                "\t\t\tOFFSET 0 0 0",                    // arm
+                "\t\t\tOFFSET 0 0 0",  // arm
                 "\t\t\t\tOFFSET 1.20000 0.90000 0.00000",
             }));
   // Translations halved, rotations as they were.
@@ -122,13 +122,14 @@ TEST(conversion_options, scale_finds_the_translations_wherever_the_root_order_pu
 }
 
 TEST(conversion_options, exact_offsets_place_the_children_of_a_branching_bone_at_its_end) {
-  const std::string text = Convert(test::kBranchingAsf, test::kBranchingAmc,
-                                   ConversionOptions{.frameTime = {}, .scale = 1.0, .exactOffsets = true});
+  const std::string text =
+      Convert(test::kBranchingAsf, test::kBranchingAmc,
+              ConversionOptions{.frameTime = {}, .scale = 1.0, .exactOffsets = true});
   const std::string standard = StandardConvert(test::kBranchingAsf, test::kBranchingAmc);
   EXPECT_EQ(LinesWith(text, "OFFSET"),
             (std::vector<std::string>{
                 "\tOFFSET 1.50000 2.00000 -3.00000",
-                "\t\tOFFSET 0 0 0",                      // children of the root keep zeros
+                "\t\tOFFSET 0 0 0",  // children of the root keep zeros
                 "\t\t\tOFFSET 3.00000 0.00000 4.00000",
                 "\t\t\t\tOFFSET 0.00000 -4.00000 0.00000",
                 "\t\tOFFSET 0 0 0",
@@ -151,8 +152,8 @@ TEST(conversion_options, scaling_beyond_the_number_range_fails_and_writes_nothin
   TempDir dir;
   Capture capture;
   const std::string bvh = dir.File("out.bvh");
-  EXPECT_FALSE(ConvertFileSet(dir.Write("in.asf", asf), dir.Write("in.amc", test::SmallAmc(1)),
-                              bvh, ConversionOptions{.frameTime = {}, .scale = 1e6}));
+  EXPECT_FALSE(ConvertFileSet(dir.Write("in.asf", asf), dir.Write("in.amc", test::SmallAmc(1)), bvh,
+                              ConversionOptions{.frameTime = {}, .scale = 1e6}));
   ASSERT_EQ(capture.messages.size(), 1u);
   EXPECT_TRUE(test::IsCoreMessage(capture.messages[0],
                                   "Error:  Offset beyond the number range after scaling !"))

@@ -111,8 +111,7 @@ TEST(convert_file_set, unwritable_output_reports_error_8_after_converting) {
     Capture capture;
     EXPECT_FALSE(ConvertFileSet(set.asf, set.amc, c.output)) << c.what;
     ASSERT_EQ(capture.messages.size(), 1u) << c.what;
-    EXPECT_EQ(capture.messages[0].rfind("Error: Can not create\tfile " + c.output + " !\n", 0),
-              0u)
+    EXPECT_EQ(capture.messages[0].rfind("Error: Can not create\tfile " + c.output + " !\n", 0), 0u)
         << capture.messages[0];
     EXPECT_EQ(capture.statuses.back(), "Converting to " + c.output + ", frame 3") << c.what;
   }

@@ -57,8 +57,7 @@ inline constexpr const char* kSmallAsf = R"(:version 1.10
 
 // One frame of kSmallAsf's motion, numbered n.
 inline std::string SmallFrame(int n) {
-  return std::to_string(n) +
-         "\nroot 1 2 3 10 20 30\nlfemur -10 5 3\nltibia 45\n";
+  return std::to_string(n) + "\nroot 1 2 3 10 20 30\nlfemur -10 5 3\nltibia 45\n";
 }
 
 inline std::string SmallAmc(int frames) {

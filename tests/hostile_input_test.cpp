@@ -144,8 +144,12 @@ TEST(hostile_input, inputs_that_are_not_regular_files) {
       {"motion is a device", kAsf, "/dev/zero", {"Error: Can not open file @AMC !"}, false, true},
       // A file that opens but cannot be read (permissions do not bind the
       // tests' root user, this one refuses everybody).
-      {"motion that cannot be read", kAsf, "/proc/self/mem", {"Error: Can not open file @AMC !"},
-       false, true},
+      {"motion that cannot be read",
+       kAsf,
+       "/proc/self/mem",
+       {"Error: Can not open file @AMC !"},
+       false,
+       true},
       {"empty skeleton path",
        "",
        kAmc,
@@ -196,8 +200,8 @@ TEST(hostile_input, out_of_range_values_that_reach_no_output_are_accepted) {
   asf.replace(asf.find("axis 0 0 20 XYZ"), 15, "axis 1e400 0 0 ABC");
   TempDir dir;
   Capture capture;
-  EXPECT_TRUE(ConvertFileSet(dir.Write("in.asf", asf), dir.Write("in.amc", kAmc),
-                             dir.File("out.bvh")));
+  EXPECT_TRUE(
+      ConvertFileSet(dir.Write("in.asf", asf), dir.Write("in.amc", kAmc), dir.File("out.bvh")));
   EXPECT_TRUE(capture.messages.empty());
 }
 

@@ -54,8 +54,8 @@ class CommaLocale {
     const char* current = std::setlocale(LC_ALL, nullptr);
     saved_ = current != nullptr ? current : "C";
     if (TryInstalled()) return;
-    const std::string compile = "localedef -i de_DE -f UTF-8 \"" + scratch_.path() +
-                                "/de_DE.UTF-8\" >/dev/null 2>&1";
+    const std::string compile =
+        "localedef -i de_DE -f UTF-8 \"" + scratch_.path() + "/de_DE.UTF-8\" >/dev/null 2>&1";
     if (std::system(compile.c_str()) == 0) {
       setenv("LOCPATH", scratch_.path().c_str(), 1);
       const bool found = TryInstalled();

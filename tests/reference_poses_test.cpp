@@ -29,7 +29,8 @@ void ExpectNear(const Vec3& actual, const Vec3& expected) {
 
 // root at 1 2 3 with the chain a (x, length 2) -> b (y, length 1).
 std::string ChainAsf(const std::string& aAxis, const std::string& aDof) {
-  return ":version 1.10\n:name chain\n:units\n  angle deg\n:documentation\n  chain\n:root\n  order TX TY TZ RX RY RZ\n"
+  return ":version 1.10\n:name chain\n:units\n  angle deg\n:documentation\n  chain\n:root\n  order "
+         "TX TY TZ RX RY RZ\n"
          "  axis XYZ\n  position 1 2 3\n  orientation 0 0 0\n:bonedata\n"
          "  begin\n    id 1\n    name a\n    direction 1 0 0\n    length 2\n    axis " +
          aAxis + "\n    dof " + aDof +
@@ -97,14 +98,17 @@ TEST(reference_poses, the_first_listed_degree_of_freedom_acts_first) {
     Mat3 expected;
   };
   const std::vector<Case> cases = {
-      {"rx ry rz", "10 -20 30", RotationAbout(2, 30) * RotationAbout(1, -20) * RotationAbout(0, 10)},
-      {"rz ry rx", "30 -20 10", RotationAbout(0, 10) * RotationAbout(1, -20) * RotationAbout(2, 30)},
+      {"rx ry rz", "10 -20 30",
+       RotationAbout(2, 30) * RotationAbout(1, -20) * RotationAbout(0, 10)},
+      {"rz ry rx", "30 -20 10",
+       RotationAbout(0, 10) * RotationAbout(1, -20) * RotationAbout(2, 30)},
       {"ry tx rx", "40 100 -5", RotationAbout(0, -5) * RotationAbout(1, 40)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dof);
     MocapModel model;
-    Load(model, ChainAsf("0 0 0 XYZ", c.dof), ":DEGREES\n1\nroot 0 0 0 0 0 0\na " + c.values + "\n");
+    Load(model, ChainAsf("0 0 0 XYZ", c.dof),
+         ":DEGREES\n1\nroot 0 0 0 0 0 0\na " + c.values + "\n");
     ReferenceSkeleton reference;
     std::string problem;
     ASSERT_TRUE(reference.Build(model, {}, problem));

@@ -44,8 +44,7 @@ Matrix StressMatrix(std::mt19937_64& random) {
 }
 
 double StressAngle(std::mt19937_64& random) {
-  static const double kAngles[] = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 360.0, 45.0, 1e-9,
-                                   1e300};
+  static const double kAngles[] = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 360.0, 45.0, 1e-9, 1e300};
   std::uniform_real_distribution<double> uniform(-720.0, 720.0);
   return random() % 2 ? kAngles[random() % 10] : uniform(random);
 }
@@ -110,8 +109,8 @@ TEST(times_axis_rotation, sincos_gives_the_bits_of_separate_sin_and_cos) {
   double (*volatile separateCos)(double) = std::cos;
   std::mt19937_64 random(8);
   std::uniform_real_distribution<double> degrees(-1000.0, 1000.0);
-  std::vector<double> arguments = {0.0, -0.0, kDegreesToRadians * 90.0, kDegreesToRadians * 180.0,
-                                   1e-300, 1e300, 1e22};
+  std::vector<double> arguments = {
+      0.0, -0.0, kDegreesToRadians * 90.0, kDegreesToRadians * 180.0, 1e-300, 1e300, 1e22};
   for (int i = 0; i < 200000; ++i) arguments.push_back(degrees(random) * kDegreesToRadians);
   for (const double a : arguments) {
     double s, c;

@@ -58,18 +58,10 @@ class AboutDialogTest : public QObject {
     QSignalSpy finished(&about, &QDialog::finished);
     auto* ok = about.findChild<QPushButton*>(QStringLiteral("okButton"));
     switch (how) {
-      case 0:
-        ok->click();
-        break;
-      case 1:
-        QTest::keyClick(&about, Qt::Key_Return);
-        break;
-      case 2:
-        QTest::keyClick(&about, Qt::Key_Escape);
-        break;
-      case 3:
-        about.close();
-        break;
+      case 0: ok->click(); break;
+      case 1: QTest::keyClick(&about, Qt::Key_Return); break;
+      case 2: QTest::keyClick(&about, Qt::Key_Escape); break;
+      case 3: about.close(); break;
     }
     QCOMPARE(finished.count(), 1);
     QVERIFY(!about.isVisible());

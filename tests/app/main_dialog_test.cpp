@@ -550,15 +550,9 @@ class MainDialogTest : public QObject {
     QFETCH(int, how);
     QSignalSpy rejected(dialog.get(), &QDialog::rejected);
     switch (how) {
-      case 0:
-        QTest::keyClick(Edit("amcPathEdit"), Qt::Key_Escape);
-        break;
-      case 1:
-        Button("closeButton")->click();
-        break;
-      case 2:
-        dialog->close();
-        break;
+      case 0: QTest::keyClick(Edit("amcPathEdit"), Qt::Key_Escape); break;
+      case 1: Button("closeButton")->click(); break;
+      case 2: dialog->close(); break;
       case 3:
         dialog->WindowMenu()->findChild<QAction*>(QStringLiteral("closeAction"))->trigger();
         break;

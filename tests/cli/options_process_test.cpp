@@ -38,7 +38,8 @@ std::pair<int, int> PngSize(const std::string& bytes) {
   }
   auto word = [&](std::size_t at) {
     int value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
+    for (std::size_t i = 0; i < 4; ++i)
+      value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
     return value;
   };
   return {word(16), word(20)};
@@ -102,7 +103,8 @@ TEST_F(OptionsProcess, scale_and_exact_offsets_change_the_offset_lines) {
                 "\t\t\tOFFSET 0.00000 1.00000 0.00000",
                 "\t\t\t\tOFFSET 1.20000 0.90000 0.00000",
             }));
-  EXPECT_EQ(LinesWith(Bvh(), "45.0000 -30.0000 15.0000").at(0).substr(0, 21), "5.1250 -1.7500 3.5625");
+  EXPECT_EQ(LinesWith(Bvh(), "45.0000 -30.0000 15.0000").at(0).substr(0, 21),
+            "5.1250 -1.7500 3.5625");
 }
 
 TEST_F(OptionsProcess, unacceptable_option_values_are_usage_errors) {
@@ -140,7 +142,8 @@ TEST_F(OptionsProcess, check_prints_its_figures_and_passes_on_good_output) {
       Run({"--check", "--fps", "120", "--scale", "2", "take.asf", "take.amc", "out.bvh"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind("Check out.bvh: 6 joints, 3 frames: largest rotation difference ", 0), 0u)
+  EXPECT_EQ(result.out.rfind("Check out.bvh: 6 joints, 3 frames: largest rotation difference ", 0),
+            0u)
       << result.out;
   EXPECT_NE(result.out.find(": passed\n"), std::string::npos) << result.out;
   EXPECT_EQ(LinesWith(result.out, "Check").size(), 1u);

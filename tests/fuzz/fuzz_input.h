@@ -27,8 +27,8 @@ class MemoryFile {
     if (ftruncate(fd_, 0) != 0) std::abort();
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t put = pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(done));
+      const ssize_t put =
+          pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
       if (put <= 0) std::abort();
       done += static_cast<std::size_t>(put);
     }

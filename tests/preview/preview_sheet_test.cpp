@@ -22,7 +22,8 @@ Take UprightStick(int frames) {
   take.parents = {-1, 0, 1, 2};
   for (int f = 0; f < frames; ++f) {
     const double root = 10.0 * f;  // walks along x: every cell centres on its root
-    take.frames.push_back({f * 10 + 1, {{root, 0, 0}, {root, 5, 0}, {root, 10, 0}, {root + 3, 8, 3}}});
+    take.frames.push_back(
+        {f * 10 + 1, {{root, 0, 0}, {root, 5, 0}, {root, 10, 0}, {root + 3, 8, 3}}});
   }
   return take;
 }
@@ -50,7 +51,8 @@ TEST(preview_sheet, sheet_has_its_size_and_a_figure_in_every_cell) {
       EXPECT_FALSE(IsBackground(image, centre, middle));
       EXPECT_TRUE(IsBackground(image, centre - kCellWidth / 4, middle));
       int figure = 0;
-      for (int y = kTitleHeight + view * kCellHeight + 24; y < kTitleHeight + (view + 1) * kCellHeight - 16; ++y) {
+      for (int y = kTitleHeight + view * kCellHeight + 24;
+           y < kTitleHeight + (view + 1) * kCellHeight - 16; ++y) {
         for (int x = column * kCellWidth + 4; x < (column + 1) * kCellWidth - 4; ++x) {
           if (!IsBackground(image, x, y)) ++figure;
         }
