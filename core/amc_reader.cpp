@@ -24,7 +24,7 @@ bool MocapModel::ReadAmc(const std::string& path) {
   if (!LoadTextFile(path, buffer)) return false;
 
   const bool status = StatusSinkInstalled();
-  amcPath_ = &path;
+  amcPath_ = path;
   frameCount = 0;
   blockBones_.clear();
   bool seenFrameLine = false;
@@ -62,7 +62,7 @@ bool MocapModel::ReadAmc(const std::string& path) {
   // The values are in the frame tables now: the text is no longer needed.
   block.clear();
   buffer.data.reset();
-  return CheckFrameCounts(path);
+  return CheckFrameCounts();
 }
 
 void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
@@ -115,14 +115,14 @@ bool MocapModel::ParseFrameBlock(const LineList& lines) {
 
 bool MocapModel::OutOfRange(const Bone& bone) const {
   std::string detail = "Invalid AMC format: number out of range in ";
-  detail += amcPath_ != nullptr ? *amcPath_ : std::string("the motion file");
+  detail += amcPath_.empty() ? std::string("the motion file") : amcPath_;
   detail += " (frame ";
   AppendInt(detail, frameCount + 1);
   detail += ", bone " + (bone.isRoot ? std::string("root") : bone.name) + ")";
   return ReportError(kFormatError, detail, kSource, __LINE__);
 }
 
-bool MocapModel::CheckFrameCounts(const std::string&) const {
+bool MocapModel::CheckFrameCounts() const {
   if (root == nullptr) return true;
   // The BVH file needs a record in every frame for every bone it writes.
   std::unordered_set<const Bone*> seen;

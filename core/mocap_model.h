@@ -78,7 +78,7 @@ class MocapModel {
 
   // Checks that the root and every reached bone with degrees of freedom
   // hold one record per frame.
-  bool CheckFrameCounts(const std::string& path) const;
+  bool CheckFrameCounts() const;
   // Reports a motion value beyond the double range.
   bool OutOfRange(const Bone& bone) const;
   // Reserves the frame tables for the frames a motion text of motionBytes
@@ -86,8 +86,8 @@ class MocapModel {
   void ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes);
 
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
-  std::size_t nodeCount_ = 0;             // nodes the hierarchy created, orphaned ones included
-  const std::string* amcPath_ = nullptr;  // the motion file being read
+  std::size_t nodeCount_ = 0;  // nodes the hierarchy created, orphaned ones included
+  std::string amcPath_;        // the motion file read last
   // The entry of `bones` (key and bone) that each line of the last frame
   // block named; the first guess for the same line of the next block.
   std::vector<std::pair<const std::string*, Bone*>> blockBones_;
