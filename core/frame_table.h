@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+#include "support/memory_advice.h"
+
 namespace pellwick {
 
 class FrameTable {
@@ -29,7 +31,10 @@ class FrameTable {
     return {values_.data() + static_cast<std::size_t>(i) * width_, width_};
   }
 
-  void Reserve(std::size_t records) { values_.reserve(records * width_); }
+  void Reserve(std::size_t records) {
+    values_.reserve(records * width_);
+    AdviseLargePages(values_.data(), values_.capacity() * sizeof(double));
+  }
 
  private:
   std::vector<double> values_;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "support/error_report.h"
+#include "support/memory_advice.h"
 
 namespace pellwick {
 namespace {
@@ -23,6 +24,7 @@ constexpr std::size_t kPieceCapacity = 4095;
 bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
   std::size_t capacity = sizeHint + 1;
   std::unique_ptr<char[]> data(new char[capacity]);
+  AdviseLargePages(data.get(), capacity);
   std::size_t size = 0;
   for (;;) {
     if (size == capacity) {

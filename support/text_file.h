@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/memory_advice.h"
+
 namespace pellwick {
 
 // The bytes of a whole file, owned and writable, so that readers can
@@ -94,7 +96,10 @@ class TextBuilder {
   std::string& Buffer() { return text_; }
   void EndLine() { text_ += "\r\n"; }
   std::string_view Text() const { return text_; }
-  void Reserve(std::size_t bytes) { text_.reserve(bytes); }
+  void Reserve(std::size_t bytes) {
+    text_.reserve(bytes);
+    AdviseLargePages(text_.data(), text_.capacity());
+  }
 
  private:
   std::string text_;
