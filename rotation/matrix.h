@@ -59,4 +59,32 @@ class Matrix {
   std::array<std::array<double, 4>, 4> e_;
 };
 
+// The upper-left 3x3 block of a rotation matrix, on its own: the joint
+// conversion works on these, since row 3 and column 3 of its matrices are
+// those of the identity and take no part in the angles.
+struct RotationBlock {
+  double e[3][3];
+
+  double& operator()(int row, int column) { return e[row][column]; }
+  double operator()(int row, int column) const { return e[row][column]; }
+
+  static RotationBlock Identity() { return {{{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}}}; }
+
+  // The upper-left block of m, element for element.
+  static RotationBlock Of(const Matrix& m) {
+    RotationBlock block;
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) block.e[r][c] = m(r, c);
+    }
+    return block;
+  }
+
+  // Puts the block into the upper-left block of m; the rest stays.
+  void CopyTo(Matrix& m) const {
+    for (int r = 0; r < 3; ++r) {
+      for (int c = 0; c < 3; ++c) m(r, c) = e[r][c];
+    }
+  }
+};
+
 }  // namespace pellwick

@@ -11,15 +11,16 @@ namespace pellwick {
 
 void ConvertJoint(const Bone& bone, std::span<const double> record, double angles[3]) {
   // The degree of freedom listed first acts first, so it stands rightmost;
-  // translation and length channels give identity factors.
-  Matrix l = bone.identityAxis ? Matrix::Identity() : bone.axisFrame;
+  // translation and length channels give identity factors. Only the
+  // upper-left blocks take part: the rest is the identity throughout.
+  RotationBlock l = bone.identityAxis ? RotationBlock::Identity() : RotationBlock::Of(bone.axisFrame);
   for (int i = bone.dofCount - 1; i >= 0; --i) {
     TimesAxisRotation(l, record[static_cast<std::size_t>(i)],
                       bone.dofs[static_cast<std::size_t>(i)] - 3);
   }
-  if (!bone.identityAxis) l = RotationProduct(l, bone.axisFrameInverse);
+  if (!bone.identityAxis) l = RotationProduct(l, RotationBlock::Of(bone.axisFrameInverse));
   double x, y, z;
-  EulerFromMatrix(l, x, y, z);
+  EulerFromBlock(l, x, y, z);
   angles[0] = z;
   angles[1] = y;
   angles[2] = x;

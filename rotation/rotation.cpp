@@ -42,6 +42,10 @@ double AngleFromSinCos(double cosine, double sine) {
 }
 
 void EulerFromMatrix(const Matrix& m, double& x, double& y, double& z) {
+  EulerFromBlock(RotationBlock::Of(m), x, y, z);
+}
+
+void EulerFromBlock(const RotationBlock& m, double& x, double& y, double& z) {
   const double s = -m(2, 0);
   if (std::fabs(s - 1.0) < kTolerance) {
     y = kHalfPi;

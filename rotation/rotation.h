@@ -35,4 +35,8 @@ double AngleFromSinCos(double cosine, double sine);
 // gimbal cases (y = +-90) z is 0 and x carries the remaining turn.
 void EulerFromMatrix(const Matrix& m, double& x, double& y, double& z);
 
+// The same split of the block alone: EulerFromMatrix(m, ...) gives what
+// EulerFromBlock(RotationBlock::Of(m), ...) gives.
+void EulerFromBlock(const RotationBlock& m, double& x, double& y, double& z);
+
 }  // namespace pellwick

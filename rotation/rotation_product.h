@@ -10,6 +10,10 @@
 //   TimesAxisRotation(l, angle, axis)  sets l to l * AxisRotation(angle, axis)
 //   RotationProduct(a, b)              returns a * b
 //
+// Both also come for RotationBlock (the upper-left blocks alone), giving
+// the upper-left block of the same product; the Matrix forms are the block
+// forms with the identity border added.
+//
 // Why the skipped terms change nothing: the general product forms element
 // (i, j) as 0.0 + t0 + t1 + t2 + t3 with tk = a(i, k) * b(k, j), added in
 // that order. A sum that starts at +0.0 is never -0.0 after any addition
@@ -41,56 +45,69 @@ inline void SetIdentityBorder(Matrix& m) {
   m(3, 3) = 1.0;
 }
 
+// l = l * R for a rotation R about one axis whose block holds c at (p, p)
+// and (q, q), s at (q, p) and -s at (p, q), the third axis r passing
+// through (p < q). Column p of the product is (0.0 + l(i, p) * c) +
+// l(i, q) * s, column q is (0.0 + l(i, p) * -s) + l(i, q) * c, column r is
+// 0.0 + l(i, r).
+template <int kP, int kQ, int kR>
+inline void MixColumns(RotationBlock& l, double c, double s) {
+  const double minusS = -s;
+  for (int i = 0; i < 3; ++i) {
+    const double lp = l(i, kP);
+    const double lq = l(i, kQ);
+    l(i, kP) = (0.0 + lp * c) + lq * s;
+    l(i, kQ) = (0.0 + lp * minusS) + lq * c;
+    l(i, kR) = 0.0 + l(i, kR);
+  }
+}
+
 }  // namespace rotation_detail
 
-// l = l * AxisRotation(angleDegrees, axis); the cosine and sine are those
-// AxisRotation computes.
-inline void TimesAxisRotation(Matrix& l, double angleDegrees, int axis) {
+// l = l * AxisRotation(angleDegrees, axis) on blocks; the cosine and sine
+// are those AxisRotation computes.
+inline void TimesAxisRotation(RotationBlock& l, double angleDegrees, int axis) {
   if (axis < 0 || axis > 2) {
     // The identity factor: every element passes through.
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) l(i, j) = 0.0 + l(i, j);
     }
-    rotation_detail::SetIdentityBorder(l);
     return;
   }
   const double a = angleDegrees * kDegreesToRadians;
   const double ca = std::cos(a);
   const double sa = std::sin(a);
-  const double minusSa = -sa;  // the element AxisRotation stores
-  for (int i = 0; i < 3; ++i) {
-    const double l0 = l(i, 0);
-    const double l1 = l(i, 1);
-    const double l2 = l(i, 2);
-    switch (axis) {
-      case 0:  // (1, 1) = ca, (1, 2) = -sa, (2, 1) = sa, (2, 2) = ca
-        l(i, 0) = 0.0 + l0;
-        l(i, 1) = (0.0 + l1 * ca) + l2 * sa;
-        l(i, 2) = (0.0 + l1 * minusSa) + l2 * ca;
-        break;
-      case 1:  // (0, 0) = ca, (0, 2) = sa, (2, 0) = -sa, (2, 2) = ca
-        l(i, 0) = (0.0 + l0 * ca) + l2 * minusSa;
-        l(i, 1) = 0.0 + l1;
-        l(i, 2) = (0.0 + l0 * sa) + l2 * ca;
-        break;
-      default:  // (0, 0) = ca, (0, 1) = -sa, (1, 0) = sa, (1, 1) = ca
-        l(i, 0) = (0.0 + l0 * ca) + l1 * sa;
-        l(i, 1) = (0.0 + l0 * minusSa) + l1 * ca;
-        l(i, 2) = 0.0 + l2;
-        break;
-    }
+  // AxisRotation stores sa below the diagonal for x and z, above it for y.
+  switch (axis) {
+    case 0: rotation_detail::MixColumns<1, 2, 0>(l, ca, sa); break;
+    case 1: rotation_detail::MixColumns<0, 2, 1>(l, ca, -sa); break;
+    default: rotation_detail::MixColumns<0, 1, 2>(l, ca, sa); break;
   }
+}
+
+// l = l * AxisRotation(angleDegrees, axis).
+inline void TimesAxisRotation(Matrix& l, double angleDegrees, int axis) {
+  RotationBlock block = RotationBlock::Of(l);
+  TimesAxisRotation(block, angleDegrees, axis);
+  block.CopyTo(l);
   rotation_detail::SetIdentityBorder(l);
 }
 
-// a * b over the upper-left 3x3 blocks.
-inline Matrix RotationProduct(const Matrix& a, const Matrix& b) {
-  Matrix result;  // the identity: row 3 and column 3 are already right
+// The block of a * b.
+inline RotationBlock RotationProduct(const RotationBlock& a, const RotationBlock& b) {
+  RotationBlock result;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       result(i, j) = ((0.0 + a(i, 0) * b(0, j)) + a(i, 1) * b(1, j)) + a(i, 2) * b(2, j);
     }
   }
+  return result;
+}
+
+// a * b.
+inline Matrix RotationProduct(const Matrix& a, const Matrix& b) {
+  Matrix result;  // the identity: row 3 and column 3 are already right
+  RotationProduct(RotationBlock::Of(a), RotationBlock::Of(b)).CopyTo(result);
   return result;
 }
 

@@ -72,6 +72,27 @@ TEST(rotation_product, equals_the_general_product_bit_for_bit) {
   }
 }
 
+// The block forms, which the joint conversion uses, against the upper-left
+// block of the general product.
+TEST(rotation_block, products_equal_the_general_product_block_bit_for_bit) {
+  std::mt19937_64 random(9);
+  for (int i = 0; i < 200000; ++i) {
+    const Matrix l = StressMatrix(random);
+    const Matrix b = StressMatrix(random);
+    const double angle = StressAngle(random);
+    const int axis = static_cast<int>(random() % 7) - 3;
+    Matrix factor;
+    AxisRotation(factor, angle, axis);
+    RotationBlock fast = RotationBlock::Of(l);
+    TimesAxisRotation(fast, angle, axis);
+    Matrix asMatrix;
+    fast.CopyTo(asMatrix);
+    ASSERT_TRUE(SameBits(l * factor, asMatrix)) << "angle " << angle << ", axis " << axis;
+    RotationProduct(RotationBlock::Of(l), RotationBlock::Of(b)).CopyTo(asMatrix);
+    ASSERT_TRUE(SameBits(l * b, asMatrix));
+  }
+}
+
 // Whole chains as the joint conversion forms them: L = F * Rn * ... * R1 *
 // F^-1 for random axis frames and channel lists, the general way and the
 // fast way, compared after every step.
