@@ -41,17 +41,28 @@ constexpr char kDigitPairs[] =
     "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
     "949596979899";
 
-// Writes integer in decimal.
+// Writes a digit pair, "00" to "99".
+char* WritePair(char* out, std::uint64_t pair) {
+  std::memcpy(out, kDigitPairs + pair * 2, 2);
+  return out + 2;
+}
+
+// Writes integer in decimal: up to four digits from the pair table, longer
+// integers through std::to_chars.
 char* WriteInteger(char* out, std::uint64_t integer) {
-  if (integer < 10) {
-    *out = static_cast<char>('0' + integer);
-    return out + 1;
+  if (integer >= 10000) return std::to_chars(out, out + 20, integer).ptr;
+  if (integer >= 100) {
+    const std::uint64_t high = integer / 100;
+    if (high < 10) {
+      *out++ = static_cast<char>('0' + high);
+    } else {
+      out = WritePair(out, high);
+    }
+    return WritePair(out, integer % 100);
   }
-  if (integer < 100) {
-    std::memcpy(out, kDigitPairs + integer * 2, 2);
-    return out + 2;
-  }
-  return std::to_chars(out, out + 20, integer).ptr;
+  if (integer >= 10) return WritePair(out, integer);
+  *out = static_cast<char>('0' + integer);
+  return out + 1;
 }
 
 // Writes units / 10^kDecimals with kDecimals digits after the point.
@@ -65,7 +76,7 @@ char* WriteUnits(char* out, std::uint64_t units) {
     char* digit = out + kDecimals + 1;
     for (int i = kDecimals; i >= 2; i -= 2) {
       digit -= 2;
-      std::memcpy(digit, kDigitPairs + (rest % 100) * 2, 2);
+      WritePair(digit, rest % 100);
       rest /= 100;
     }
     if constexpr (kDecimals % 2 == 1) *--digit = static_cast<char>('0' + rest);
@@ -74,41 +85,22 @@ char* WriteUnits(char* out, std::uint64_t units) {
   return out;
 }
 
-using UnitsWriter = char* (*)(char*, std::uint64_t);
-constexpr UnitsWriter kUnitsWriters[] = {WriteUnits<0>, WriteUnits<1>, WriteUnits<2>, WriteUnits<3>,
-                                         WriteUnits<4>, WriteUnits<5>, WriteUnits<6>, WriteUnits<7>,
-                                         WriteUnits<8>, WriteUnits<9>};
-
-}  // namespace
-
-char* WriteFixed(char* out, double value, int decimals) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  // Below 2^63 the biased exponent is at most 1085.
-  if (decimals < 0 || decimals > kMaxIntegerPathDecimals || biased > 1085) {
-    return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
+// WriteUnits for the decimals of the 64-bit path (0 to 4).
+char* WriteUnits(char* out, std::uint64_t units, int decimals) {
+  switch (decimals) {
+    case 0: return WriteUnits<0>(out, units);
+    case 1: return WriteUnits<1>(out, units);
+    case 2: return WriteUnits<2>(out, units);
+    case 3: return WriteUnits<3>(out, units);
+    default: return WriteUnits<4>(out, units);
   }
-  if (bits >> 63) *out++ = '-';
-  // value = significand * 2^exponent exactly, so value * 10^decimals =
-  // significand * 5^decimals * 2^(exponent + decimals).
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-  const int shift = 1075 - (biased == 0 ? 1 : biased) - decimals;
+}
 
-  // The common case: the product fits in 64 bits (significand < 2^53,
-  // 5^decimals < 2^10 for up to four decimals) and the value has a fraction.
-  if (decimals <= 4 && shift > 0) {
-    const std::uint64_t scaled = significand * kPow5[decimals];
-    if (shift >= 64) return kUnitsWriters[decimals](out, 0);  // below half a unit
-    std::uint64_t units = scaled >> shift;
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (units & 1) != 0)) ++units;  // ties to even
-    return kUnitsWriters[decimals](out, units);
-  }
-
-  // The same in 128 bits: the product stays below 2^53 * 5^9 < 2^74, and
-  // shifted left (the value is below 2^63) below 2^93.
+// The 128-bit path of WriteFixed for value = significand * 2^-shift (the
+// sign already written) with 0 to 9 decimals: the product below stays
+// below 2^53 * 5^9 < 2^74, and shifted left (the value is below 2^63)
+// below 2^93.
+[[gnu::noinline]] char* WriteWide(char* out, std::uint64_t significand, int shift, int decimals) {
   __extension__ typedef unsigned __int128 Wide;
   const Wide scaled = static_cast<Wide>(significand) * kPow5[decimals];
   Wide units;
@@ -135,6 +127,38 @@ char* WriteFixed(char* out, double value, int decimals) {
     rest /= 10;
   }
   return out + decimals;
+}
+
+}  // namespace
+
+char* WriteFixed(char* out, double value, int decimals) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  // Below 2^63 the biased exponent is at most 1085.
+  if (decimals < 0 || decimals > kMaxIntegerPathDecimals || biased > 1085) {
+    return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
+  }
+  if (bits >> 63) *out++ = '-';
+  // value = significand * 2^exponent exactly, so value * 10^decimals =
+  // significand * 5^decimals * 2^(exponent + decimals).
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int shift = 1075 - (biased == 0 ? 1 : biased) - decimals;
+
+  // The common case: the product fits in 64 bits (significand < 2^53,
+  // 5^decimals < 2^10 for up to four decimals) and the value has a fraction.
+  if (decimals <= 4 && shift > 0) {
+    const std::uint64_t scaled = significand * kPow5[decimals];
+    std::uint64_t units = 0;  // for shift >= 64: below half a unit
+    if (shift < 64) {
+      units = scaled >> shift;
+      const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      if (rest > half || (rest == half && (units & 1) != 0)) ++units;  // ties to even
+    }
+    return WriteUnits(out, units, decimals);
+  }
+  return WriteWide(out, significand, shift, decimals);
 }
 
 std::from_chars_result ReadDecimal(const char* first, const char* last, double& value) {

@@ -69,6 +69,29 @@ TEST(write_fixed, matches_to_chars_on_chosen_values) {
   }
 }
 
+// Integer parts of every length the digit-pair writer handles, and the
+// step to std::to_chars beyond it, with the carries of rounding that add a
+// digit (9.99995 -> "10.0000").
+TEST(write_fixed, integer_parts_of_every_length_match_to_chars) {
+  std::vector<double> values;
+  for (double power = 1.0; power <= 1e8; power *= 10.0) {
+    for (const double offset : {-1.0, -0.5, -0.00005, -0.000049, 0.0, 0.00005, 0.5, 1.0}) {
+      values.push_back(power + offset);
+      values.push_back(-(power + offset));
+    }
+  }
+  for (int integer = 0; integer <= 20000; ++integer) {
+    values.push_back(integer + 0.123456789);
+    values.push_back(-integer - 0.99995);
+  }
+  for (const double value : values) {
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+      ASSERT_EQ(Fixed(value, decimals), ToCharsFixed(value, decimals))
+          << value << " with " << decimals << " decimals";
+    }
+  }
+}
+
 TEST(write_fixed, seeded_random_sweep_matches_to_chars) {
   std::mt19937_64 random(20240611);
   std::uniform_int_distribution<int> decimalsOf(0, 11);
@@ -153,6 +176,27 @@ TEST(read_decimal, matches_from_chars_on_chosen_texts) {
                                 "100000000000000000000000",
                                 "1e00000000000000000002"};
   for (const char* text : kTexts) EXPECT_TRUE(ReadsLikeFromChars(text));
+}
+
+// Runs of digits of every length, in the integer part and in the fraction,
+// ended by bytes next to the digits in the code table, bytes with the high
+// bit set (which carry in word arithmetic) and other bytes, with more
+// digits after the end so that an eight-byte word holds both.
+TEST(read_decimal, digit_runs_of_every_length_and_end_match_from_chars) {
+  const char kEnds[] = {'/', ':', ' ', 'e', 'x', '\0', '-', static_cast<char>(0x80),
+                        static_cast<char>(0xaf), static_cast<char>(0xb0), static_cast<char>(0xb9),
+                        static_cast<char>(0xba), static_cast<char>(0xff)};
+  const std::string kDigits = "98765432109876543210987654321";
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (const char end : kEnds) {
+      const std::string run = kDigits.substr(0, length);
+      for (const std::string& number : {run, "0." + run, run + "." + run, "0000" + run}) {
+        EXPECT_TRUE(ReadsLikeFromChars(number));
+        EXPECT_TRUE(ReadsLikeFromChars(number + end + "12345678"));
+        EXPECT_TRUE(ReadsLikeFromChars(number + end));
+      }
+    }
+  }
 }
 
 TEST(read_decimal, seeded_random_sweep_matches_from_chars) {
