@@ -34,7 +34,10 @@ bool MocapModel::ReadAmc(const std::string& path) {
   for (std::span<char> raw; cutter.Next(raw);) {
     const std::string_view line = NormaliseLine(raw);
     if (!IsDataLine(line)) continue;
-    if (ParseInt(line) > 0) {
+    // Only a line that starts with a digit or sign can be a frame number.
+    const char first = line.front();
+    const bool mayBeNumber = (first >= '0' && first <= '9') || first == '+' || first == '-';
+    if (mayBeNumber && ParseInt(line) > 0) {
       // A frame-number line closes the block before it; the numbers
       // themselves are not used, frames count in file order.
       if (seenFrameLine) {

@@ -144,9 +144,13 @@ bool LineCutter::Next(std::span<char>& line) {
     length = available < kPieceCapacity ? available : kPieceCapacity;
     pos_ += length;
   }
-  if (const void* nul = std::memchr(start, '\0', length)) {
-    length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  const std::size_t startOffset = static_cast<std::size_t>(start - data_);
+  if (!nulSearched_ || nextNul_ < startOffset) {
+    const void* nul = std::memchr(start, '\0', size_ - startOffset);
+    nextNul_ = nul == nullptr ? size_ : static_cast<std::size_t>(static_cast<const char*>(nul) - data_);
+    nulSearched_ = true;
   }
+  if (nextNul_ < startOffset + length) length = nextNul_ - startOffset;
   line = std::span<char>(start, length);
   return true;
 }

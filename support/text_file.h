@@ -56,6 +56,11 @@ class LineCutter {
   char* data_;
   std::size_t size_;
   std::size_t pos_ = 0;
+  // The offset of the first NUL at or after the start of some earlier line
+  // (size_ when there is none), once searched: one search serves every
+  // line up to that NUL.
+  std::size_t nextNul_ = 0;
+  bool nulSearched_ = false;
 };
 
 // An ordered list of lines read from files. Lines are views into buffers

@@ -104,6 +104,27 @@ TEST(amc_reader, a_bone_name_starting_with_a_digit_is_a_frame_line) {
   EXPECT_NE(capture.messages[0].find("bone lfemur has values in 1 of 2 frames"), std::string::npos);
 }
 
+// Frame-number lines in every form ParseInt reads as positive: signed,
+// with blanks and TABs around; "-4" and "0" are no frame lines (the first
+// is taken for a bone line).
+TEST(amc_reader, signed_and_padded_frame_numbers_close_blocks) {
+  const std::string block = "root 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n";
+  {
+    Loaded loaded;
+    Capture capture;
+    ASSERT_TRUE(loaded.Read("1\n" + block + "+2\n" + block + " \t3 \n" + block + "\t+04\n" +
+                            block));
+    EXPECT_EQ(loaded.model.frameCount, 4);
+    EXPECT_TRUE(capture.messages.empty());
+  }
+  {
+    Loaded loaded;
+    Capture capture;
+    EXPECT_FALSE(loaded.Read("1\n" + block + "-4\n" + block));
+    ASSERT_EQ(capture.messages.size(), 1u);
+  }
+}
+
 TEST(amc_reader, unreadable_file_shows_one_message) {
   Loaded loaded;
   Capture capture;

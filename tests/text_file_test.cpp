@@ -78,6 +78,12 @@ TEST(read_text_lines, cuts_lines_like_a_text_mode_reader) {
        Repeat('x', 4090) + std::string("\0", 1) + Repeat('y', 10) + "\n",
        {Repeat('x', 4090), Repeat('y', 6)}},
       {"nul in the second piece", x4095 + std::string("ab\0c\nd", 6), {x4095, "ab", "d"}},
+      // NULs in several lines, two in one line, and lines between them.
+      {"nuls here and there",
+       std::string("a\0b\nc\nd\0\0e\n\0\nf\ng\0", 18),
+       {"a", "c", "d", "", "f", "g"}},
+      {"nul in the last line only", "a\nb\n" + Repeat('c', 5000) + std::string("\0d", 2),
+       {"a", "b", Repeat('c', 4095), Repeat('c', 905)}},
   };
   TempDir dir;
   int index = 0;
