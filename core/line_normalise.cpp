@@ -40,6 +40,14 @@ std::string_view NormaliseLine(std::span<char> line) {
     std::memcpy(&word, p, sizeof word);
     if (MayChange(word)) break;
   }
+  // The rest, shorter than eight bytes, lies within the last eight bytes of
+  // a line of eight or more: one more word shows whether it holds anything
+  // to change.
+  if (p != last && last - p < 8 && last - first >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, last - 8, sizeof word);
+    if (!MayChange(word)) p = last;
+  }
   for (; p != last; ++p) {
     const char c = *p;
     if (c == '\t') {

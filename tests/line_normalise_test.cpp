@@ -42,6 +42,26 @@ TEST(normalise_line, tabs_trimming_and_case) {
   for (const auto& c : kCases) EXPECT_EQ(Normalised(c.text), c.expected) << c.text;
 }
 
+// Lines of every length with nothing to change but one byte, at every
+// place (the word checks must find it wherever it lies), and with white
+// space around them.
+TEST(normalise_line, one_byte_to_change_anywhere_matches_the_plain_rule) {
+  const std::string kQuiet = "lfemur -0.629535 4.65229 22.5467 ltibia 1.5";
+  for (std::size_t length = 1; length <= 40; ++length) {
+    const std::string line = kQuiet.substr(0, length);
+    ASSERT_EQ(Normalised(line), Reference(line)) << line;
+    ASSERT_EQ(Normalised(" " + line + " \r"), Reference(" " + line + " \r")) << line;
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char c : {'\t', 'A', 'Z', '\x80'}) {
+        std::string changed = line;
+        changed[at] = c;
+        ASSERT_EQ(Normalised(changed), Reference(changed)) << changed;
+        ASSERT_EQ(Normalised("\t" + changed + "\n"), Reference("\t" + changed + "\n")) << changed;
+      }
+    }
+  }
+}
+
 TEST(normalise_line, seeded_random_lines_match_the_plain_rule) {
   std::mt19937 random(11);
   const std::string kAlphabet = "aZ\t \r\v\f\n09.-#@[`{\x80\xff";
