@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,36 @@ TEST(convert_joint, matches_the_plain_general_product_on_every_bone) {
       ReferenceJointAngles(*bone, bone->frames.Record(frame), reference);
       ASSERT_EQ(std::memcmp(fast, reference, sizeof fast), 0) << name << ", frame " << frame;
     }
+  }
+}
+
+// Bones with up to twenty channels of every kind (rotations, translations,
+// length) in any order, with and without an axis frame, and angles that
+// stress signed zeros.
+TEST(convert_joint, many_channels_of_every_kind_match_the_plain_general_product) {
+  std::mt19937_64 random(12);
+  std::uniform_real_distribution<double> angle(-400.0, 400.0);
+  const double kAngles[] = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 1e-9};
+  const int kKinds[] = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength};
+  for (int i = 0; i < 20000; ++i) {
+    Bone bone("b");
+    bone.dofCount = static_cast<int>(random() % 21);
+    for (int k = 0; k < bone.dofCount; ++k) bone.dofs.push_back(kKinds[random() % 7]);
+    bone.identityAxis = random() % 4 == 0 ? 1 : 0;
+    if (!bone.identityAxis) {
+      bone.axisAngles = {static_cast<float>(angle(random)), static_cast<float>(angle(random)),
+                         random() % 3 ? static_cast<float>(angle(random)) : 0.0f};
+      bone.axisOrder = static_cast<int>(random() % 6);
+      bone.BuildAxisFrame();
+    }
+    std::vector<double> record;
+    for (int k = 0; k < bone.dofCount; ++k) {
+      record.push_back(random() % 3 ? angle(random) : kAngles[random() % 7]);
+    }
+    double fast[3], reference[3];
+    ConvertJoint(bone, record, fast);
+    ReferenceJointAngles(bone, record, reference);
+    ASSERT_EQ(std::memcmp(fast, reference, sizeof fast), 0) << "bone " << i;
   }
 }
 
