@@ -13,7 +13,8 @@ void ConvertJoint(const Bone& bone, std::span<const double> record, double angle
   // The degree of freedom listed first acts first, so it stands rightmost;
   // translation and length channels give identity factors. Only the
   // upper-left blocks take part: the rest is the identity throughout.
-  RotationBlock l = bone.identityAxis ? RotationBlock::Identity() : RotationBlock::Of(bone.axisFrame);
+  RotationBlock l =
+      bone.identityAxis ? RotationBlock::Identity() : RotationBlock::Of(bone.axisFrame);
   for (int i = bone.dofCount - 1; i >= 0; --i) {
     TimesAxisRotation(l, record[static_cast<std::size_t>(i)],
                       bone.dofs[static_cast<std::size_t>(i)] - 3);

@@ -147,7 +147,8 @@ bool LineCutter::Next(std::span<char>& line) {
   const std::size_t startOffset = static_cast<std::size_t>(start - data_);
   if (!nulSearched_ || nextNul_ < startOffset) {
     const void* nul = std::memchr(start, '\0', size_ - startOffset);
-    nextNul_ = nul == nullptr ? size_ : static_cast<std::size_t>(static_cast<const char*>(nul) - data_);
+    nextNul_ =
+        nul == nullptr ? size_ : static_cast<std::size_t>(static_cast<const char*>(nul) - data_);
     nulSearched_ = true;
   }
   if (nextNul_ < startOffset + length) length = nextNul_ - startOffset;

@@ -112,8 +112,8 @@ TEST(amc_reader, signed_and_padded_frame_numbers_close_blocks) {
   {
     Loaded loaded;
     Capture capture;
-    ASSERT_TRUE(loaded.Read("1\n" + block + "+2\n" + block + " \t3 \n" + block + "\t+04\n" +
-                            block));
+    ASSERT_TRUE(
+        loaded.Read("1\n" + block + "+2\n" + block + " \t3 \n" + block + "\t+04\n" + block));
     EXPECT_EQ(loaded.model.frameCount, 4);
     EXPECT_TRUE(capture.messages.empty());
   }

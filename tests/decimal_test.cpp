@@ -183,9 +183,19 @@ TEST(read_decimal, matches_from_chars_on_chosen_texts) {
 // bit set (which carry in word arithmetic) and other bytes, with more
 // digits after the end so that an eight-byte word holds both.
 TEST(read_decimal, digit_runs_of_every_length_and_end_match_from_chars) {
-  const char kEnds[] = {'/', ':', ' ', 'e', 'x', '\0', '-', static_cast<char>(0x80),
-                        static_cast<char>(0xaf), static_cast<char>(0xb0), static_cast<char>(0xb9),
-                        static_cast<char>(0xba), static_cast<char>(0xff)};
+  const char kEnds[] = {'/',
+                        ':',
+                        ' ',
+                        'e',
+                        'x',
+                        '\0',
+                        '-',
+                        static_cast<char>(0x80),
+                        static_cast<char>(0xaf),
+                        static_cast<char>(0xb0),
+                        static_cast<char>(0xb9),
+                        static_cast<char>(0xba),
+                        static_cast<char>(0xff)};
   const std::string kDigits = "98765432109876543210987654321";
   for (std::size_t length = 1; length <= 24; ++length) {
     for (const char end : kEnds) {

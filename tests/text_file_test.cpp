@@ -82,7 +82,8 @@ TEST(read_text_lines, cuts_lines_like_a_text_mode_reader) {
       {"nuls here and there",
        std::string("a\0b\nc\nd\0\0e\n\0\nf\ng\0", 18),
        {"a", "c", "d", "", "f", "g"}},
-      {"nul in the last line only", "a\nb\n" + Repeat('c', 5000) + std::string("\0d", 2),
+      {"nul in the last line only",
+       "a\nb\n" + Repeat('c', 5000) + std::string("\0d", 2),
        {"a", "b", Repeat('c', 4095), Repeat('c', 905)}},
   };
   TempDir dir;
