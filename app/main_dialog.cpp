@@ -22,9 +22,9 @@
 #include "app/app_strings.h"
 #include "app/dialog_units.h"
 #include "app/status_field.h"
+#include "core/batch_texts.h"
 #include "core/convert.h"
 #include "support/error_report.h"
-#include "support/numbers.h"
 #include "support/status.h"
 #include "support/text_file.h"
 
@@ -291,11 +291,7 @@ void MainDialog::BatchConvert() {
   clock.start();
   long long converted = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    statusPrefix = "file ";
-    pellwick::AppendInt(statusPrefix, static_cast<long long>(i + 1));
-    statusPrefix += '/';
-    pellwick::AppendInt(statusPrefix, static_cast<long long>(count));
-    statusPrefix += ' ';
+    statusPrefix = pellwick::BatchSetPrefix(i + 1, count);
     if (pellwick::ConvertFileSet(std::string(asfList[i]), std::string(amcList[i]),
                                  std::string(bvhList[i]))) {
       ++converted;
@@ -304,13 +300,8 @@ void MainDialog::BatchConvert() {
   // Milliseconds as a signed 32-bit difference, as a tick counter gives it.
   const auto milliseconds = static_cast<std::int32_t>(clock.elapsed());
 
-  statusPrefix.clear();
-  pellwick::AppendInt(statusPrefix, converted);
-  statusPrefix += '/';
-  pellwick::AppendInt(statusPrefix, static_cast<long long>(count));
-  statusPrefix += " converted using ";
-  pellwick::AppendFixed(statusPrefix, milliseconds * 0.001, 3);
-  statusPrefix += " seconds";
+  statusPrefix =
+      pellwick::BatchSummary(converted, static_cast<long long>(count), milliseconds * 0.001);
   ShowStatus(std::string());
 }
 

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "cli/set_order.h"
+#include "core/batch_texts.h"
 #include "support/error_report.h"
-#include "support/numbers.h"
 #include "support/text_file.h"
 
 namespace pellwick::cli {
@@ -179,23 +179,9 @@ BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, Progress
 }
 
 std::string FormatSummary(const BatchTally& tally) {
-  std::string text;
-  AppendInt(text, tally.converted);
-  text += '/';
-  AppendInt(text, tally.total);
-  text += " converted using ";
-  AppendFixed(text, tally.seconds, 3);
-  text += " seconds";
-  return text;
+  return BatchSummary(tally.converted, tally.total, tally.seconds);
 }
 
-std::string SetPrefix(std::size_t i, std::size_t n) {
-  std::string text = "file ";
-  AppendInt(text, static_cast<long long>(i));
-  text += '/';
-  AppendInt(text, static_cast<long long>(n));
-  text += ' ';
-  return text;
-}
+std::string SetPrefix(std::size_t i, std::size_t n) { return BatchSetPrefix(i, n); }
 
 }  // namespace pellwick::cli
