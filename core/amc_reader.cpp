@@ -1,7 +1,7 @@
 // Motion file: frame blocks, one value record per bone line.
 #include <cmath>
-#include <unordered_set>
 
+#include "core/bone_walk.h"
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"
 #include "support/error_report.h"
@@ -128,26 +128,15 @@ bool MocapModel::OutOfRange(const Bone& bone) const {
 bool MocapModel::CheckFrameCounts() const {
   if (root == nullptr) return true;
   // The BVH file needs a record in every frame for every bone it writes.
-  std::unordered_set<const Bone*> seen;
-  std::vector<const Bone*> pending{root.get()};
-  while (!pending.empty()) {
-    const Bone* bone = pending.back();
-    pending.pop_back();
-    if (!seen.insert(bone).second) continue;
-    if ((bone->dofCount > 0 || bone->isRoot) && bone->frames.Count() != frameCount) {
-      std::string detail = "Invalid AMC format: bone " + bone->name + " has values in ";
-      AppendInt(detail, bone->frames.Count());
-      detail += " of ";
-      AppendInt(detail, frameCount);
-      detail += " frames";
-      return ReportError(kFormatError, detail, kSource, __LINE__);
-    }
-    if (bone->node == nullptr) continue;
-    for (int i = bone->node->ChildCount() - 1; i >= 0; --i) {
-      pending.push_back(bone->node->ChildAt(i)->bone);
-    }
-  }
-  return true;
+  return WalkBones(*root, [&](const Bone& bone, int) {
+    if ((bone.dofCount == 0 && !bone.isRoot) || bone.frames.Count() == frameCount) return true;
+    std::string detail = "Invalid AMC format: bone " + bone.name + " has values in ";
+    AppendInt(detail, bone.frames.Count());
+    detail += " of ";
+    AppendInt(detail, frameCount);
+    detail += " frames";
+    return ReportError(kFormatError, detail, kSource, __LINE__);
+  });
 }
 
 }  // namespace pellwick

@@ -5,6 +5,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "core/bone_walk.h"
 #include "core/dof.h"
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"
@@ -109,18 +110,9 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
   if (root == nullptr) {
     return ReportError(kFormatError, "Invalid ASF Root format", kSource, __LINE__);
   }
-  // Walk the bones the BVH file will hold, as the writer does: a bone, then
-  // the children of its node.
-  struct Visit {
-    const Bone* bone;
-    int level;
-  };
-  std::vector<Visit> pending{{root.get(), 0}};
+  // The bones the BVH file will hold.
   std::size_t visits = 0;
-  while (!pending.empty()) {
-    const Visit visit = pending.back();
-    pending.pop_back();
-    const Bone& bone = *visit.bone;
+  return WalkBones(*root, [&](const Bone& bone, int level) {
     // A value beyond the double range would print as "inf" in the file:
     // the bone vector (the root's position), and the axis angles where they
     // build a frame (the root's orientation is never used).
@@ -146,7 +138,7 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
     // grows with the square of the depth: a chain of a thousand bones is far
     // beyond any real skeleton and still gives a file of a few megabytes.
     const int depth = bone.node != nullptr ? bone.node->depth : 0;
-    if (visit.level > kMaxHierarchyDepth || depth > kMaxHierarchyDepth) {
+    if (level > kMaxHierarchyDepth || depth > kMaxHierarchyDepth) {
       return ReportError(kFormatError,
                          "Invalid ASF Hierarchy format: bone " + bone.name +
                              " is nested deeper than " + std::to_string(kMaxHierarchyDepth) +
@@ -164,12 +156,8 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
                              " is repeated more often than the hierarchy lists it",
                          kSource, __LINE__);
     }
-    if (bone.node == nullptr) continue;
-    for (int i = bone.node->ChildCount() - 1; i >= 0; --i) {
-      pending.push_back({bone.node->ChildAt(i)->bone, visit.level + 1});
-    }
-  }
-  return true;
+    return true;
+  });
 }
 
 bool MocapModel::ReadUnits(const LineList& lines) {

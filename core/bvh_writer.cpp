@@ -140,7 +140,7 @@ bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) co
       }
       std::string& text = out.Buffer();
       text += "\tCHANNELS 6 ";
-      for (const std::size_t i : {0u, 1u, 2u, 5u, 4u, 3u}) {
+      for (const std::size_t i : kRootChannelOrder) {
         text += kBvhChannelNames[bone.dofs[i]];
         text += ' ';
       }
@@ -218,9 +218,8 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
   // tx, ty, tz), which a scale factor multiplies.
   std::vector<std::size_t> translationSlots;
   if (options.scale != 1.0 && root->dofCount == 6) {
-    constexpr std::size_t kRootOrder[6] = {0, 1, 2, 5, 4, 3};
     for (std::size_t slot = 0; slot < 6; ++slot) {
-      const int kind = root->dofs[kRootOrder[slot]];
+      const int kind = root->dofs[kRootChannelOrder[slot]];
       if (kind >= kDofTx && kind <= kDofTz) translationSlots.push_back(slot);
     }
   }

@@ -11,6 +11,8 @@
 // the readers lower-case their lines first).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace pellwick {
@@ -35,6 +37,12 @@ enum RotationOrder : int {
   kOrderZyx = 5,
   kOrderUnknown = 6,
 };
+
+// The root's six channels stand in the BVH file (channel line and motion
+// lines alike) in this order of its "order" line: the three first in file
+// order, then the last three reversed (tx ty tz rx ry rz gives Xposition
+// Yposition Zposition Zrotation Yrotation Xrotation).
+inline constexpr std::array<std::size_t, 6> kRootChannelOrder = {0, 1, 2, 5, 4, 3};
 
 int DofIndex(std::string_view text);
 int RotationOrderIndex(std::string_view text);

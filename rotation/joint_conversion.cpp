@@ -1,7 +1,8 @@
 // The numbers of one BVH motion line: the root's channel values, then the
 // Z, Y and X angles of every other bone in hierarchy order.
 #include "core/bone.h"
-#include "core/hierarchy_node.h"
+#include "core/bone_walk.h"
+#include "core/dof.h"
 #include "rotation/motion_line.h"
 
 namespace pellwick {
@@ -15,7 +16,7 @@ bool AppendBoneValues(const Bone& bone, int frame, std::vector<double>& values) 
     // Translation in file order, then the rotations reversed, matching the
     // root's channel line.
     const auto r = bone.frames.Record(frame);
-    values.insert(values.end(), {r[0], r[1], r[2], r[5], r[4], r[3]});
+    for (const std::size_t i : kRootChannelOrder) values.push_back(r[i]);
     return true;
   }
   double angles[3];
@@ -27,19 +28,8 @@ bool AppendBoneValues(const Bone& bone, int frame, std::vector<double>& values) 
 }  // namespace
 
 bool Bone::ConvertFrame(int frame, std::vector<double>& values) const {
-  // Depth first, a bone before its children, children in stored order; the
-  // children of a bone are those of its own node.
-  std::vector<const Bone*> pending{this};
-  while (!pending.empty()) {
-    const Bone* bone = pending.back();
-    pending.pop_back();
-    if (!AppendBoneValues(*bone, frame, values)) return false;
-    if (bone->node == nullptr) continue;
-    for (int i = bone->node->ChildCount() - 1; i >= 0; --i) {
-      pending.push_back(bone->node->ChildAt(i)->bone);
-    }
-  }
-  return true;
+  return WalkBones(*this,
+                   [&](const Bone& bone, int) { return AppendBoneValues(bone, frame, values); });
 }
 
 }  // namespace pellwick

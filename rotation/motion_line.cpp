@@ -2,8 +2,8 @@
 
 #include <climits>
 
+#include "core/bone_walk.h"
 #include "core/dof.h"
-#include "core/hierarchy_node.h"
 #include "rotation/rotation.h"
 #include "rotation/rotation_product.h"
 
@@ -29,35 +29,29 @@ void ConvertJoint(const Bone& bone, std::span<const double> record, double angle
 
 MotionLineConverter::MotionLineConverter(const Bone& top) {
   frameLimit_ = INT_MAX;
-  std::vector<const Bone*> pending{&top};
-  while (!pending.empty()) {
-    const Bone* bone = pending.back();
-    pending.pop_back();
-    if (bone->dofCount > 0 && bone->frames.Count() < frameLimit_) {
-      frameLimit_ = bone->frames.Count();
+  WalkBones(top, [&](const Bone& bone, int) {
+    if (bone.dofCount > 0 && bone.frames.Count() < frameLimit_) {
+      frameLimit_ = bone.frames.Count();
     }
-    Joint joint{bone, bone->isRoot != 0, false, {}};
+    Joint joint{&bone, bone.isRoot != 0, false, {}};
     if (joint.root) {
-      if (bone->dofCount != 6) frameLimit_ = 0;
+      if (bone.dofCount != 6) frameLimit_ = 0;
       valueCount_ += 6;
     } else {
       joint.constant = true;
-      for (const int dof : bone->dofs) {
+      for (const int dof : bone.dofs) {
         if (dof >= kDofRx && dof <= kDofRz) joint.constant = false;
       }
       if (joint.constant) {
         // Every factor is the identity, so the channel values do not matter.
-        const std::vector<double> unused(static_cast<std::size_t>(bone->dofCount), 0.0);
-        ConvertJoint(*bone, unused, joint.angles);
+        const std::vector<double> unused(static_cast<std::size_t>(bone.dofCount), 0.0);
+        ConvertJoint(bone, unused, joint.angles);
       }
       valueCount_ += 3;
     }
     joints_.push_back(joint);
-    if (bone->node == nullptr) continue;
-    for (int i = bone->node->ChildCount() - 1; i >= 0; --i) {
-      pending.push_back(bone->node->ChildAt(i)->bone);
-    }
-  }
+    return true;
+  });
 }
 
 void MotionLineConverter::Convert(int frame, double* out) const {
@@ -66,13 +60,7 @@ void MotionLineConverter::Convert(int frame, double* out) const {
       // Translation in file order, then the rotations reversed, matching
       // the root's channel line.
       const auto r = joint.bone->frames.Record(frame);
-      out[0] = r[0];
-      out[1] = r[1];
-      out[2] = r[2];
-      out[3] = r[5];
-      out[4] = r[4];
-      out[5] = r[3];
-      out += 6;
+      for (const std::size_t i : kRootChannelOrder) *out++ = r[i];
       continue;
     }
     if (joint.constant) {

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "support/decimal.h"
-#include "support/tokens.h"
 
 namespace pellwick {
 namespace {
