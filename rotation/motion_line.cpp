@@ -74,4 +74,9 @@ void MotionLineConverter::Convert(int frame, double* out) const {
   }
 }
 
+void MotionLineConverter::ConvertFrames(int first, int count, double* out) const {
+  for (int i = 0; i < count; ++i)
+    Convert(first + i, out + static_cast<std::size_t>(i) * valueCount_);
+}
+
 }  // namespace pellwick

@@ -39,6 +39,11 @@ class MotionLineConverter {
   // Writes the ValueCount() numbers of frame (below FrameLimit()) to out.
   void Convert(int frame, double* out) const;
 
+  // Writes the numbers of `count` frames from `first` on (all below
+  // FrameLimit()) to out, one motion line after the other:
+  // count * ValueCount() numbers, as Convert gives them frame by frame.
+  void ConvertFrames(int first, int count, double* out) const;
+
  private:
   struct Joint {
     const Bone* bone;
