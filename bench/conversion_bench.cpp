@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -142,6 +143,25 @@ void BM_MotionLineConverter(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * take.frames);
 }
 BENCHMARK(BM_MotionLineConverter)->Unit(benchmark::kMillisecond);
+
+// The same in batches of frames, as the writer converts them.
+void BM_MotionLineConverterBatches(benchmark::State& state) {
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  model.ReadAsf(take.asf);
+  model.ReadAmc(take.amc);
+  const pellwick::MotionLineConverter converter(*model.root);
+  constexpr int kBatch = 256;
+  std::vector<double> values(converter.ValueCount() * kBatch);
+  for (auto _ : state) {
+    for (int i = 0; i < model.frameCount; i += kBatch) {
+      converter.ConvertFrames(i, std::min(kBatch, model.frameCount - i), values.data());
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_MotionLineConverterBatches)->Unit(benchmark::kMillisecond);
 
 // The whole write: hierarchy, conversion, number writing and the file.
 void BM_WriteBvh(benchmark::State& state) {

@@ -33,7 +33,7 @@ MotionLineConverter::MotionLineConverter(const Bone& top) {
     if (bone.dofCount > 0 && bone.frames.Count() < frameLimit_) {
       frameLimit_ = bone.frames.Count();
     }
-    Joint joint{&bone, bone.isRoot != 0, false, {}};
+    Joint joint{&bone, bone.isRoot != 0, false, {}, valueCount_};
     if (joint.root) {
       if (bone.dofCount != 6) frameLimit_ = 0;
       valueCount_ += 6;
@@ -46,6 +46,8 @@ MotionLineConverter::MotionLineConverter(const Bone& top) {
         // Every factor is the identity, so the channel values do not matter.
         const std::vector<double> unused(static_cast<std::size_t>(bone.dofCount), 0.0);
         ConvertJoint(bone, unused, joint.angles);
+      } else {
+        lanes_.emplace_back(bone);
       }
       valueCount_ += 3;
     }
@@ -75,8 +77,29 @@ void MotionLineConverter::Convert(int frame, double* out) const {
 }
 
 void MotionLineConverter::ConvertFrames(int first, int count, double* out) const {
-  for (int i = 0; i < count; ++i)
-    Convert(first + i, out + static_cast<std::size_t>(i) * valueCount_);
+  for (int done = 0; done < count; done += JointLanes::kLaneCount) {
+    const int frame = first + done;
+    const int n = count - done < JointLanes::kLaneCount ? count - done : JointLanes::kLaneCount;
+    double* const lines = out + static_cast<std::size_t>(done) * valueCount_;
+    auto lanes = lanes_.begin();
+    for (const Joint& joint : joints_) {
+      double* slot = lines + joint.slot;
+      if (joint.root) {
+        for (int f = 0; f < n; ++f, slot += valueCount_) {
+          const auto r = joint.bone->frames.Record(frame + f);
+          for (std::size_t k = 0; k < 6; ++k) slot[k] = r[kRootChannelOrder[k]];
+        }
+      } else if (joint.constant) {
+        for (int f = 0; f < n; ++f, slot += valueCount_) {
+          slot[0] = joint.angles[0];
+          slot[1] = joint.angles[1];
+          slot[2] = joint.angles[2];
+        }
+      } else {
+        (lanes++)->Convert(frame, n, slot, valueCount_);
+      }
+    }
+  }
 }
 
 }  // namespace pellwick

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/bone.h"
+#include "rotation/joint_lanes.h"
 
 namespace pellwick {
 
@@ -50,8 +51,10 @@ class MotionLineConverter {
     bool root;
     bool constant;     // no rotation channel: the same angles in every frame
     double angles[3];  // those angles, when constant
+    std::size_t slot;  // where its numbers start in a motion line
   };
   std::vector<Joint> joints_;
+  std::vector<JointLanes> lanes_;  // one per joint that is neither root nor constant
   std::size_t valueCount_ = 0;
   int frameLimit_ = 0;
 };

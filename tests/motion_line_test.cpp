@@ -11,6 +11,7 @@
 #include "core/dof.h"
 #include "core/hierarchy_node.h"
 #include "core/mocap_model.h"
+#include "rotation/joint_lanes.h"
 #include "rotation/rotation.h"
 #include "test_support.h"
 
@@ -72,6 +73,35 @@ TEST(motion_line_converter, gives_the_bits_of_convert_frame_on_generated_takes) 
   }
 }
 
+// Batches of every length up to past two lane groups, starting anywhere,
+// against the frame-by-frame conversion.
+TEST(motion_line_converter, convert_frames_gives_the_bits_of_convert) {
+  const std::vector<std::pair<std::string, std::string>> takes = {
+      {synthetic::SkeletonText(), synthetic::MotionText(300, 5)},
+      {synthetic::VariedSkeletonText(), synthetic::VariedMotionText(400, 6)},
+  };
+  for (const auto& [asf, amc] : takes) {
+    LoadedTake take(asf, amc);
+    const MotionLineConverter converter(*take.model.root);
+    const std::size_t width = converter.ValueCount();
+    std::vector<double> single(width * take.model.frameCount);
+    for (int frame = 0; frame < take.model.frameCount; ++frame) {
+      converter.Convert(frame, single.data() + frame * width);
+    }
+    const int kLanes = JointLanes::kLaneCount;
+    for (const int count : {1, 2, 3, kLanes - 1, kLanes, kLanes + 1, 2 * kLanes + 5}) {
+      for (const int first : {0, 1, 7, take.model.frameCount - count}) {
+        std::vector<double> batch(width * count);
+        converter.ConvertFrames(first, count, batch.data());
+        ASSERT_EQ(
+            std::memcmp(batch.data(), single.data() + first * width, batch.size() * sizeof(double)),
+            0)
+            << "frames " << first << " + " << count;
+      }
+    }
+  }
+}
+
 TEST(convert_joint, matches_the_plain_general_product_on_every_bone) {
   LoadedTake take(synthetic::VariedSkeletonText(), synthetic::VariedMotionText(1500, 4));
   for (const auto& [name, bone] : take.model.bones) {
@@ -111,6 +141,46 @@ TEST(convert_joint, many_channels_of_every_kind_match_the_plain_general_product)
     ConvertJoint(bone, record, fast);
     ReferenceJointAngles(bone, record, reference);
     ASSERT_EQ(std::memcmp(fast, reference, sizeof fast), 0) << "bone " << i;
+  }
+}
+
+// Random bones as above, each with a run of records converted together
+// (gimbal angles, signed zeros and identity channels mixed into the lanes),
+// against ConvertJoint record by record.
+TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
+  std::mt19937_64 random(21);
+  std::uniform_real_distribution<double> angle(-400.0, 400.0);
+  const double kAngles[] = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 1e-9, 270.0};
+  const int kKinds[] = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength};
+  const int kRecords = JointLanes::kLaneCount + 9;
+  for (int i = 0; i < 2000; ++i) {
+    Bone bone("b");
+    bone.dofCount = 1 + static_cast<int>(random() % 8);
+    for (int k = 0; k < bone.dofCount; ++k) bone.dofs.push_back(kKinds[random() % 7]);
+    bone.identityAxis = random() % 4 == 0 ? 1 : 0;
+    if (!bone.identityAxis) {
+      bone.axisAngles = {static_cast<float>(angle(random)), random() % 3 ? 0.0f : 90.0f,
+                         static_cast<float>(angle(random))};
+      bone.axisOrder = static_cast<int>(random() % 6);
+      bone.BuildAxisFrame();
+    }
+    bone.frames.SetWidth(bone.dofCount);
+    std::vector<double> record(static_cast<std::size_t>(bone.dofCount));
+    for (int r = 0; r < kRecords; ++r) {
+      for (double& value : record) value = random() % 2 ? angle(random) : kAngles[random() % 8];
+      bone.frames.Append(record);
+    }
+    const JointLanes lanes(bone);
+    const int first = static_cast<int>(random() % 10);
+    const int count = 1 + static_cast<int>(random() % JointLanes::kLaneCount);
+    std::vector<double> batch(static_cast<std::size_t>(count) * 4);
+    lanes.Convert(first, count, batch.data(), 4);
+    for (int f = 0; f < count; ++f) {
+      double single[3];
+      ConvertJoint(bone, bone.frames.Record(first + f), single);
+      ASSERT_EQ(std::memcmp(single, batch.data() + f * 4, sizeof single), 0)
+          << "bone " << i << ", record " << first + f;
+    }
   }
 }
 
