@@ -5,12 +5,15 @@
 // Converts a generated take of FRAMES frames once with ConvertFileSet and no
 // status sink (what the command line does when its progress line is off),
 // and once through the dialog's Convert command on the offscreen platform,
-// with every status text going to the status field. Prints both times and
-// their ratio, and checks that the two BVH files are identical.
+// with every status text going to the status field. The two alternate for
+// three rounds, so that neither profits from going second; the best time
+// of each counts. Prints both times and their ratio, and checks that the
+// BVH files are identical.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +53,6 @@ int main(int argc, char** argv) {
   std::ofstream(asf, std::ios::binary) << pellwick::synthetic::SkeletonText();
   std::ofstream(amc, std::ios::binary) << pellwick::synthetic::MotionText(frames);
 
-  const auto coreStart = std::chrono::steady_clock::now();
-  const bool coreDone = pellwick::ConvertFileSet(asf, amc, dir + "/core.bvh");
-  const double core = Seconds(std::chrono::steady_clock::now() - coreStart);
-
   pellwick::app::DialogHooks hooks;
   hooks.showMessage = [](QWidget*, const QString& message) {
     std::fprintf(stderr, "%s", message.toLocal8Bit().constData());
@@ -69,12 +68,23 @@ int main(int argc, char** argv) {
                    [&texts] { ++texts; });
   dialog.findChild<QLineEdit*>("asfPathEdit")->setText(QString::fromStdString(asf));
   dialog.findChild<QLineEdit*>("amcPathEdit")->setText(QString::fromStdString(amc));
-  dialog.findChild<QLineEdit*>("bvhPathEdit")->setText(QString::fromStdString(dir + "/dialog.bvh"));
-  const auto dialogStart = std::chrono::steady_clock::now();
-  dialog.OnConvert();
-  const double shown = Seconds(std::chrono::steady_clock::now() - dialogStart);
+  const std::string corePath = dir + "/core.bvh";
+  const std::string dialogPath = dir + "/dialog.bvh";
+  dialog.findChild<QLineEdit*>("bvhPathEdit")->setText(QString::fromStdString(dialogPath));
 
-  const bool same = coreDone && ReadAll(dir + "/core.bvh") == ReadAll(dir + "/dialog.bvh");
+  double core = 1e9, shown = 1e9;
+  bool same = true;
+  for (int round = 0; round < 3; ++round) {
+    std::remove(corePath.c_str());
+    std::remove(dialogPath.c_str());
+    const auto coreStart = std::chrono::steady_clock::now();
+    const bool coreDone = pellwick::ConvertFileSet(asf, amc, corePath);
+    core = std::min(core, Seconds(std::chrono::steady_clock::now() - coreStart));
+    const auto dialogStart = std::chrono::steady_clock::now();
+    dialog.OnConvert();
+    shown = std::min(shown, Seconds(std::chrono::steady_clock::now() - dialogStart));
+    same = same && coreDone && ReadAll(corePath) == ReadAll(dialogPath);
+  }
   std::printf("frames %d\ncore %.3f s\ndialog %.3f s\nratio %.2f\nstatus texts %ld\nidentical %s\n",
               frames, core, shown, shown / core, texts, same ? "yes" : "NO");
   for (const char* name : {"/take.asf", "/take.amc", "/core.bvh", "/dialog.bvh"}) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process timings of pellwick-convert: each CMU take of the shared
 # data folder (with its skeleton) and a generated take, converted from
-# scratch in a fresh process. Reports the median wall time, frames per
+# scratch in a fresh process. Reports the median and best wall time, frames per
 # second, input megabytes per second and the peak resident memory, next to
 # the memory bound 2 x motion size + BVH size + 20 MB.
 #
@@ -11,7 +11,8 @@
 # on, e.g. cmake --preset release && cmake --build --preset release).
 # Environment: FRAMES (generated take, default 100000), RUNS (timed runs per
 # take, default 5), DATA (CMU folder, default ../shared/data/cmu-01 next to
-# the repository), CONVERTER (the converter to time).
+# the repository), CONVERTER (the converter to time), CORE (the one CPU the
+# converter is pinned to with taskset, default 1; empty for no pinning).
 # Times come from hyperfine when it is installed, else from repeated runs
 # under /usr/bin/time; peak memory always from /usr/bin/time -v.
 set -euo pipefail
@@ -22,6 +23,9 @@ frames=${FRAMES:-100000}
 runs=${RUNS:-5}
 data=${DATA:-$repo/../shared/data/cmu-01}
 converter=${CONVERTER:-$build/cli/pellwick-convert}
+core=${CORE-1}
+pin=()
+if [[ -n $core ]] && command -v taskset >/dev/null; then pin=(taskset -c "$core"); fi
 make_take=$build/bench/pellwick_make_take
 
 work=$(mktemp -d /tmp/pellwick-whole-XXXXXX)
@@ -42,15 +46,15 @@ median_seconds() {
   local asf=$1 amc=$2 out=$3
   if command -v hyperfine >/dev/null; then
     hyperfine --style none --warmup 1 --runs "$runs" --prepare "rm -f '$out'" \
-      --export-csv "$work/times.csv" "'$converter' -q '$asf' '$amc' '$out'" >/dev/null
-    awk -F, 'NR == 2 { print $4 }' "$work/times.csv"
+      --export-csv "$work/times.csv" "${pin[*]} '$converter' -q '$asf' '$amc' '$out'" >/dev/null
+    awk -F, 'NR == 2 { print $4, $7 }' "$work/times.csv"
   else
     local i
     for ((i = 0; i < runs; ++i)); do
       rm -f "$out"
-      /usr/bin/time -f %e -o "$work/time.txt" "$converter" -q "$asf" "$amc" "$out"
+      "${pin[@]}" /usr/bin/time -f %e -o "$work/time.txt" "$converter" -q "$asf" "$amc" "$out"
       cat "$work/time.txt"
-    done | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+    done | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)], t[1] }'
   fi
 }
 
@@ -58,29 +62,29 @@ median_seconds() {
 peak_kilobytes() {
   local asf=$1 amc=$2 out=$3
   rm -f "$out"
-  /usr/bin/time -v -o "$work/rss.txt" "$converter" -q "$asf" "$amc" "$out"
+  "${pin[@]}" /usr/bin/time -v -o "$work/rss.txt" "$converter" -q "$asf" "$amc" "$out"
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/rss.txt"
 }
 
 report() {
   local label=$1 asf=$2 amc=$3 out=$work/out.bvh
-  local seconds kilobytes count amcBytes inBytes bvhBytes
-  seconds=$(median_seconds "$asf" "$amc" "$out")
+  local seconds best kilobytes count amcBytes inBytes bvhBytes
+  read -r seconds best < <(median_seconds "$asf" "$amc" "$out")
   kilobytes=$(peak_kilobytes "$asf" "$amc" "$out")
   count=$(grep -a -m1 '^Frames: ' "$out" | tr -dc 0-9)
   amcBytes=$(stat -c %s "$amc")
   inBytes=$((amcBytes + $(stat -c %s "$asf")))
   bvhBytes=$(stat -c %s "$out")
-  awk -v l="$label" -v s="$seconds" -v k="$kilobytes" -v f="$count" -v i="$inBytes" \
+  awk -v l="$label" -v s="$seconds" -v m="$best" -v k="$kilobytes" -v f="$count" -v i="$inBytes" \
     -v a="$amcBytes" -v b="$bvhBytes" 'BEGIN {
       bound = (2 * a + b) / 1048576 + 20
-      printf "%-16s %8d %9.1f %9.3f %12.0f %9.1f %9.1f %9.1f\n", l, f, i / 1e6, s, f / s,
-             i / 1e6 / s, k / 1024, bound
+      printf "%-16s %8d %9.1f %9.3f %9.3f %12.0f %9.1f %9.1f %9.1f\n", l, f, i / 1e6, s, m,
+             f / s, i / 1e6 / s, k / 1024, bound
     }'
 }
 
-printf "%-16s %8s %9s %9s %12s %9s %9s %9s\n" take frames "in MB" "median s" frames/s \
-  "in MB/s" "peak MiB" "bound MiB"
+printf "%-16s %8s %9s %9s %9s %12s %9s %9s %9s\n" take frames "in MB" "median s" "best s" \
+  frames/s "in MB/s" "peak MiB" "bound MiB"
 if [[ -d $data ]]; then
   asf=$(ls "$data"/*.asf | head -n 1)
   for amc in "$data"/*.amc; do report "$(basename "$amc" .amc)" "$asf" "$amc"; done
