@@ -92,8 +92,10 @@ JointLanes::JointLanes(const Bone& bone)
     }
   }
 
+  // The block the angles come from: l, or l * F^-1.
+  BlockLanes product;
+  const BlockLanes* m = &l;
   if (!identityAxis_) {
-    BlockLanes product;
     const RotationBlock& b = axisFrameInverse_;
     for (int i = 0; i < 3; ++i) {
       const double* a0 = l.e[i * 3];
@@ -107,22 +109,22 @@ JointLanes::JointLanes(const Bone& bone)
         for (int f = 0; f < n; ++f) r[f] = ((0.0 + a0[f] * b0) + a1[f] * b1) + a2[f] * b2;
       }
     }
-    l = product;
+    m = &product;
   }
 
   // The split of EulerFromBlock: first the general case's quantities for
   // every lane (a lane in a gimbal case computes them too and ignores
   // them), then the arcsines lane by lane.
   alignas(64) double cy[kLanes], cz[kLanes], sz[kLanes], cx[kLanes], sx[kLanes];
-  const double* m00 = l.e[0];
-  const double* m01 = l.e[1];
-  const double* m02 = l.e[2];
-  const double* m10 = l.e[3];
-  const double* m11 = l.e[4];
-  const double* m12 = l.e[5];
-  const double* m20 = l.e[6];
-  const double* m21 = l.e[7];
-  const double* m22 = l.e[8];
+  const double* m00 = m->e[0];
+  const double* m01 = m->e[1];
+  const double* m02 = m->e[2];
+  const double* m10 = m->e[3];
+  const double* m11 = m->e[4];
+  const double* m12 = m->e[5];
+  const double* m20 = m->e[6];
+  const double* m21 = m->e[7];
+  const double* m22 = m->e[8];
   for (int f = 0; f < n; ++f) {
     const double sy = -m20[f];
     const double y = std::sqrt(1.0 - sy * sy);
