@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "bench/synthetic_take.h"
@@ -89,6 +91,27 @@ void BM_WriteFixed(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 8);
 }
 BENCHMARK(BM_WriteFixed);
+
+// The same over a table of varied values, as in a real take: joint angles of
+// one to three integer digits and either sign, and some root positions, so
+// that branches on length and sign cannot be learnt.
+void BM_WriteFixedVaried(benchmark::State& state) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> angle(-180.0, 180.0);
+  std::uniform_real_distribution<double> position(-2000.0, 2000.0);
+  std::vector<double> values(4096);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = i % 16 == 0 ? position(random) : angle(random) / (i % 3 == 0 ? 20.0 : 1.0);
+  }
+  std::vector<char> buffer(values.size() * pellwick::kMaxFixedChars);
+  for (auto _ : state) {
+    char* end = buffer.data();
+    for (const double v : values) end = pellwick::WriteFixed(end, v, 4);
+    benchmark::DoNotOptimize(end);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_WriteFixedVaried);
 
 void BM_ReadAsf(benchmark::State& state) {
   const Take& take = BigTake();

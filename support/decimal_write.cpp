@@ -65,6 +65,35 @@ char* WriteUnits(char* out, std::uint64_t units) {
   return out;
 }
 
+// Writes units / 10^4 with four decimals, for units below 10^8 (at most
+// four integer digits), without a division loop: the integer part and the
+// decimals are split into digits together, one 64-bit word holding eight
+// digit bytes (SWAR). Multiplying by 10486 and shifting by 20 divides by 100
+// exactly for values below 10^4, multiplying by 103 and shifting by 10
+// divides by 10 exactly below 100; no lane overflows into the next.
+char* WriteFourDecimals(char* out, std::uint64_t units) {
+  // Lanes of 32 bits: the integer part, then the decimals.
+  std::uint64_t v = units / 10000 | (units % 10000) << 32;
+  // Lanes of 16 bits: digit pairs, most significant first.
+  const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
+  v = hundreds | (v - hundreds * 100) << 16;
+  // Lanes of 8 bits: digits.
+  const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;
+  v = tens | (v - tens * 10) << 8;
+  v += 0x3030303030303030ULL;
+  // In memory order (little-endian) the bytes of v are the four integer
+  // digits, zero-padded, then the four decimals. The number of integer
+  // digits comes from comparisons of units alone, so that the end (and with
+  // it where the next number goes) does not wait for the digits.
+  const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
+  const std::uint32_t integer = static_cast<std::uint32_t>(v >> (8 * (4 - digits)));
+  std::memcpy(out, &integer, 4);  // the integer digits, then what the point overwrites
+  out += digits;
+  const std::uint64_t point = '.' | (v >> 32) << 8;
+  std::memcpy(out, &point, 8);  // the point, the four decimals and three NULs
+  return out + 5;
+}
+
 // WriteUnits for the decimals of the 64-bit path (0 to 4).
 char* WriteUnits(char* out, std::uint64_t units, int decimals) {
   switch (decimals) {
@@ -118,7 +147,9 @@ char* WriteFixed(char* out, double value, int decimals) {
   if (decimals < 0 || decimals > kMaxIntegerPathDecimals || biased > 1085) {
     return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
   }
-  if (bits >> 63) *out++ = '-';
+  // The sign without a branch: the sign bit of motion values is random.
+  *out = '-';
+  out += bits >> 63;
   // value = significand * 2^exponent exactly, so value * 10^decimals =
   // significand * 5^decimals * 2^(exponent + decimals).
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -134,7 +165,12 @@ char* WriteFixed(char* out, double value, int decimals) {
       units = scaled >> shift;
       const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
       const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      if (rest > half || (rest == half && (units & 1) != 0)) ++units;  // ties to even
+      // Up when above half, or at half with an odd result (ties to even);
+      // without a branch, since the comparison is random.
+      units += rest + (units & 1) > half;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      if (decimals == 4 && units < 100000000) return WriteFourDecimals(out, units);
     }
     return WriteUnits(out, units, decimals);
   }
