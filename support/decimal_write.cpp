@@ -1,4 +1,5 @@
-// WriteFixed: double to fixed-point text, exactly as std::to_chars writes it.
+// WriteFixed: double to fixed-point text, exactly as std::to_chars writes
+// it. The general path; the four-decimal fast path is inline in the header.
 #include "support/decimal.h"
 
 #include <bit>
@@ -65,35 +66,6 @@ char* WriteUnits(char* out, std::uint64_t units) {
   return out;
 }
 
-// Writes units / 10^4 with four decimals, for units below 10^8 (at most
-// four integer digits), without a division loop: the integer part and the
-// decimals are split into digits together, one 64-bit word holding eight
-// digit bytes (SWAR). Multiplying by 10486 and shifting by 20 divides by 100
-// exactly for values below 10^4, multiplying by 103 and shifting by 10
-// divides by 10 exactly below 100; no lane overflows into the next.
-char* WriteFourDecimals(char* out, std::uint64_t units) {
-  // Lanes of 32 bits: the integer part, then the decimals.
-  std::uint64_t v = units / 10000 | (units % 10000) << 32;
-  // Lanes of 16 bits: digit pairs, most significant first.
-  const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
-  v = hundreds | (v - hundreds * 100) << 16;
-  // Lanes of 8 bits: digits.
-  const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;
-  v = tens | (v - tens * 10) << 8;
-  v += 0x3030303030303030ULL;
-  // In memory order (little-endian) the bytes of v are the four integer
-  // digits, zero-padded, then the four decimals. The number of integer
-  // digits comes from comparisons of units alone, so that the end (and with
-  // it where the next number goes) does not wait for the digits.
-  const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
-  const std::uint32_t integer = static_cast<std::uint32_t>(v >> (8 * (4 - digits)));
-  std::memcpy(out, &integer, 4);  // the integer digits, then what the point overwrites
-  out += digits;
-  const std::uint64_t point = '.' | (v >> 32) << 8;
-  std::memcpy(out, &point, 8);  // the point, the four decimals and three NULs
-  return out + 5;
-}
-
 // WriteUnits for the decimals of the 64-bit path (0 to 4).
 char* WriteUnits(char* out, std::uint64_t units, int decimals) {
   switch (decimals) {
@@ -140,7 +112,7 @@ char* WriteUnits(char* out, std::uint64_t units, int decimals) {
 
 }  // namespace
 
-char* WriteFixed(char* out, double value, int decimals) {
+char* decimal_detail::WriteFixedGeneral(char* out, double value, int decimals) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   // Below 2^63 the biased exponent is at most 1085.
@@ -168,9 +140,6 @@ char* WriteFixed(char* out, double value, int decimals) {
       // Up when above half, or at half with an odd result (ties to even);
       // without a branch, since the comparison is random.
       units += rest + (units & 1) > half;
-    }
-    if constexpr (std::endian::native == std::endian::little) {
-      if (decimals == 4 && units < 100000000) return WriteFourDecimals(out, units);
     }
     return WriteUnits(out, units, decimals);
   }
