@@ -57,7 +57,8 @@ inline char* WriteFourDecimals(char* out, double value) {
   if (shift <= 0) return nullptr;  // 2^52 and beyond, infinities, NaN
   std::uint64_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
   if (shift < 64) {
-    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
+                                                                                    << 52;
     const std::uint64_t scaled = significand * 625;  // below 2^63
     units = scaled >> shift;
     const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);

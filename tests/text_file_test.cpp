@@ -403,7 +403,8 @@ TEST(text_file_writer, failures_are_reported_once_at_finish_and_leave_nothing) {
     EXPECT_TRUE(capture.messages.empty()) << c.what;
     EXPECT_FALSE(file.Finish()) << c.what;
     ASSERT_EQ(capture.messages.size(), 1u) << c.what;
-    EXPECT_TRUE(IsSupportMessage(capture.messages[0], "Error: Can not create\tfile " + c.path + " !"))
+    EXPECT_TRUE(
+        IsSupportMessage(capture.messages[0], "Error: Can not create\tfile " + c.path + " !"))
         << capture.messages[0];
   }
   EXPECT_EQ(ReadFile(dir.File("taken.bvh")), "first");
@@ -432,8 +433,9 @@ TEST(text_file_writer, a_write_failing_part_way_is_reported_at_finish) {
       silent = silent && messages.empty();
     }
     const bool finished = file.Finish();
-    const bool reported = messages.size() == 1 &&
-                          IsSupportMessage(messages[0], "Error: Can not create\tfile " + path + " !");
+    const bool reported =
+        messages.size() == 1 &&
+        IsSupportMessage(messages[0], "Error: Can not create\tfile " + path + " !");
     _exit(silent && !finished && reported ? 0 : 1);
   }
   int status = 0;
