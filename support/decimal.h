@@ -39,53 +39,61 @@ namespace decimal_detail {
 
 char* WriteFixedGeneral(char* out, double value, int decimals);
 
+// "00" to "99".
+inline constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
+    "949596979899";
+
+// The four digits of n (below 10^4), zero-padded, as four bytes in memory
+// order (little-endian): two digit pairs from the table.
+inline std::uint32_t FourDigits(std::uint32_t n) {
+  const std::uint32_t high = n * 5243 >> 19;  // n / 100, exact below 43699
+  const std::uint32_t low = n - high * 100;
+  std::uint16_t first;
+  std::uint16_t second;
+  std::memcpy(&first, kDigitPairs + 2 * high, 2);
+  std::memcpy(&second, kDigitPairs + 2 * low, 2);
+  return first | std::uint32_t{second} << 16;
+}
+
 // WriteFixed with four decimals for values that round to below 10^4 in
 // magnitude; nullptr (and nothing written) for any other value.
 //
 // value = significand * 2^(biased - 1075), so value * 10^4 = significand *
 // 625 * 2^-shift with shift = 1071 - biased: the units of the last decimal
 // are that product shifted right, rounded to nearest with ties to even.
-// The digits are then made without a division loop and without branches
-// on the data (the sign, the rounding and the length of motion values are
-// random): eight digit bytes in one 64-bit word (SWAR), then the length
-// from comparisons of the units alone, so that where the next number goes
-// does not wait for the digits.
+// Nothing branches on the data but the rare cases (the sign, the rounding
+// and the length of motion values are random): the integer part is written
+// zero-padded to four digits and shifted by the number of leading zeros,
+// which comes from comparisons of the units alone, so that where the next
+// number goes does not wait for the digits.
 inline char* WriteFourDecimals(char* out, double value) {
   if constexpr (std::endian::native != std::endian::little) return nullptr;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int shift = 1071 - static_cast<int>((bits >> 52) & 0x7ff);
   if (shift <= 0) return nullptr;  // 2^52 and beyond, infinities, NaN
-  std::uint64_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
+  std::uint32_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
   if (shift < 64) {
     const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
                                                                                     << 52;
     const std::uint64_t scaled = significand * 625;  // below 2^63
-    units = scaled >> shift;
-    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    units += rest + (units & 1) > half;  // above half, or at half with an odd result
-    if (units >= 100000000) return nullptr;
+    // Adding half a unit less one rounds to nearest with ties down; adding
+    // the lowest bit of the truncated result as well sends ties to even.
+    const std::uint64_t odd = (scaled >> shift) & 1;
+    const std::uint64_t rounded = (scaled + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
+    if (rounded >= 100000000) return nullptr;
+    units = static_cast<std::uint32_t>(rounded);
   }
   *out = '-';
   out += bits >> 63;
-  // Lanes of 32 bits: the integer part, then the decimals. Multiplying by
-  // 10486 and shifting by 20 divides by 100 exactly below 10^4; multiplying
-  // by 103 and shifting by 10 divides by 10 exactly below 100; no lane
-  // overflows into the next.
-  std::uint64_t v = units / 10000 | (units % 10000) << 32;
-  // Lanes of 16 bits: digit pairs, the more significant first.
-  const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL;
-  v = hundreds | (v - hundreds * 100) << 16;
-  // Lanes of 8 bits: digits. In memory order the bytes are then the four
-  // integer digits, zero-padded, and the four decimals.
-  const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL;
-  v = (tens | (v - tens * 10) << 8) + 0x3030303030303030ULL;
+  const std::uint32_t integer = units / 10000;
   const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
-  const std::uint32_t integer = static_cast<std::uint32_t>(v >> (8 * (4 - digits)));
-  std::memcpy(out, &integer, 4);  // the integer digits, then what the point overwrites
+  const std::uint32_t head = FourDigits(integer) >> (8 * (4 - digits));
+  std::memcpy(out, &head, 4);  // the integer digits, then what the point overwrites
   out += digits;
-  const std::uint64_t point = '.' | (v >> 32) << 8;
-  std::memcpy(out, &point, 8);  // the point, the four decimals and three NULs
+  const std::uint64_t tail = '.' | std::uint64_t{FourDigits(units - integer * 10000)} << 8;
+  std::memcpy(out, &tail, 8);  // the point, the four decimals and three NULs
   return out + 5;
 }
 

@@ -16,15 +16,9 @@ constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,
 constexpr std::uint64_t kPow5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
 
 constexpr int kMaxIntegerPathDecimals = 9;
-// "00" to "99".
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
-    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
-    "949596979899";
-
 // Writes a digit pair, "00" to "99".
 char* WritePair(char* out, std::uint64_t pair) {
-  std::memcpy(out, kDigitPairs + pair * 2, 2);
+  std::memcpy(out, decimal_detail::kDigitPairs + pair * 2, 2);
   return out + 2;
 }
 
