@@ -23,6 +23,7 @@
 // Neither depends on the locale, throws or allocates.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstddef>
@@ -39,22 +40,18 @@ namespace decimal_detail {
 
 char* WriteFixedGeneral(char* out, double value, int decimals);
 
-// "00" to "99".
-inline constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
-    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
-    "949596979899";
+// "0000" to "9999", four characters each (40 000 bytes, made at compile
+// time in decimal_write.cpp). One lookup gives the four decimals of a
+// number, another its integer part, and the table stays in the cache while
+// a take is written.
+extern const std::array<char, 10000 * 4> kFourDigits;
 
 // The four digits of n (below 10^4), zero-padded, as four bytes in memory
-// order (little-endian): two digit pairs from the table.
+// order.
 inline std::uint32_t FourDigits(std::uint32_t n) {
-  const std::uint32_t high = n * 5243 >> 19;  // n / 100, exact below 43699
-  const std::uint32_t low = n - high * 100;
-  std::uint16_t first;
-  std::uint16_t second;
-  std::memcpy(&first, kDigitPairs + 2 * high, 2);
-  std::memcpy(&second, kDigitPairs + 2 * low, 2);
-  return first | std::uint32_t{second} << 16;
+  std::uint32_t digits;
+  std::memcpy(&digits, kFourDigits.data() + 4 * n, 4);
+  return digits;
 }
 
 // WriteFixed with four decimals for values that round to below 10^4 in
@@ -75,8 +72,8 @@ inline char* WriteFourDecimals(char* out, double value) {
   if (shift <= 0) return nullptr;  // 2^52 and beyond, infinities, NaN
   std::uint32_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
   if (shift < 64) {
-    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
-                                                                                    << 52;
+    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
+    const std::uint64_t significand = (bits & (kHiddenBit - 1)) | kHiddenBit;
     const std::uint64_t scaled = significand * 625;  // below 2^63
     // Adding half a unit less one rounds to nearest with ties down; adding
     // the lowest bit of the truncated result as well sends ties to even.

@@ -16,9 +16,15 @@ constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,
 constexpr std::uint64_t kPow5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
 
 constexpr int kMaxIntegerPathDecimals = 9;
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546"
+    "4748495051525354555657585960616263646566676869707172737475767778798081828384858687888990919293"
+    "949596979899";
+
 // Writes a digit pair, "00" to "99".
 char* WritePair(char* out, std::uint64_t pair) {
-  std::memcpy(out, decimal_detail::kDigitPairs + pair * 2, 2);
+  std::memcpy(out, kDigitPairs + pair * 2, 2);
   return out + 2;
 }
 
@@ -104,7 +110,20 @@ char* WriteUnits(char* out, std::uint64_t units, int decimals) {
   return out + decimals;
 }
 
+constexpr std::array<char, 10000 * 4> MakeFourDigits() {
+  std::array<char, 10000 * 4> text{};
+  for (int n = 0; n < 10000; ++n) {
+    text[4 * n] = static_cast<char>('0' + n / 1000);
+    text[4 * n + 1] = static_cast<char>('0' + n / 100 % 10);
+    text[4 * n + 2] = static_cast<char>('0' + n / 10 % 10);
+    text[4 * n + 3] = static_cast<char>('0' + n % 10);
+  }
+  return text;
+}
+
 }  // namespace
+
+alignas(64) constexpr std::array<char, 10000 * 4> decimal_detail::kFourDigits = MakeFourDigits();
 
 char* decimal_detail::WriteFixedGeneral(char* out, double value, int decimals) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);

@@ -160,9 +160,16 @@ TEST(write_fixed, four_decimal_fast_path_edges_match_to_chars) {
   EXPECT_EQ(Fixed(9.99995, 4), ToCharsFixed(9.99995, 4));
 }
 
-// Every number of units the fast path can give, in sampled strides, and
-// random values of every magnitude it takes, with four decimals.
+// The digit groups the fast path writes, numbers of units it can give in
+// sampled strides, and random values of every magnitude it takes, with four
+// decimals.
 TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
+  // Every four-digit group as the integer part and as the decimals.
+  for (int n = 0; n < 10000; ++n) {
+    const double value = n + n / 10000.0;
+    ASSERT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << n;
+    ASSERT_EQ(Fixed(-value, 4), ToCharsFixed(-value, 4)) << n;
+  }
   for (std::int64_t units = 0; units < 100000000; units += 9973) {
     for (const std::int64_t u : {units, units + 5000, 99999999 - units}) {
       const double value = static_cast<double>(u) / 10000.0;
