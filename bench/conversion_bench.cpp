@@ -166,6 +166,38 @@ void BM_MotionLineConverter(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionLineConverter)->Unit(benchmark::kMillisecond);
 
+// Formatting the motion lines of the big take, as the BVH writer does, from
+// numbers converted beforehand and into a reused buffer: neither the
+// conversion nor the file.
+void BM_FormatMotionLines(benchmark::State& state) {
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  model.ReadAsf(take.asf);
+  model.ReadAmc(take.amc);
+  const pellwick::MotionLineConverter converter(*model.root);
+  const std::size_t count = converter.ValueCount();
+  std::vector<double> values(count * static_cast<std::size_t>(model.frameCount));
+  converter.ConvertFrames(0, model.frameCount, values.data());
+  std::vector<char> buffer(count * (pellwick::kMaxFixedChars + 1) + 2);
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < values.size(); at += count) {
+      char* end = buffer.data();
+      for (std::size_t v = 0; v < count; ++v) {
+        end = pellwick::WriteFixed(end, values[at + v], 4);
+        *end++ = ' ';
+      }
+      end[-1] = '\r';
+      *end++ = '\n';
+      bytes += end - buffer.data();
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_FormatMotionLines)->Unit(benchmark::kMillisecond);
+
 // The whole write: hierarchy, conversion, number writing and the file.
 void BM_WriteBvh(benchmark::State& state) {
   const Take& take = BigTake();
