@@ -208,15 +208,22 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
   const MotionLineConverter converter(*root);
   const std::size_t valueCount = converter.ValueCount();
   const int frames = std::min(frameCount, converter.FrameLimit());
-  constexpr int kBatchFrames = 64;
-  std::vector<double> batch(valueCount * kBatchFrames);
+  // Up to 64 frames a batch, fewer for very wide skeletons, so that a
+  // batch holds at most 8192 numbers.
+  constexpr std::size_t kBatchValues = 8192;
+  const int batchFrames = static_cast<int>(
+      std::clamp<std::size_t>(kBatchValues / std::max<std::size_t>(valueCount, 1), 1, 64));
+  std::vector<double> batch(valueCount * static_cast<std::size_t>(batchFrames));
+  // Room for the longest line is taken now, so that a skeleton too wide
+  // for the memory fails before the first frame is announced.
   const std::size_t lineBound = valueCount * (kMaxFixedChars + 1) + 2;
+  out.Room(lineBound);
 
   const bool status = StatusSinkInstalled();
   const std::string statusPrefix = "Converting to " + path + ", frame ";
   std::string statusText;
-  for (int first = 0; first < frames; first += kBatchFrames) {
-    const int count = std::min(kBatchFrames, frames - first);
+  for (int first = 0; first < frames; first += batchFrames) {
+    const int count = std::min(batchFrames, frames - first);
     converter.ConvertFrames(first, count, batch.data());
     for (int k = 0; k < count; ++k) {
       double* const values = batch.data() + static_cast<std::size_t>(k) * valueCount;
