@@ -69,7 +69,7 @@ inline char* WriteFourDecimals(char* out, double value) {
   if constexpr (std::endian::native != std::endian::little) return nullptr;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int shift = 1071 - static_cast<int>((bits >> 52) & 0x7ff);
-  if (shift <= 0) return nullptr;  // 2^52 and beyond, infinities, NaN
+  if (shift <= 0) return nullptr;  // 2^48 and beyond, infinities, NaN
   std::uint32_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
   if (shift < 64) {
     constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;

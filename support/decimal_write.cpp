@@ -132,9 +132,7 @@ char* decimal_detail::WriteFixedGeneral(char* out, double value, int decimals) {
   if (decimals < 0 || decimals > kMaxIntegerPathDecimals || biased > 1085) {
     return std::to_chars(out, out + kMaxFixedChars, value, std::chars_format::fixed, decimals).ptr;
   }
-  // The sign without a branch: the sign bit of motion values is random.
-  *out = '-';
-  out += bits >> 63;
+  if (bits >> 63) *out++ = '-';
   // value = significand * 2^exponent exactly, so value * 10^decimals =
   // significand * 5^decimals * 2^(exponent + decimals).
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -150,9 +148,7 @@ char* decimal_detail::WriteFixedGeneral(char* out, double value, int decimals) {
       units = scaled >> shift;
       const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
       const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-      // Up when above half, or at half with an odd result (ties to even);
-      // without a branch, since the comparison is random.
-      units += rest + (units & 1) > half;
+      if (rest > half || (rest == half && (units & 1) != 0)) ++units;  // ties to even
     }
     return WriteUnits(out, units, decimals);
   }

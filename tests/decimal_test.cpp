@@ -144,8 +144,10 @@ TEST(write_fixed, four_decimal_fast_path_edges_match_to_chars) {
       // Lengths of the integer part: each power of ten and the value below.
       1.0, 9.9999, 10.0, 99.9999, 100.0, 179.99995, 180.0000071, 999.9999, 1000.0,
       // The top of the fast path: 9999.99995 rounds to 10000.0000, which
-      // takes the general path, as do values above and the largest ones.
-      9999.9999, 9999.99994, 9999.99995, 9999.99996, 10000.0, 12345.6789, 0x1p52, 0x1p53, 1e15};
+      // takes the general path, as do values above, up to the exponents
+      // where the shift reaches zero and beyond.
+      9999.9999, 9999.99994, 9999.99995, 9999.99996, 10000.0, 12345.6789, 0x1p47, 0x1p48, 0x1p53,
+      1e15};
   for (const double centre : kCentres) {
     for (const double sign : {1.0, -1.0}) {
       double value = sign * centre;
