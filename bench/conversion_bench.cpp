@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "bench/synthetic_take.h"
@@ -91,6 +93,27 @@ void BM_WriteFixed(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteFixed);
 
+// The same over a table of varied values, as in a real take: joint angles of
+// one to three integer digits and either sign, and some root positions, so
+// that branches on length and sign cannot be learnt.
+void BM_WriteFixedVaried(benchmark::State& state) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> angle(-180.0, 180.0);
+  std::uniform_real_distribution<double> position(-2000.0, 2000.0);
+  std::vector<double> values(4096);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    values[i] = i % 16 == 0 ? position(random) : angle(random) / (i % 3 == 0 ? 20.0 : 1.0);
+  }
+  std::vector<char> buffer(values.size() * pellwick::kMaxFixedChars);
+  for (auto _ : state) {
+    char* end = buffer.data();
+    for (const double v : values) end = pellwick::WriteFixed(end, v, 4);
+    benchmark::DoNotOptimize(end);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(BM_WriteFixedVaried);
+
 void BM_ReadAsf(benchmark::State& state) {
   const Take& take = BigTake();
   for (auto _ : state) {
@@ -162,6 +185,38 @@ void BM_MotionLineConverterBatches(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * take.frames);
 }
 BENCHMARK(BM_MotionLineConverterBatches)->Unit(benchmark::kMillisecond);
+
+// Formatting the motion lines of the big take, as the BVH writer does, from
+// numbers converted beforehand and into a reused buffer: neither the
+// conversion nor the file.
+void BM_FormatMotionLines(benchmark::State& state) {
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  model.ReadAsf(take.asf);
+  model.ReadAmc(take.amc);
+  const pellwick::MotionLineConverter converter(*model.root);
+  const std::size_t count = converter.ValueCount();
+  std::vector<double> values(count * static_cast<std::size_t>(model.frameCount));
+  converter.ConvertFrames(0, model.frameCount, values.data());
+  std::vector<char> buffer(count * (pellwick::kMaxFixedChars + 1) + 2);
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < values.size(); at += count) {
+      char* end = buffer.data();
+      for (std::size_t v = 0; v < count; ++v) {
+        end = pellwick::WriteFixed(end, values[at + v], 4);
+        *end++ = ' ';
+      }
+      end[-1] = '\r';
+      *end++ = '\n';
+      bytes += end - buffer.data();
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_FormatMotionLines)->Unit(benchmark::kMillisecond);
 
 // The whole write: hierarchy, conversion, number writing and the file.
 void BM_WriteBvh(benchmark::State& state) {

@@ -1,5 +1,7 @@
 // BVH file: the HIERARCHY section from the bone tree, then one MOTION line
-// per frame. The whole text is built in memory and written at the end.
+// per frame. The text streams to the file as it is made (TextFileWriter):
+// the file appears only once complete, and a failure to write it is
+// reported after every frame was converted, as if it were written last.
 #include <algorithm>
 #include <cmath>
 
@@ -62,34 +64,6 @@ bool AddScaledOffset(TextBuilder& out, std::string_view indent, double x, double
 bool ScaleError() {
   return ReportError(kFormatError, "Offset beyond the number range after scaling", "ASFAMC",
                      __LINE__);
-}
-
-// An upper bound of the characters of a number written with `decimals`
-// decimals: sign, integer digits (one more than the value has, for a carry
-// from rounding), point, decimals.
-std::size_t FixedLengthBound(double value, int decimals) {
-  const double magnitude = std::fabs(value) + 1.0;
-  std::size_t digits = 1;
-  for (double limit = 10.0; magnitude >= limit && digits < 309; limit *= 10.0) ++digits;
-  return 1 + digits + 1 + static_cast<std::size_t>(decimals);
-}
-
-// An upper bound of the motion lines' characters for `frames` frames. Joint
-// angles lie within +-180.0000071 degrees, so each takes at most 9
-// characters ("-180.0000"); the root's values pass through and are measured.
-// Reserving the bound costs no memory beyond what is written (the pages of
-// a large allocation are only taken when touched) and means the text never
-// moves while it grows.
-std::size_t MotionTextBound(const Bone& root, int frames, std::size_t valueCount) {
-  constexpr std::size_t kAngleChars = 9;
-  std::size_t bytes = 0;
-  const bool rootValues = root.isRoot && root.dofCount == 6;
-  for (int i = 0; i < frames; ++i) {
-    bytes += valueCount * (kAngleChars + 1) + 2;  // separators and CR LF included
-    if (!rootValues) continue;
-    for (const double v : root.frames.Record(i)) bytes += FixedLengthBound(v, kMotionDecimals);
-  }
-  return bytes;
 }
 
 void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
@@ -199,20 +173,24 @@ bool MocapModel::WriteBvh(const std::string& path) const {
 
 bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& options) const {
   if (root == nullptr) return false;
-  TextBuilder out;
-  out.AddLine("HIERARCHY");
-  if (!root->WriteHierarchy(out, options)) return false;
-  out.AddLine("MOTION");
+  TextBuilder head;
+  head.AddLine("HIERARCHY");
+  if (!root->WriteHierarchy(head, options)) return false;
+  head.AddLine("MOTION");
   std::string framesLine = "Frames: ";
   AppendInt(framesLine, frameCount);
-  out.AddLine(framesLine);
+  head.AddLine(framesLine);
   if (options.frameTime) {
     std::string frameTimeLine = "Frame Time: ";
     AppendFixed(frameTimeLine, *options.frameTime, kFrameTimeDecimals);
-    out.AddLine(frameTimeLine);
+    head.AddLine(frameTimeLine);
   } else {
-    out.AddLine(kFrameTimeLine);
+    head.AddLine(kFrameTimeLine);
   }
+  // From here on the text goes to the file as it is made. Returning false
+  // before Finish removes what was written.
+  TextFileWriter out(path);
+  out.Append(head.Text());
 
   // The places in a motion line of the root's translation values (kinds
   // tx, ty, tz), which a scale factor multiplies.
@@ -225,41 +203,58 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
   }
 
   // The hierarchy is walked once for all frames; each frame's numbers are
-  // then exactly those of root->ConvertFrame.
+  // then exactly those of root->ConvertFrame. Frames are converted in
+  // batches and then checked, announced and written one by one, in order.
   const MotionLineConverter converter(*root);
   const std::size_t valueCount = converter.ValueCount();
   const int frames = std::min(frameCount, converter.FrameLimit());
-  out.Reserve(out.Text().size() + MotionTextBound(*root, frames, valueCount));
+  // Up to 64 frames a batch, fewer for very wide skeletons, so that a
+  // batch holds at most 8192 numbers.
+  constexpr std::size_t kBatchValues = 8192;
+  const int batchFrames = static_cast<int>(
+      std::clamp<std::size_t>(kBatchValues / std::max<std::size_t>(valueCount, 1), 1, 64));
+  std::vector<double> batch(valueCount * static_cast<std::size_t>(batchFrames));
+  // Room for the longest line is taken now, so that a skeleton too wide
+  // for the memory fails before the first frame is announced.
+  const std::size_t lineBound = valueCount * (kMaxFixedChars + 1) + 2;
+  out.Room(lineBound);
 
   const bool status = StatusSinkInstalled();
-  std::vector<double> values(valueCount);
-  std::vector<char> line(valueCount * (kMaxFixedChars + 1) + 2);
-  for (int i = 0; i < frameCount; ++i) {
-    // A bone without a record for this frame: ConvertFrame would fail.
-    if (i >= frames) return false;
-    converter.Convert(i, values.data());
-    for (const std::size_t slot : translationSlots) {
-      values[slot] *= options.scale;
-      if (!std::isfinite(values[slot])) {
-        return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                           "ASFAMC", __LINE__);
+  const std::string statusPrefix = "Converting to " + path + ", frame ";
+  std::string statusText;
+  for (int first = 0; first < frames; first += batchFrames) {
+    const int count = std::min(batchFrames, frames - first);
+    converter.ConvertFrames(first, count, batch.data());
+    for (int k = 0; k < count; ++k) {
+      double* const values = batch.data() + static_cast<std::size_t>(k) * valueCount;
+      for (const std::size_t slot : translationSlots) {
+        values[slot] *= options.scale;
+        if (!std::isfinite(values[slot])) {
+          return ReportError(kFormatError, "Root translation beyond the number range after scaling",
+                             "ASFAMC", __LINE__);
+        }
       }
+      if (status) {
+        statusText = statusPrefix;
+        AppendInt(statusText, first + k + 1);
+        ShowStatus(statusText);
+      }
+      // Each number followed by a space; the last space becomes the line end.
+      char* const start = out.Room(lineBound);
+      char* end = start;
+      for (std::size_t v = 0; v < valueCount; ++v) {
+        end = WriteFixed(end, values[v], kMotionDecimals);
+        *end++ = ' ';
+      }
+      if (end != start) --end;
+      *end++ = '\r';
+      *end++ = '\n';
+      out.Commit(end);
     }
-    if (status) {
-      std::string text = "Converting to " + path + ", frame ";
-      AppendInt(text, i + 1);
-      ShowStatus(text);
-    }
-    char* end = line.data();
-    for (std::size_t v = 0; v < valueCount; ++v) {
-      if (v != 0) *end++ = ' ';
-      end = WriteFixed(end, values[v], kMotionDecimals);
-    }
-    *end++ = '\r';
-    *end++ = '\n';
-    out.Buffer().append(line.data(), end);
   }
-  return WriteTextLines(path, out);
+  // A bone without a record for a frame: ConvertFrame would fail there.
+  if (frames < frameCount) return false;
+  return out.Finish();
 }
 
 }  // namespace pellwick

@@ -8,6 +8,8 @@
 // digits, the value correctly rounded with ties to even. Values below 2^63
 // in magnitude with up to 9 decimals take an integer path; everything else
 // (larger values, more decimals, infinities, NaN) goes to std::to_chars.
+// Four decimals, as motion lines have them, take an inline fast path for
+// values that round to below 10^4 in magnitude, on little-endian machines.
 //
 // ReadDecimal reads an unsigned decimal number (digits, an optional "."
 // and fraction digits, an optional exponent e/E with optional sign and
@@ -21,8 +23,12 @@
 // Neither depends on the locale, throws or allocates.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace pellwick {
 
@@ -30,9 +36,75 @@ namespace pellwick {
 // decimals.
 inline constexpr std::size_t kMaxFixedChars = 330;
 
+namespace decimal_detail {
+
+char* WriteFixedGeneral(char* out, double value, int decimals);
+
+// "0000" to "9999", four characters each (40 000 bytes, made at compile
+// time in decimal_write.cpp). One lookup gives the four decimals of a
+// number, another its integer part, and the table stays in the cache while
+// a take is written.
+extern const std::array<char, 10000 * 4> kFourDigits;
+
+// The four digits of n (below 10^4), zero-padded, as four bytes in memory
+// order.
+inline std::uint32_t FourDigits(std::uint32_t n) {
+  std::uint32_t digits;
+  std::memcpy(&digits, kFourDigits.data() + 4 * n, 4);
+  return digits;
+}
+
+// WriteFixed with four decimals for values that round to below 10^4 in
+// magnitude; nullptr (and nothing written) for any other value.
+//
+// value = significand * 2^(biased - 1075), so value * 10^4 = significand *
+// 625 * 2^-shift with shift = 1071 - biased: the units of the last decimal
+// are that product shifted right, rounded to nearest with ties to even.
+// Nothing branches on the data but the rare cases (the sign, the rounding
+// and the length of motion values are random): the integer part is written
+// zero-padded to four digits and shifted by the number of leading zeros,
+// which comes from comparisons of the units alone, so that where the next
+// number goes does not wait for the digits.
+inline char* WriteFourDecimals(char* out, double value) {
+  if constexpr (std::endian::native != std::endian::little) return nullptr;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const int shift = 1071 - static_cast<int>((bits >> 52) & 0x7ff);
+  if (shift <= 0) return nullptr;  // 2^48 and beyond, infinities, NaN
+  std::uint32_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
+  if (shift < 64) {
+    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
+    const std::uint64_t significand = (bits & (kHiddenBit - 1)) | kHiddenBit;
+    const std::uint64_t scaled = significand * 625;  // below 2^63
+    // Adding half a unit less one rounds to nearest with ties down; adding
+    // the lowest bit of the truncated result as well sends ties to even.
+    const std::uint64_t odd = (scaled >> shift) & 1;
+    const std::uint64_t rounded = (scaled + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
+    if (rounded >= 100000000) return nullptr;
+    units = static_cast<std::uint32_t>(rounded);
+  }
+  *out = '-';
+  out += bits >> 63;
+  const std::uint32_t integer = units / 10000;
+  const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
+  const std::uint32_t head = FourDigits(integer) >> (8 * (4 - digits));
+  std::memcpy(out, &head, 4);  // the integer digits, then what the point overwrites
+  out += digits;
+  const std::uint64_t tail = '.' | std::uint64_t{FourDigits(units - integer * 10000)} << 8;
+  std::memcpy(out, &tail, 8);  // the point, the four decimals and three NULs
+  return out + 5;
+}
+
+}  // namespace decimal_detail
+
 // Writes value with `decimals` digits after the point (0 to 17) at out,
-// which must have room for kMaxFixedChars characters; returns the end.
-char* WriteFixed(char* out, double value, int decimals);
+// which must have room for kMaxFixedChars characters (what follows the
+// number in that room may be overwritten); returns the end.
+inline char* WriteFixed(char* out, double value, int decimals) {
+  if (decimals == 4) {
+    if (char* const end = decimal_detail::WriteFourDecimals(out, value)) return end;
+  }
+  return decimal_detail::WriteFixedGeneral(out, value, decimals);
+}
 
 // Reads the number at first; first must point at a digit, or at a "."
 // followed by a digit. Result as std::from_chars gives it.

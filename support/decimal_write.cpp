@@ -1,4 +1,5 @@
-// WriteFixed: double to fixed-point text, exactly as std::to_chars writes it.
+// WriteFixed: double to fixed-point text, exactly as std::to_chars writes
+// it. The general path; the four-decimal fast path is inline in the header.
 #include "support/decimal.h"
 
 #include <bit>
@@ -109,9 +110,22 @@ char* WriteUnits(char* out, std::uint64_t units, int decimals) {
   return out + decimals;
 }
 
+constexpr std::array<char, 10000 * 4> MakeFourDigits() {
+  std::array<char, 10000 * 4> text{};
+  for (int n = 0; n < 10000; ++n) {
+    text[4 * n] = static_cast<char>('0' + n / 1000);
+    text[4 * n + 1] = static_cast<char>('0' + n / 100 % 10);
+    text[4 * n + 2] = static_cast<char>('0' + n / 10 % 10);
+    text[4 * n + 3] = static_cast<char>('0' + n % 10);
+  }
+  return text;
+}
+
 }  // namespace
 
-char* WriteFixed(char* out, double value, int decimals) {
+alignas(64) constexpr std::array<char, 10000 * 4> decimal_detail::kFourDigits = MakeFourDigits();
+
+char* decimal_detail::WriteFixedGeneral(char* out, double value, int decimals) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   // Below 2^63 the biased exponent is at most 1085.

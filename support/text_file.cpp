@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "support/error_report.h"
 #include "support/memory_advice.h"
@@ -78,9 +79,32 @@ int CreateTemporary(const std::string& target, std::string& tempPath) {
   return -1;
 }
 
+// Copies the file at fromPath to fd, in pieces through buffer.
+bool CopyFile(const std::string& fromPath, int fd, char* buffer, std::size_t capacity) {
+  const int from = open(fromPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (from < 0) return false;
+  bool copied = true;
+  for (;;) {
+    const ssize_t got = read(from, buffer, capacity);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      copied = got == 0;
+      break;
+    }
+    if (!WriteAll(fd, std::string_view(buffer, static_cast<std::size_t>(got)))) {
+      copied = false;
+      break;
+    }
+  }
+  close(from);
+  return copied;
+}
+
 // Gives the finished temporary file the target name unless that name is
-// taken. Returns false when the name is taken or the move fails.
-bool MoveIntoPlace(const std::string& tempPath, const std::string& target, std::string_view text) {
+// taken. Returns false when the name is taken or the move fails. buffer
+// serves the copy of the last resort.
+bool MoveIntoPlace(const std::string& tempPath, const std::string& target, char* buffer,
+                   std::size_t capacity) {
   if (renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }
@@ -92,10 +116,11 @@ bool MoveIntoPlace(const std::string& tempPath, const std::string& target, std::
     return true;
   }
   if (errno == EEXIST) return false;
-  // Neither (FAT and the like): create the name exclusively and write it.
+  // Neither (FAT and the like): create the name exclusively and copy the
+  // temporary into it.
   const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, text);
+  const bool written = CopyFile(tempPath, fd, buffer, capacity);
   if (close(fd) != 0 || !written) {
     unlink(target.c_str());
     return false;
@@ -180,17 +205,74 @@ int ReadTextLines(const std::string& path, TextLines& lines, const char* mustCon
   return count;
 }
 
-bool WriteTextLines(const std::string& path, const TextBuilder& text) {
-  std::string tempPath;
-  const int fd = CreateTemporary(path, tempPath);
-  if (fd < 0) return ReportError(kCannotCreateFile, path, kSource, __LINE__);
-  const bool written = WriteAll(fd, text.Text());
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || !MoveIntoPlace(tempPath, path, text.Text())) {
-    unlink(tempPath.c_str());
-    return ReportError(kCannotCreateFile, path, kSource, __LINE__);
+TextFileWriter::TextFileWriter(std::string path)
+    : path_(std::move(path)),
+      buffer_(new char[kChunkBytes + kChunkBytes / 4]),
+      capacity_(kChunkBytes + kChunkBytes / 4) {
+  fd_ = CreateTemporary(path_, tempPath_);
+}
+
+TextFileWriter::~TextFileWriter() {
+  if (!finished_) Discard();
+}
+
+void TextFileWriter::Discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    unlink(tempPath_.c_str());
+    fd_ = -1;
   }
-  return true;
+}
+
+void TextFileWriter::Flush() {
+  if (fd_ >= 0 && !WriteAll(fd_, std::string_view(buffer_.get(), size_))) Discard();
+  size_ = 0;
+}
+
+char* TextFileWriter::Room(std::size_t bytes) {
+  if (capacity_ - size_ < bytes) {
+    Flush();
+    if (capacity_ < bytes) {
+      buffer_.reset(new char[bytes]);
+      capacity_ = bytes;
+    }
+  }
+  return buffer_.get() + size_;
+}
+
+void TextFileWriter::Commit(char* end) {
+  size_ = static_cast<std::size_t>(end - buffer_.get());
+  if (size_ >= kChunkBytes) Flush();
+}
+
+void TextFileWriter::Append(std::string_view text) {
+  if (text.size() <= capacity_ - size_) {
+    std::memcpy(buffer_.get() + size_, text.data(), text.size());
+    Commit(buffer_.get() + size_ + text.size());
+    return;
+  }
+  // Too long for the room left: what is buffered first, then the text
+  // straight from where it is.
+  Flush();
+  if (fd_ >= 0 && !WriteAll(fd_, text)) Discard();
+}
+
+bool TextFileWriter::Finish() {
+  finished_ = true;
+  Flush();
+  if (fd_ >= 0) {
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (closed && MoveIntoPlace(tempPath_, path_, buffer_.get(), capacity_)) return true;
+    unlink(tempPath_.c_str());
+  }
+  return ReportError(kCannotCreateFile, path_, kSource, __LINE__);
+}
+
+bool WriteTextLines(const std::string& path, const TextBuilder& text) {
+  TextFileWriter file(path);
+  file.Append(text.Text());
+  return file.Finish();
 }
 
 bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {

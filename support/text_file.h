@@ -15,9 +15,11 @@
 //
 // Writing: every line is written followed by CR LF. The file appears under
 // its name only once it has been written completely, and never replaces an
-// existing file: the text goes to a temporary file in the same folder, which
-// is then moved to the name only if the name is still free. On any failure
-// the temporary is removed, error 8 is reported, and nothing is left.
+// existing file: the text goes to a temporary file in the same folder
+// (".<name>.<pid>.<n>.tmp"), which is then moved to the name only if the
+// name is still free. On any failure the temporary is removed, error 8 is
+// reported, and nothing is left. TextFileWriter streams the text to the
+// temporary as it is made; WriteTextLines writes a text made in memory.
 //
 // Errors are reported through ReportError with source "common": 7 with the
 // path when a file cannot be read, 8 with the path when it cannot be written.
@@ -108,6 +110,58 @@ class TextBuilder {
 
  private:
   std::string text_;
+};
+
+// A new text file written as it is made, by the writing rules above, from
+// one reused buffer: memory stays small whatever the size of the text.
+//
+// The constructor creates the temporary file. Text is appended to the
+// buffer, which goes to the temporary whenever it holds kChunkBytes or more.
+// A failure to create or write the temporary is not reported when it
+// happens: the writer drops the text from then on and Finish reports error
+// 8, so that the caller's own work and messages go on exactly as if the
+// text were written at the end. A writer that is destroyed without a
+// successful Finish (the caller failed, or an exception passed) removes its
+// temporary without a message.
+class TextFileWriter {
+ public:
+  static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+  explicit TextFileWriter(std::string path);
+  ~TextFileWriter();
+  TextFileWriter(const TextFileWriter&) = delete;
+  TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+  // Room for `bytes` characters at the open end of the text: write them
+  // there, then pass their end to Commit. The room stays valid until the
+  // next call of a member function.
+  char* Room(std::size_t bytes);
+  void Commit(char* end);
+
+  // Appends text (of any length).
+  void Append(std::string_view text);
+  // Appends text and a line end.
+  void AddLine(std::string_view text) {
+    Append(text);
+    Append("\r\n");
+  }
+
+  // Writes the rest of the text and moves the temporary to the path.
+  // Returns true when the file is in place; otherwise removes the temporary,
+  // reports error 8 with the path and returns false. Call it once, last.
+  bool Finish();
+
+ private:
+  void Flush();
+  void Discard();  // removes the temporary: the text is dropped from then on
+
+  std::string path_;
+  std::string tempPath_;
+  int fd_ = -1;  // the temporary, while it is open and every write succeeded
+  bool finished_ = false;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
 };
 
 // Writes text (line ends included) as a new file at path, by the rules above.

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "core/convert.h"
+#include "core/mocap_model.h"
 #include "core_fixtures.h"
 #include "test_support.h"
 
@@ -149,6 +152,84 @@ TEST(convert_file_set, a_failing_write_reports_error_8_and_leaves_nothing) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ListDir(set.dir.path()), (std::vector<std::string>{"small.amc", "small.asf"}));
+}
+
+// A take long enough that the text goes to the temporary in several pieces
+// before the failure comes: a conversion error at a late frame, a bone
+// short of records, and the output name taken while converting. Each fails
+// exactly as a write at the end would: the same statuses, then one message
+// (none for the missing records, which the checks normally catch), an
+// existing file untouched, no temporary left.
+TEST(convert_file_set, failures_late_in_a_long_take_leave_nothing) {
+  constexpr int kFrames = 40000;  // about 2.6 MB of motion lines
+  constexpr int kBadFrame = 30000;
+  TempDir dir;
+  const std::string asf = dir.Write("long.asf", test::kSmallAsf);
+  std::string motion = "#!OML:ASF long.asf\n:FULLY-SPECIFIED\n:DEGREES\n";
+  std::string farMotion = motion;
+  for (int i = 1; i <= kFrames; ++i) {
+    motion += test::SmallFrame(i);
+    farMotion += i == kBadFrame ? std::to_string(i) +
+                                      "\nroot 1e300 2 3 10 20 30\nlfemur -10 5 3\n"
+                                      "ltibia 45\n"
+                                : test::SmallFrame(i);
+  }
+  const std::string amc = dir.Write("long.amc", motion);
+  const std::string farAmc = dir.Write("far.amc", farMotion);
+  const std::vector<std::string> inputs = ListDir(dir.path());
+  const std::string bvh = dir.File("long.bvh");
+  auto lastConverting = [&](const Capture& capture) {
+    std::string last;
+    for (const std::string& text : capture.statuses) {
+      if (text.rfind("Converting to ", 0) == 0) last = text;
+    }
+    return last;
+  };
+
+  {  // The scaled root translation leaves the number range at kBadFrame.
+    Capture capture;
+    EXPECT_FALSE(
+        ConvertFileSet(asf, farAmc, bvh, ConversionOptions{.frameTime = {}, .scale = 1e10}));
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_TRUE(IsCoreMessage(capture.messages[0],
+                              "Error:  Root translation beyond the number range after scaling !"))
+        << capture.messages[0];
+    EXPECT_EQ(lastConverting(capture),
+              "Converting to " + bvh + ", frame " + std::to_string(kBadFrame - 1));
+    EXPECT_EQ(ListDir(dir.path()), inputs);
+  }
+  {  // More frames than a bone has records.
+    MocapModel model;
+    ASSERT_TRUE(model.ReadAsf(asf));
+    ASSERT_TRUE(model.ReadAmc(amc));
+    model.frameCount = kFrames + 5;
+    Capture capture;
+    EXPECT_FALSE(model.WriteBvh(bvh));
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_EQ(lastConverting(capture),
+              "Converting to " + bvh + ", frame " + std::to_string(kFrames));
+    EXPECT_EQ(ListDir(dir.path()), inputs);
+  }
+  {  // Someone else creates the output while the frames are converted.
+    std::vector<std::string> statuses;
+    Capture capture;
+    ScopedStatusSink sink([&](const std::string& text) {
+      statuses.push_back(text);
+      if (text == "Converting to " + bvh + ", frame " + std::to_string(kBadFrame)) {
+        dir.Write("long.bvh", "someone else's");
+      }
+    });
+    EXPECT_FALSE(ConvertFileSet(asf, amc, bvh));
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_EQ(capture.messages[0].rfind("Error: Can not create\tfile " + bvh + " !\n", 0), 0u)
+        << capture.messages[0];
+    EXPECT_EQ(statuses.back(), "Converting to " + bvh + ", frame " + std::to_string(kFrames));
+    EXPECT_EQ(ReadFile(bvh), "someone else's");
+    std::vector<std::string> expected = inputs;
+    expected.push_back("long.bvh");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListDir(dir.path()), expected);
+  }
 }
 
 }  // namespace

@@ -131,6 +131,73 @@ TEST(write_fixed, seeded_random_sweep_matches_to_chars) {
   }
 }
 
+// The four-decimal fast path (values that round to below 10^4) and the
+// step to the general path: its edges, each with its neighbours one step
+// of the double either side.
+TEST(write_fixed, four_decimal_fast_path_edges_match_to_chars) {
+  const double kCentres[] = {
+      // Zeros, tiny values and the exponents where the fast path starts to
+      // shift (below 2^-16 every value rounds to zero).
+      0.0, 5e-324, 1e-300, 0x1p-17, 0x1p-16, 0x1p-15, 0.00004, 0.00005, 0.00006,
+      // Ties to even at the last decimal, and the carries they cause.
+      0.00015, 0.00025, 0.03125, 0.09375, 1.00005, 0.99995, 9.99995, 99.99995, 999.99995,
+      // Lengths of the integer part: each power of ten and the value below.
+      1.0, 9.9999, 10.0, 99.9999, 100.0, 179.99995, 180.0000071, 999.9999, 1000.0,
+      // The top of the fast path: 9999.99995 rounds to 10000.0000, which
+      // takes the general path, as do values above, up to the exponents
+      // where the shift reaches zero and beyond.
+      9999.9999, 9999.99994, 9999.99995, 9999.99996, 10000.0, 12345.6789, 0x1p47, 0x1p48, 0x1p53,
+      1e15};
+  for (const double centre : kCentres) {
+    for (const double sign : {1.0, -1.0}) {
+      double value = sign * centre;
+      for (int i = 0; i < 3; ++i) value = std::nextafter(value, -HUGE_VAL * sign);
+      for (int i = 0; i < 7; ++i, value = std::nextafter(value, HUGE_VAL * sign)) {
+        EXPECT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << std::hexfloat << value;
+      }
+    }
+  }
+  EXPECT_EQ(Fixed(-0.0, 4), "-0.0000");
+  EXPECT_EQ(Fixed(-0.00004, 4), "-0.0000");
+  EXPECT_EQ(Fixed(9.99995, 4), ToCharsFixed(9.99995, 4));
+}
+
+// The digit groups the fast path writes, numbers of units it can give in
+// sampled strides, and random values of every magnitude it takes, with four
+// decimals.
+TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
+  // Every four-digit group as the integer part and as the decimals.
+  for (int n = 0; n < 10000; ++n) {
+    const double value = n + n / 10000.0;
+    ASSERT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << n;
+    ASSERT_EQ(Fixed(-value, 4), ToCharsFixed(-value, 4)) << n;
+  }
+  for (std::int64_t units = 0; units < 100000000; units += 9973) {
+    for (const std::int64_t u : {units, units + 5000, 99999999 - units}) {
+      const double value = static_cast<double>(u) / 10000.0;
+      ASSERT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << u;
+      ASSERT_EQ(Fixed(-value, 4), ToCharsFixed(-value, 4)) << u;
+    }
+  }
+  std::mt19937_64 random(4711);
+  std::uniform_real_distribution<double> exponent(-20.0, 14.0);
+  int mismatches = 0;
+  for (int i = 0; i < 1000000 && mismatches < 10; ++i) {
+    double value = std::pow(2.0, exponent(random)) * (random() % 2 == 0 ? 1.0 : -1.0);
+    // Every fourth value a tie or a neighbour of one at the last decimal.
+    if (i % 4 == 0) {
+      value = (std::floor(value * 10000.0) + 0.5) / 10000.0;
+      for (int n = static_cast<int>(random() % 3); n > 0; --n) value = std::nextafter(value, 0.0);
+    }
+    const std::string fast = Fixed(value, 4);
+    const std::string reference = ToCharsFixed(value, 4);
+    if (fast != reference) {
+      ++mismatches;
+      ADD_FAILURE() << std::hexfloat << value << ": " << fast << " instead of " << reference;
+    }
+  }
+}
+
 TEST(read_decimal, matches_from_chars_on_chosen_texts) {
   const char* const kTexts[] = {"0",
                                 "00",

@@ -1,8 +1,14 @@
 #include "support/text_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -286,6 +292,156 @@ TEST(write_text_lines, relative_path_is_taken_from_the_current_folder) {
   EXPECT_TRUE(IsSupportMessage(capture.messages[0], "Error: Can not create\tfile plain.bvh !"));
   EXPECT_EQ(ReadFile(dir.File("plain.bvh")), "x\r\n");
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"plain.bvh"}));
+}
+
+// Text put into a TextFileWriter through Room/Commit, Append and AddLine in
+// pieces that straddle the chunk size: short lines up to just below and
+// just beyond a chunk, a line longer than a chunk, a room larger than the
+// buffer, and an empty text. The file holds exactly the text, and only it.
+TEST(text_file_writer, pieces_across_chunk_boundaries_are_written_in_order) {
+  constexpr std::size_t kChunk = TextFileWriter::kChunkBytes;
+  struct Piece {
+    enum Kind { kRoom, kAppend, kLine } kind;
+    std::string text;
+  };
+  std::string numbered;  // short lines, each different, past two chunks
+  for (int i = 0; numbered.size() < 2 * kChunk + 100; ++i) numbered += std::to_string(i) + " ";
+  const struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+  } cases[] = {
+      {"nothing", {}},
+      {"an empty line", {{Piece::kLine, ""}}},
+      {"up to one byte short of a chunk, then two bytes",
+       {{Piece::kRoom, Repeat('a', kChunk - 1)}, {Piece::kRoom, "bc"}}},
+      {"exactly a chunk, then more", {{Piece::kAppend, Repeat('a', kChunk)}, {Piece::kLine, "z"}}},
+      {"a line longer than a chunk between short ones",
+       {{Piece::kLine, "head"}, {Piece::kLine, Repeat('L', 3 * kChunk + 7)}, {Piece::kLine, "t"}}},
+      {"a room larger than the buffer",
+       {{Piece::kAppend, "x"}, {Piece::kRoom, Repeat('R', 2 * kChunk + 3)}, {Piece::kRoom, "y"}}},
+      {"many short pieces", {{Piece::kAppend, numbered}, {Piece::kRoom, numbered}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("out.bvh");
+    Capture capture;
+    std::string expected;
+    {
+      TextFileWriter file(path);
+      for (const Piece& piece : c.pieces) {
+        if (piece.kind == Piece::kRoom) {
+          // Through Room in steps of at most 1000 characters, as the
+          // motion lines go, except for a single larger piece.
+          const std::size_t step = piece.text.size() > kChunk ? piece.text.size() : 1000;
+          for (std::size_t at = 0; at < piece.text.size(); at += step) {
+            const std::size_t n = std::min(step, piece.text.size() - at);
+            char* room = file.Room(n);
+            std::memcpy(room, piece.text.data() + at, n);
+            file.Commit(room + n);
+          }
+          expected += piece.text;
+        } else if (piece.kind == Piece::kAppend) {
+          file.Append(piece.text);
+          expected += piece.text;
+        } else {
+          file.AddLine(piece.text);
+          expected += piece.text + "\r\n";
+        }
+      }
+      ASSERT_TRUE(file.Finish()) << c.what;
+    }
+    EXPECT_TRUE(capture.messages.empty()) << c.what;
+    EXPECT_TRUE(ReadFile(path) == expected) << c.what;
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"out.bvh"})) << c.what;
+  }
+}
+
+// While text is written only the hidden temporary exists; the name appears
+// at Finish. A writer given up without Finish leaves nothing and reports
+// nothing, also after whole chunks went to the temporary.
+TEST(text_file_writer, the_name_appears_only_at_finish_and_abandoning_leaves_nothing) {
+  TempDir dir;
+  const std::string path = dir.File("out.bvh");
+  Capture capture;
+  {
+    TextFileWriter file(path);
+    file.Append(Repeat('a', 3 * TextFileWriter::kChunkBytes));
+    const std::vector<std::string> during = ListDir(dir.path());
+    ASSERT_EQ(during.size(), 1u);
+    const std::string prefix = ".out.bvh." + std::to_string(getpid()) + ".";
+    EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
+    EXPECT_EQ(during[0].substr(during[0].size() - 4), ".tmp") << during[0];
+    EXPECT_FALSE(Exists(path));
+  }
+  EXPECT_TRUE(ListDir(dir.path()).empty());
+  EXPECT_TRUE(capture.messages.empty());
+}
+
+// The failures: the folder cannot take the temporary, or the name is taken
+// while the text is written. Text is accepted silently to the end; Finish
+// then reports error 8 once, an existing file keeps its content and no
+// temporary is left.
+TEST(text_file_writer, failures_are_reported_once_at_finish_and_leave_nothing) {
+  TempDir dir;
+  dir.Write("file.txt", "x");
+  struct Case {
+    const char* what;
+    std::string path;
+    bool takeNameMidway;
+  } cases[] = {
+      {"missing folder", dir.File("missing/out.bvh"), false},
+      {"a file as the folder", dir.File("file.txt/out.bvh"), false},
+      {"the name taken mid-way", dir.File("taken.bvh"), true},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    TextFileWriter file(c.path);
+    for (int i = 0; i < 5; ++i) {
+      file.Append(Repeat('a', TextFileWriter::kChunkBytes / 2 + 3));
+      if (c.takeNameMidway && i == 2) dir.Write("taken.bvh", "first");
+    }
+    EXPECT_TRUE(capture.messages.empty()) << c.what;
+    EXPECT_FALSE(file.Finish()) << c.what;
+    ASSERT_EQ(capture.messages.size(), 1u) << c.what;
+    EXPECT_TRUE(
+        IsSupportMessage(capture.messages[0], "Error: Can not create\tfile " + c.path + " !"))
+        << capture.messages[0];
+  }
+  EXPECT_EQ(ReadFile(dir.File("taken.bvh")), "first");
+  EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"file.txt", "taken.bvh"}));
+}
+
+// A write that fails after whole chunks went out (the file size limit is
+// reached part way): nothing is reported until Finish, which reports error
+// 8 once and leaves nothing.
+TEST(text_file_writer, a_write_failing_part_way_is_reported_at_finish) {
+  TempDir dir;
+  const std::string path = dir.File("out.bvh");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t bytes = 2 * TextFileWriter::kChunkBytes + 100;
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<std::string> messages;
+    ScopedMessageSink sink([&](const std::string& m) { messages.push_back(m); });
+    bool silent = true;
+    TextFileWriter file(path);
+    for (int i = 0; i < 40; ++i) {
+      file.AddLine(Repeat('a', 200000));
+      silent = silent && messages.empty();
+    }
+    const bool finished = file.Finish();
+    const bool reported =
+        messages.size() == 1 &&
+        IsSupportMessage(messages[0], "Error: Can not create\tfile " + path + " !");
+    _exit(silent && !finished && reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(ListDir(dir.path()).empty());
 }
 
 }  // namespace
