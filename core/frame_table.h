@@ -27,6 +27,22 @@ class FrameTable {
     ++count_;
   }
 
+  // Appends one record whose Width() values the caller writes in place
+  // (they start as zeros); returns its first value. Valid until the table
+  // changes again.
+  double* AddRecord() {
+    const std::size_t size = values_.size();
+    values_.resize(size + width_);
+    ++count_;
+    return values_.data() + size;
+  }
+
+  // Removes the last record (the one AddRecord gave, before it is kept).
+  void RemoveLastRecord() {
+    values_.resize(values_.size() - width_);
+    --count_;
+  }
+
   std::span<const double> Record(int i) const {
     return {values_.data() + static_cast<std::size_t>(i) * width_, width_};
   }

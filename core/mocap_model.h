@@ -54,8 +54,11 @@ class MocapModel {
   // The deepest nesting of joints a skeleton may have.
   static constexpr int kMaxHierarchyDepth = 1000;
 
-  // Motion file (amc_reader.cpp).
+  // Motion file (amc_reader.cpp). The file is read in chunks of about
+  // chunkBytes (small ones serve tests); the result does not depend on it.
   bool ReadAmc(const std::string& path);
+  bool ReadAmc(const std::string& path, std::size_t chunkBytes);
+  // Parses the lines of one frame block, then counts the frame.
   bool ParseFrameBlock(const LineList& lines);
 
   // BVH file (bvh_writer.cpp): the standard text, or the one the options
@@ -84,6 +87,17 @@ class MocapModel {
   // Reserves the frame tables for the frames a motion text of motionBytes
   // holds when its first block takes firstBlockBytes.
   void ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes);
+  // The bone that line `line` (from 0) of a frame block names; null when
+  // there is none.
+  Bone* BlockBone(std::size_t line, std::string_view name);
+  // Appends the values of one normalised block line to its bone's table;
+  // false after reporting what is wrong with it.
+  bool ParseBlockLine(std::size_t line, std::string_view text);
+  // Reads a plain block line (see amc_reader.cpp) straight from the file
+  // text at text, which a NUL follows somewhere after; returns the
+  // characters its piece takes, or 0 (and changes no table) when the line
+  // is not plain or not right.
+  std::size_t ReadPlainBoneLine(const char* text, std::size_t line);
 
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
   std::size_t nodeCount_ = 0;  // nodes the hierarchy created, orphaned ones included
@@ -91,7 +105,7 @@ class MocapModel {
   // The entry of `bones` (key and bone) that each line of the last frame
   // block named; the first guess for the same line of the next block.
   std::vector<std::pair<const std::string*, Bone*>> blockBones_;
-  std::vector<double> lineValues_;  // the numbers of one motion line
+  std::vector<double> lineValues_;  // the numbers of one general motion line
 };
 
 }  // namespace pellwick
