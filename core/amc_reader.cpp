@@ -13,9 +13,12 @@
 // the window, where normalisation would change nothing; every other line,
 // and any plain line that turns out wrong (unknown bone, wrong number of
 // values), goes the general way, which reports what is wrong with it.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "core/bone_walk.h"
 #include "core/line_normalise.h"
@@ -62,32 +65,102 @@ bool IsPlainNameChar(char c) { return kPlainNameChars[static_cast<unsigned char>
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Eight characters from p as one word, the first in the lowest byte.
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  return word;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// The digits "0" to "9" of word become 0 to 9 and any other byte 10 or more.
+std::uint64_t DigitValues(std::uint64_t word) { return word ^ (kOnes * '0'); }
+
+// The high bit of each byte of values that is not a digit value: for a
+// digit v + 0x76 stays below 0x80, any other ASCII byte has its high bit
+// set in v + 0x76, and any other byte in v. A byte above a non-ASCII one
+// may be flagged wrongly by the carry, but only ever as a non-digit: an
+// unflagged byte is always a digit.
+std::uint64_t NonDigitFlags(std::uint64_t values) {
+  return (values | (values + kOnes * 0x76)) & (kOnes * 0x80);
+}
+
+// The number that the lowest `count` (1 to 8) digit values of values make,
+// the lowest byte being the first digit: shifted up so that zeros lead, then
+// combined pairwise.
+std::uint64_t DigitsValue(std::uint64_t values, unsigned count) {
+  std::uint64_t v = values << (64 - 8 * count);
+  v = (v * (10 * 256 + 1)) >> 8 & 0x00ff00ff00ff00ffull;
+  v = (v * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffull;
+  return (v * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+}
+
+constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                    100000, 1000000, 10000000, 100000000};
+
 // Reads a plain number at p: an optional "-", one or more digits, and
-// optionally a "." and more digits, 19 digits at most with their value
-// below 2^53. Returns its end, or null when the text at p is not of that
-// form. The value is ReadDecimal's with the sign applied: the digits as one
-// exact integer, divided by an exact power of ten once, as its fast path
-// does.
+// optionally a "." and more digits, 19 digits at most with their value at
+// most 2^53. Returns its end, or null when the text at p is not of that
+// form; reads up to 17 characters from p. The value is ReadDecimal's with
+// the sign applied: the digits as one exact integer, divided by an exact
+// power of ten once, as its exact path does.
 const char* ReadPlainNumber(const char* p, double& value) {
   const bool negative = *p == '-';
-  if (negative) ++p;
+  p += negative ? 1 : 0;
   const char* const first = p;
   std::uint64_t digits = 0;
-  for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
-    digits = digits * 10 + d;
-  }
-  if (p == first) return nullptr;
-  std::ptrdiff_t count = p - first;
   std::ptrdiff_t fraction = 0;
-  if (*p == '.') {
-    const char* const point = ++p;
+  // The common case, up to seven digits before the point and up to seven
+  // after it: the first two non-digits of the sixteen characters at p end
+  // the whole part and the number, found without a branch on the counts.
+  const std::uint64_t low = DigitValues(LoadWord(p));
+  const std::uint64_t lowFlags = NonDigitFlags(low);
+  const std::uint64_t highFlags = NonDigitFlags(DigitValues(LoadWord(p + 8)));
+  const unsigned wholeCount = static_cast<unsigned>(std::countr_zero(lowFlags)) / 8;
+  const std::uint64_t laterFlags = lowFlags & (lowFlags - 1);
+  const unsigned end = laterFlags != 0 ? static_cast<unsigned>(std::countr_zero(laterFlags)) / 8
+                                       : 8 + static_cast<unsigned>(std::countr_zero(highFlags)) / 8;
+  bool done = false;
+  if (wholeCount - 1 < 7) {
+    if (p[wholeCount] != '.') {
+      digits = DigitsValue(low, wholeCount);
+      p += wholeCount;
+      done = true;
+    } else if (end - wholeCount <= 8) {
+      const unsigned partCount = end - wholeCount - 1;
+      digits = DigitsValue(low, wholeCount);
+      if (partCount != 0) {
+        digits = digits * kPow10[partCount] +
+                 DigitsValue(DigitValues(LoadWord(p + wholeCount + 1)), partCount);
+      }
+      fraction = partCount;
+      p += end;
+      done = true;
+    }
+  }
+  if (!done) {
+    // Longer runs of digits, or none: one digit at a time.
     for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
       digits = digits * 10 + d;
     }
-    fraction = p - point;
-    count += fraction;
+    if (p == first) return nullptr;
+    std::ptrdiff_t count = p - first;
+    if (*p == '.') {
+      const char* const point = ++p;
+      for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+        digits = digits * 10 + d;
+      }
+      fraction = p - point;
+      count += fraction;
+    }
+    if (count > 19) return nullptr;
   }
-  if (count > 19 || digits > (std::uint64_t{1} << 53)) return nullptr;
+  if (digits > (std::uint64_t{1} << 53)) return nullptr;
   const double magnitude = static_cast<double>(digits) / kExactPow10[fraction];
   value = negative ? -magnitude : magnitude;
   return p;
@@ -214,14 +287,27 @@ Bone* MocapModel::BlockBone(std::size_t line, std::string_view name) {
   // of the last block found is tried before the lookup; its key is the name
   // compared, so the bone found is always FindBone's.
   if (blockBones_.size() <= line) blockBones_.resize(line + 1);
-  auto& [key, predicted] = blockBones_[line];
-  if (key == nullptr || *key != name) {
+  BlockBoneGuess& guess = blockBones_[line];
+  if (guess.key == nullptr || *guess.key != name) {
     const auto it = bones.find(name);
     if (it == bones.end()) return nullptr;
-    key = &it->first;
-    predicted = it->second.get();
+    guess = BlockBoneGuess{&it->first, it->second.get()};
+    const std::string& key = it->first;
+    const bool plain = !key.empty() && key.size() <= 16 &&
+                       std::all_of(key.begin(), key.end(), IsPlainNameChar);
+    if (plain) {
+      guess.plainLength = key.size();
+      char padded[16] = {};
+      std::memcpy(padded, key.data(), key.size());
+      guess.words[0] = LoadWord(padded);
+      guess.words[1] = LoadWord(padded + 8);
+      std::memset(padded, 0, sizeof padded);
+      std::memset(padded, 0xff, key.size());
+      guess.masks[0] = LoadWord(padded);
+      guess.masks[1] = LoadWord(padded + 8);
+    }
   }
-  return predicted;
+  return guess.bone;
 }
 
 bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
@@ -243,9 +329,21 @@ bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
 
 std::size_t MocapModel::ReadPlainBoneLine(const char* text, std::size_t line) {
   const char* p = text;
-  while (IsPlainNameChar(*p)) ++p;
-  if (p == text) return 0;
-  Bone* const bone = BlockBone(line, {text, static_cast<std::size_t>(p - text)});
+  Bone* bone = nullptr;
+  // The name the same line of the last block had, if the text starts with
+  // it and the name ends there; else the name as far as it goes.
+  const BlockBoneGuess* const guess = line < blockBones_.size() ? &blockBones_[line] : nullptr;
+  if (line != 0 && guess != nullptr && guess->plainLength != 0 &&
+      (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
+      (LoadWord(text + 8) & guess->masks[1]) == guess->words[1] &&
+      !IsPlainNameChar(text[guess->plainLength])) {
+    bone = guess->bone;
+    p += guess->plainLength;
+  } else {
+    while (IsPlainNameChar(*p)) ++p;
+    if (p == text) return 0;
+    bone = BlockBone(line, {text, static_cast<std::size_t>(p - text)});
+  }
   if (bone == nullptr || bone->frames.Width() != bone->dofCount) return 0;
   // The values go straight into the table; a line that turns out not to be
   // plain, or to hold too few or too many of them, takes its record back.

@@ -8,8 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "support/memory_advice.h"
 
@@ -17,43 +18,61 @@ namespace pellwick {
 
 class FrameTable {
  public:
+  FrameTable() = default;
+  FrameTable(const FrameTable&) = delete;
+  FrameTable& operator=(const FrameTable&) = delete;
+
   void SetWidth(int width) { width_ = static_cast<std::size_t>(width); }
   int Width() const { return static_cast<int>(width_); }
   int Count() const { return count_; }
 
   // Appends one record; values must hold exactly Width() numbers.
   void Append(std::span<const double> values) {
-    values_.insert(values_.end(), values.begin(), values.end());
-    ++count_;
+    double* const record = AddRecord();
+    if (!values.empty()) std::memcpy(record, values.data(), values.size() * sizeof(double));
   }
 
-  // Appends one record whose Width() values the caller writes in place
-  // (they start as zeros); returns its first value. Valid until the table
-  // changes again.
+  // Appends one record whose Width() values the caller then writes in place
+  // (until then they are unset); returns its first value. Valid until the
+  // table changes again.
   double* AddRecord() {
-    const std::size_t size = values_.size();
-    values_.resize(size + width_);
+    if (capacity_ - size_ < width_) Grow(size_ + width_);
+    double* const record = values_.get() + size_;
+    size_ += width_;
     ++count_;
-    return values_.data() + size;
+    return record;
   }
 
   // Removes the last record (the one AddRecord gave, before it is kept).
   void RemoveLastRecord() {
-    values_.resize(values_.size() - width_);
+    size_ -= width_;
     --count_;
   }
 
   std::span<const double> Record(int i) const {
-    return {values_.data() + static_cast<std::size_t>(i) * width_, width_};
+    return {values_.get() + static_cast<std::size_t>(i) * width_, width_};
   }
 
   void Reserve(std::size_t records) {
-    values_.reserve(records * width_);
-    AdviseLargePages(values_.data(), values_.capacity() * sizeof(double));
+    if (records * width_ <= capacity_) return;
+    Grow(records * width_);
+    AdviseLargePages(values_.get(), capacity_ * sizeof(double));
   }
 
  private:
-  std::vector<double> values_;
+  // Moves the values to an array of at least `values` values, twice the
+  // current one at least, so that appending costs amortised constant time.
+  void Grow(std::size_t values) {
+    const std::size_t capacity = values > 2 * capacity_ ? values : 2 * capacity_;
+    std::unique_ptr<double[]> larger(new double[capacity]);
+    if (size_ != 0) std::memcpy(larger.get(), values_.get(), size_ * sizeof(double));
+    values_ = std::move(larger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<double[]> values_;
+  std::size_t size_ = 0;      // values in use
+  std::size_t capacity_ = 0;  // values the array holds
   std::size_t width_ = 0;
   int count_ = 0;
 };

@@ -15,6 +15,7 @@
 // on without a message of their own.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,9 +103,19 @@ class MocapModel {
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
   std::size_t nodeCount_ = 0;  // nodes the hierarchy created, orphaned ones included
   std::string amcPath_;        // the motion file read last
-  // The entry of `bones` (key and bone) that each line of the last frame
-  // block named; the first guess for the same line of the next block.
-  std::vector<std::pair<const std::string*, Bone*>> blockBones_;
+  // The entry of `bones` (key and bone) that a line of the last frame block
+  // named: the first guess for the same line of the next block.
+  struct BlockBoneGuess {
+    const std::string* key = nullptr;
+    Bone* bone = nullptr;
+    // For a key of 1 to 16 plain name characters (see amc_reader.cpp), its
+    // length and its characters as two zero-padded words with their masks,
+    // so that a plain line is matched with a few word compares; 0 otherwise.
+    std::size_t plainLength = 0;
+    std::uint64_t words[2] = {0, 0};
+    std::uint64_t masks[2] = {0, 0};
+  };
+  std::vector<BlockBoneGuess> blockBones_;
   std::vector<double> lineValues_;  // the numbers of one general motion line
 };
 

@@ -21,8 +21,7 @@ bool LineReader::Open(const std::string& path, std::size_t chunkBytes) {
   // A whole chunk fits behind the unread rest that Fill keeps, which is
   // shorter than kPieceLookahead.
   capacity_ = chunk_ + kPieceLookahead;
-  window_.reset(new char[capacity_ + 1]);
-  window_[0] = '\0';
+  window_.reset(new char[capacity_ + kPadding]());
   return true;
 }
 

@@ -39,10 +39,15 @@ class LineReader {
   // asks for. Reports error 7 and returns false on failure.
   bool Open(const std::string& path, std::size_t chunkBytes = kDefaultChunkBytes);
 
+  // Characters that may be read after the end of the unread text: a NUL,
+  // then kPadding - 1 more, so that a fast path can load whole words.
+  static constexpr std::size_t kPadding = 32;
+
   // Sets text to the unread text: at least kPieceLookahead characters, or
   // the whole rest of the file (empty at its end). The character after text
-  // is always a NUL, which is not part of it. Returns false (with error 7
-  // reported) when a read fails.
+  // is always a NUL, which is not part of it, and kPadding characters from
+  // there on may be read. Returns false (with error 7 reported) when a read
+  // fails.
   bool Ahead(std::span<char>& text) {
     if ((end_ - pos_ < kPieceLookahead && !atEnd_) || failed_) {
       if (!Fill()) return false;
