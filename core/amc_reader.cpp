@@ -111,7 +111,7 @@ constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
 // power of ten once, as its exact path does.
 const char* ReadPlainNumber(const char* p, double& value) {
   const bool negative = *p == '-';
-  p += negative ? 1 : 0;
+  p += static_cast<int>(negative);
   const char* const first = p;
   std::uint64_t digits = 0;
   std::ptrdiff_t fraction = 0;
@@ -162,7 +162,10 @@ const char* ReadPlainNumber(const char* p, double& value) {
   }
   if (digits > (std::uint64_t{1} << 53)) return nullptr;
   const double magnitude = static_cast<double>(digits) / kExactPow10[fraction];
-  value = negative ? -magnitude : magnitude;
+  // The sign as a bit rather than a branch (signs follow no pattern): the
+  // magnitude's sign bit is clear, so setting it is the negation.
+  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
+                                std::uint64_t{negative} << 63);
   return p;
 }
 
