@@ -194,7 +194,7 @@ bool MocapModel::ReadAmc(const std::string& path) {
   return ReadAmc(path, LineReader::kDefaultChunkBytes);
 }
 
-bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes) {
+bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool plainLines) {
   LineReader reader;
   if (!reader.Open(path, chunkBytes)) return false;
 
@@ -223,14 +223,15 @@ bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes) {
   };
   for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
     const std::uint64_t offset = reader.Offset();
-    if (seenFrameLine) {
+    if (seenFrameLine && plainLines) {
       const char* const text = ahead.data();
       const char first = text[0];
       std::size_t taken = 0;
       if (IsDigit(first)) {
         taken = PlainFrameLine(text);
         if (taken != 0) closeBlock(offset);
-      } else if (first != '#' && first != '+' && first != '-') {
+      } else if (first != '#' && first != '+') {
+        // A line that starts with "-" is never a frame-number line.
         taken = ReadPlainBoneLine(text, blockLine);
         if (taken != 0) ++blockLine;
       }
@@ -334,12 +335,12 @@ std::size_t MocapModel::ReadPlainBoneLine(const char* text, std::size_t line) {
   const char* p = text;
   Bone* bone = nullptr;
   // The name the same line of the last block had, if the text starts with
-  // it and the name ends there; else the name as far as it goes.
+  // it, else the name as far as it goes. (Text that goes on with more name
+  // characters is no plain line: a blank or the line end must follow.)
   const BlockBoneGuess* const guess = line < blockBones_.size() ? &blockBones_[line] : nullptr;
   if (line != 0 && guess != nullptr && guess->plainLength != 0 &&
       (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
-      (LoadWord(text + 8) & guess->masks[1]) == guess->words[1] &&
-      !IsPlainNameChar(text[guess->plainLength])) {
+      (LoadWord(text + 8) & guess->masks[1]) == guess->words[1]) {
     bone = guess->bone;
     p += guess->plainLength;
   } else {

@@ -56,9 +56,10 @@ class MocapModel {
   static constexpr int kMaxHierarchyDepth = 1000;
 
   // Motion file (amc_reader.cpp). The file is read in chunks of about
-  // chunkBytes (small ones serve tests); the result does not depend on it.
+  // chunkBytes, and plain lines are read directly unless plainLines is
+  // false; the result depends on neither (tests compare them).
   bool ReadAmc(const std::string& path);
-  bool ReadAmc(const std::string& path, std::size_t chunkBytes);
+  bool ReadAmc(const std::string& path, std::size_t chunkBytes, bool plainLines = true);
   // Parses the lines of one frame block, then counts the frame.
   bool ParseFrameBlock(const LineList& lines);
 
