@@ -119,8 +119,9 @@ const char* ReadPlainNumber(const char* p, double& value) {
   // after it: the first two non-digits of the sixteen characters at p end
   // the whole part and the number, found without a branch on the counts.
   const std::uint64_t low = DigitValues(LoadWord(p));
+  const std::uint64_t high = DigitValues(LoadWord(p + 8));
   const std::uint64_t lowFlags = NonDigitFlags(low);
-  const std::uint64_t highFlags = NonDigitFlags(DigitValues(LoadWord(p + 8)));
+  const std::uint64_t highFlags = NonDigitFlags(high);
   const unsigned wholeCount = static_cast<unsigned>(std::countr_zero(lowFlags)) / 8;
   const std::uint64_t laterFlags = lowFlags & (lowFlags - 1);
   const unsigned end = laterFlags != 0 ? static_cast<unsigned>(std::countr_zero(laterFlags)) / 8
@@ -130,6 +131,16 @@ const char* ReadPlainNumber(const char* p, double& value) {
     if (p[wholeCount] != '.') {
       digits = DigitsValue(low, wholeCount);
       p += wholeCount;
+      done = true;
+    } else if (end <= 9) {
+      // Eight digits at most in all: the digits above the point move down
+      // into its place, and one word holds them all.
+      const unsigned below = 8 * wholeCount;
+      const std::uint64_t above = (low >> below >> 8) | (high << (56 - below));
+      const std::uint64_t joined = (low & ((std::uint64_t{1} << below) - 1)) | (above << below);
+      digits = DigitsValue(joined, end - 1);
+      fraction = end - 1 - wholeCount;
+      p += end;
       done = true;
     } else if (end - wholeCount <= 8) {
       const unsigned partCount = end - wholeCount - 1;

@@ -28,7 +28,8 @@ namespace pellwick {
 
 class LineReader {
  public:
-  static constexpr std::size_t kDefaultChunkBytes = std::size_t{1} << 20;
+  // Small enough that a chunk is still in the cache when it is parsed.
+  static constexpr std::size_t kDefaultChunkBytes = std::size_t{64} << 10;
 
   LineReader() = default;
   ~LineReader();

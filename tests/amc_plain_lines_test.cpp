@@ -219,7 +219,7 @@ TEST(amc_plain_lines, a_motion_of_several_default_chunks) {
   TempDir dir;
   const std::string asf = dir.Write("small.asf", test::kSmallAsf);
   std::mt19937 random(11);
-  const std::string text = RandomMotion(random, 30000, 0);
+  const std::string text = RandomMotion(random, 6000, 0);
   ASSERT_GT(text.size(), 2 * LineReader::kDefaultChunkBytes);
   const std::string amc = dir.Write("big.amc", text);
   const Outcome general = Read(asf, amc, LineReader::kDefaultChunkBytes, false);
