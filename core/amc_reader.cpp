@@ -100,6 +100,10 @@ std::uint64_t DigitsValue(std::uint64_t values, unsigned count) {
   return (v * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
 }
 
+// The lowest n bytes of a word, for n from 0 to 7.
+constexpr std::uint64_t kLowBytes[] = {0,           0xff,           0xffff,           0xffffff,
+                                       0xffffffff,  0xffffffffff,   0xffffffffffff,   0xffffffffffffff};
+
 constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
                                     100000, 1000000, 10000000, 100000000};
 
@@ -133,11 +137,10 @@ const char* ReadPlainNumber(const char* p, double& value) {
       p += wholeCount;
       done = true;
     } else if (end <= 9) {
-      // Eight digits at most in all: the digits above the point move down
-      // into its place, and one word holds them all.
-      const unsigned below = 8 * wholeCount;
-      const std::uint64_t above = (low >> below >> 8) | (high << (56 - below));
-      const std::uint64_t joined = (low & ((std::uint64_t{1} << below) - 1)) | (above << below);
+      // Eight digits at most in all: the characters above the point move
+      // down into its place, and one word holds all the digits.
+      const std::uint64_t before = kLowBytes[wholeCount];
+      const std::uint64_t joined = (low & before) | (((low >> 8) | (high << 56)) & ~before);
       digits = DigitsValue(joined, end - 1);
       fraction = end - 1 - wholeCount;
       p += end;

@@ -96,9 +96,9 @@ class MocapModel {
   // false after reporting what is wrong with it.
   bool ParseBlockLine(std::size_t line, std::string_view text);
   // Reads a plain block line (see amc_reader.cpp) straight from the file
-  // text at text, which a NUL follows somewhere after; returns the
-  // characters its piece takes, or 0 (and changes no table) when the line
-  // is not plain or not right.
+  // text at text, which LineReader::Ahead gave (a NUL follows it, and its
+  // padding may be read); returns the characters its piece takes, or 0 (and
+  // changes no table) when the line is not plain or not right.
   std::size_t ReadPlainBoneLine(const char* text, std::size_t line);
 
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
