@@ -135,5 +135,29 @@ TEST(line_reader, cannot_open_what_load_text_file_cannot) {
   }
 }
 
+// A regular file whose reading fails (at offset 0 the process's own memory
+// file holds no mapping): the message is LoadTextFile's, and no entry comes.
+TEST(line_reader, a_failing_read_reports_what_load_text_file_reports) {
+  const std::string path = "/proc/self/mem";
+  std::vector<std::string> expected;
+  {
+    Capture capture;
+    FileBuffer buffer;
+    if (LoadTextFile(path, buffer)) GTEST_SKIP() << path << " reads on this system";
+    expected = capture.messages;
+  }
+  ASSERT_EQ(expected.size(), 1u);
+  Capture capture;
+  LineReader reader;
+  ASSERT_TRUE(reader.Open(path, 4096));
+  std::span<char> line;
+  EXPECT_FALSE(reader.Next(line));
+  EXPECT_TRUE(reader.Failed());
+  std::span<char> ahead;
+  EXPECT_FALSE(reader.Ahead(ahead));
+  // Reported once, however often the reader is asked again.
+  EXPECT_EQ(capture.messages, expected);
+}
+
 }  // namespace
 }  // namespace pellwick
