@@ -101,11 +101,10 @@ std::uint64_t DigitsValue(std::uint64_t values, unsigned count) {
 }
 
 // The lowest n bytes of a word, for n from 0 to 7.
-constexpr std::uint64_t kLowBytes[] = {0,           0xff,           0xffff,           0xffffff,
-                                       0xffffffff,  0xffffffffff,   0xffffffffffff,   0xffffffffffffff};
+constexpr std::uint64_t kLowBytes[] = {0,          0xff,         0xffff,         0xffffff,
+                                       0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff};
 
-constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,      10000,
-                                    100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // Reads a plain number at p: an optional "-", one or more digits, and
 // optionally a "." and more digits, 19 digits at most with their value at
@@ -178,8 +177,8 @@ const char* ReadPlainNumber(const char* p, double& value) {
   const double magnitude = static_cast<double>(digits) / kExactPow10[fraction];
   // The sign as a bit rather than a branch (signs follow no pattern): the
   // magnitude's sign bit is clear, so setting it is the negation.
-  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) |
-                                std::uint64_t{negative} << 63);
+  const std::uint64_t sign = std::uint64_t{negative} << 63;
+  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | sign);
   return p;
 }
 
@@ -226,8 +225,9 @@ bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool p
     blockLine = 0;
     if (frameCount == 1) {
       const std::uint64_t size = reader.FileSize();
-      ReserveFrames(static_cast<std::size_t>(frameLineOffset - firstFrameOffset),
-                    static_cast<std::size_t>(size > firstFrameOffset ? size - firstFrameOffset : 0));
+      ReserveFrames(
+          static_cast<std::size_t>(frameLineOffset - firstFrameOffset),
+          static_cast<std::size_t>(size > firstFrameOffset ? size - firstFrameOffset : 0));
     }
     if (status) {
       std::string text = "Parsing " + path + ", frame ";
@@ -311,8 +311,8 @@ Bone* MocapModel::BlockBone(std::size_t line, std::string_view name) {
     if (it == bones.end()) return nullptr;
     guess = BlockBoneGuess{&it->first, it->second.get()};
     const std::string& key = it->first;
-    const bool plain = !key.empty() && key.size() <= 16 &&
-                       std::all_of(key.begin(), key.end(), IsPlainNameChar);
+    const bool plain =
+        !key.empty() && key.size() <= 16 && std::all_of(key.begin(), key.end(), IsPlainNameChar);
     if (plain) {
       guess.plainLength = key.size();
       char padded[16] = {};
@@ -370,7 +370,8 @@ std::size_t MocapModel::ReadPlainBoneLine(const char* text, std::size_t line) {
   for (int i = 0; i < bone->dofCount && p != nullptr; ++i) {
     p = *p == ' ' ? ReadPlainNumber(p + 1, values[i]) : nullptr;
   }
-  const std::size_t taken = p == nullptr ? 0 : PlainLineEnd(text, static_cast<std::size_t>(p - text));
+  const std::size_t taken =
+      p == nullptr ? 0 : PlainLineEnd(text, static_cast<std::size_t>(p - text));
   if (taken == 0) table.RemoveLastRecord();
   return taken;
 }

@@ -55,8 +55,9 @@ bool LineReader::Next(std::span<char>& line) {
   const Piece piece = CutPiece(start, end_ - pos_);
   pos_ += piece.taken;
   const void* nul = std::memchr(start, '\0', piece.length);
-  const std::size_t length =
-      nul == nullptr ? piece.length : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  const std::size_t length = nul == nullptr
+                                 ? piece.length
+                                 : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
   line = std::span<char>(start, length);
   return true;
 }

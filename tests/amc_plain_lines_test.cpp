@@ -67,14 +67,40 @@ Outcome Read(const std::string& asf, const std::string& amc, std::size_t chunkBy
 
 // A number in one of the forms the plain path takes or must refuse.
 std::string RandomNumber(std::mt19937& random, bool edges) {
-  static const char* const kEdges[] = {
-      "0",       "-0",       "5.",        "-5.",        ".5",        "-.5",
-      "+5",      "1234567",  "12345678",  "1234567.1234567", "1.12345678", "0.00000001",
-      "9007199254740992",    "9007199254740993",     "9007199254740992.0",
-      "1234567890123456789", "12345678901234567890", "0000000000000000000001",
-      "1e5",     "1E-3",     "1.5e",      "1e999",     "-1e999",    "1e-999",
-      "inf",     "nan",      "0x10",      "1..2",      "--1",       "3.14abc",
-      "\xc3\xa9", "1\xc3\xa9", "-",       "."};
+  static const char* const kEdges[] = {"0",
+                                       "-0",
+                                       "5.",
+                                       "-5.",
+                                       ".5",
+                                       "-.5",
+                                       "+5",
+                                       "1234567",
+                                       "12345678",
+                                       "1234567.1234567",
+                                       "1.12345678",
+                                       "0.00000001",
+                                       "9007199254740992",
+                                       "9007199254740993",
+                                       "9007199254740992.0",
+                                       "1234567890123456789",
+                                       "12345678901234567890",
+                                       "0000000000000000000001",
+                                       "1e5",
+                                       "1E-3",
+                                       "1.5e",
+                                       "1e999",
+                                       "-1e999",
+                                       "1e-999",
+                                       "inf",
+                                       "nan",
+                                       "0x10",
+                                       "1..2",
+                                       "--1",
+                                       "3.14abc",
+                                       "\xc3\xa9",
+                                       "1\xc3\xa9",
+                                       "-",
+                                       "."};
   if (edges && random() % 4 == 0) return kEdges[random() % std::size(kEdges)];
   std::string number = random() % 2 == 0 ? "-" : "";
   const int whole = static_cast<int>(random() % 10);
@@ -110,9 +136,9 @@ std::string RandomMotion(std::mt19937& random, int frames, unsigned rate) {
       int values = line.values + (now() ? static_cast<int>(random() % 3) - 1 : 0);
       for (int v = 0; v < values; ++v) {
         out += now() ? (random() % 2 ? "  " : "\t") : " ";
-        out += random() % 2 == 0 ? RandomNumber(random, now())
-                                 : std::to_string(random() % 200) + "." +
-                                       std::to_string(random() % 100000);
+        out += random() % 2 == 0
+                   ? RandomNumber(random, now())
+                   : std::to_string(random() % 200) + "." + std::to_string(random() % 100000);
       }
       if (now()) out.insert(random() % (out.size() + 1), 1, "\0\r #"[random() % 4]);
       if (now()) out += random() % 2 ? " " : "\r";
@@ -190,18 +216,17 @@ TEST(amc_plain_lines, lines_that_are_nearly_plain) {
 // value is the general parser's to the bit.
 TEST(amc_plain_lines, numbers_are_the_general_parsers_values) {
   const char* const numbers[] = {
-      "0",         "-0",          "7",          "-7.",         "1234567",     "-1234567.",
-      "12345678",  "123456789",   "0.1234567",  "0.12345678",  "-0.000001",   "1234567.1234567",
-      "1234567.12345678", "12345678.1234567", "4503599627370496.5", "9007199254740992",
-      "9007199254740993", "0.0000000000000000001",  "00000000000000000001.5",
-      "1000000000000000000", "3.0000000000000004", "-99999999999999.99",
+      "0", "-0", "7", "-7.", "1234567", "-1234567.", "12345678", "123456789", "0.1234567",
+      "0.12345678", "-0.000001", "1234567.1234567", "1234567.12345678", "12345678.1234567",
+      "4503599627370496.5", "9007199254740992", "9007199254740993", "0.0000000000000000001",
+      "00000000000000000001.5", "1000000000000000000", "3.0000000000000004", "-99999999999999.99",
       // 20 digits, which wrap to small values in 64 bits.
       "18446744073709551616", "1844674407370955161.7"};
   TempDir dir;
   const std::string asf = dir.Write("small.asf", test::kSmallAsf);
   for (const char* number : numbers) {
-    const std::string text = "1\nroot " + std::string(number) + " 1 " + number +
-                             " 2 3 4\nlfemur " + number + " 0 0\nltibia " + number + "\n";
+    const std::string text = "1\nroot " + std::string(number) + " 1 " + number + " 2 3 4\nlfemur " +
+                             number + " 0 0\nltibia " + number + "\n";
     const std::string amc = dir.Write("n.amc", text);
     const Outcome plain = Read(asf, amc, LineReader::kDefaultChunkBytes);
     ASSERT_TRUE(plain.ok) << number;

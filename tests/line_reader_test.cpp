@@ -57,8 +57,8 @@ std::vector<std::string> ChunkedEntries(const std::string& path, std::size_t chu
   return out;
 }
 
-constexpr std::size_t kChunkSizes[] = {1, 2, 3, 7, 64, 4095, 4096, 4097, 10000,
-                                       LineReader::kDefaultChunkBytes};
+constexpr std::size_t kChunkSizes[] = {1,    2,    3,    7,     64,
+                                       4095, 4096, 4097, 10000, LineReader::kDefaultChunkBytes};
 
 // Cases where a chunk edge can fall anywhere: CR LF pairs, pieces of 4095
 // characters, NULs and lines that end exactly at a piece's end.
