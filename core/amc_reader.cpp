@@ -25,6 +25,7 @@
 #include "core/mocap_model.h"
 #include "support/error_report.h"
 #include "support/line_reader.h"
+#include "support/memory_advice.h"
 #include "support/numbers.h"
 #include "support/status.h"
 #include "support/text_file.h"
@@ -281,13 +282,36 @@ bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool p
 void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
   // Estimate the frames from the size of the first block, with a margin so
   // that the tables need not grow (growing copies them) when later blocks
-  // are a little shorter. The margin costs address space, not memory: the
-  // pages of a large allocation are only taken when touched.
+  // are a little shorter. The pages of a large allocation are only taken
+  // when touched, so the margin costs little memory.
   if (firstBlockBytes == 0) return;
   const std::size_t frames = motionBytes / firstBlockBytes + 1;
   const std::size_t records = frames + frames / 8 + 16;
-  if (root != nullptr) root->frames.Reserve(records);
-  for (auto& [name, bone] : bones) bone->frames.Reserve(records);
+  std::vector<FrameTable*> tables;
+  if (root != nullptr) tables.push_back(&root->frames);
+  for (auto& [name, bone] : bones) tables.push_back(&bone->frames);
+  std::size_t values = 0;
+  for (const FrameTable* table : tables)
+    values += records * static_cast<std::size_t>(table->Width());
+  // All tables in one block, which takes large pages (one allocation per
+  // table would fault page by page), when the motion can fill it: a value
+  // takes at least two characters of text ("0 ") and eight bytes in a
+  // table, so real tables need at most four times the motion's bytes, and a
+  // little more with the margin. A first block of a few characters can
+  // promise far more frames than that; those tables are reserved one by one.
+  if (values == 0) return;
+  const std::size_t bound = 4 * motionBytes + motionBytes / 2 + (std::size_t{1} << 20);
+  if (values > bound / sizeof(double)) {
+    for (FrameTable* table : tables) table->Reserve(records);
+    return;
+  }
+  const std::shared_ptr<double[]> block(new double[values]);
+  AdviseLargePages(block.get(), values * sizeof(double));
+  double* slice = block.get();
+  for (FrameTable* table : tables) {
+    table->MoveInto(block, slice, records);
+    slice += records * static_cast<std::size_t>(table->Width());
+  }
 }
 
 bool MocapModel::ParseFrameBlock(const LineList& lines) {

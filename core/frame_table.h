@@ -37,7 +37,7 @@ class FrameTable {
   // table changes again.
   double* AddRecord() {
     if (capacity_ - size_ < width_) Grow(size_ + width_);
-    double* const record = values_.get() + size_;
+    double* const record = values_ + size_;
     size_ += width_;
     ++count_;
     return record;
@@ -50,13 +50,25 @@ class FrameTable {
   }
 
   std::span<const double> Record(int i) const {
-    return {values_.get() + static_cast<std::size_t>(i) * width_, width_};
+    return {values_ + static_cast<std::size_t>(i) * width_, width_};
   }
 
   void Reserve(std::size_t records) {
     if (records * width_ <= capacity_) return;
     Grow(records * width_);
-    AdviseLargePages(values_.get(), capacity_ * sizeof(double));
+    AdviseLargePages(values_, capacity_ * sizeof(double));
+  }
+
+  // Moves the values to room for `records` records at slice, a part of
+  // block that the table then shares. One block for many tables is one
+  // large allocation, which takes large pages, where many small ones would
+  // each fault page by page. Does nothing when the table has that room.
+  void MoveInto(const std::shared_ptr<double[]>& block, double* slice, std::size_t records) {
+    if (records * width_ <= capacity_) return;
+    if (size_ != 0) std::memcpy(slice, values_, size_ * sizeof(double));
+    storage_ = block;
+    values_ = slice;
+    capacity_ = records * width_;
   }
 
  private:
@@ -64,15 +76,17 @@ class FrameTable {
   // current one at least, so that appending costs amortised constant time.
   void Grow(std::size_t values) {
     const std::size_t capacity = values > 2 * capacity_ ? values : 2 * capacity_;
-    std::unique_ptr<double[]> larger(new double[capacity]);
-    if (size_ != 0) std::memcpy(larger.get(), values_.get(), size_ * sizeof(double));
-    values_ = std::move(larger);
+    std::shared_ptr<double[]> larger(new double[capacity]);
+    if (size_ != 0) std::memcpy(larger.get(), values_, size_ * sizeof(double));
+    storage_ = std::move(larger);
+    values_ = storage_.get();
     capacity_ = capacity;
   }
 
-  std::unique_ptr<double[]> values_;
+  std::shared_ptr<double[]> storage_;  // owns values_, alone or with other tables
+  double* values_ = nullptr;
   std::size_t size_ = 0;      // values in use
-  std::size_t capacity_ = 0;  // values the array holds
+  std::size_t capacity_ = 0;  // values the room at values_ holds
   std::size_t width_ = 0;
   int count_ = 0;
 };
