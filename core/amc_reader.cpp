@@ -1,10 +1,31 @@
 // Motion file: frame blocks, one value record per bone line.
+//
+// The file is read in chunks (LineReader) and each line is taken as it
+// comes: a frame-number line closes the block before it, any other content
+// line after the first frame-number line is the next line of the open
+// block and goes straight into its bone's frame table. That is the order in
+// which whole blocks would be parsed one after the other, so messages and
+// status texts come in the same order as they would for a file read whole.
+//
+// Most lines of a motion are plain: a lower-case bone name, one blank
+// before each number, numbers of the form "-12.345", and a line end right
+// after the last one. ReadPlainBoneLine reads exactly those directly from
+// the window, where normalisation would change nothing; every other line,
+// and any plain line that turns out wrong (unknown bone, wrong number of
+// values), goes the general way, which reports what is wrong with it.
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/bone_walk.h"
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"
 #include "support/error_report.h"
+#include "support/line_reader.h"
+#include "support/memory_advice.h"
 #include "support/numbers.h"
 #include "support/status.h"
 #include "support/text_file.h"
@@ -15,105 +36,368 @@ namespace {
 
 constexpr const char* kSource = "ASFAMC";
 
-bool AmcError() { return ReportError(kFormatError, "Invalid AMC format", kSource, __LINE__); }
+// The lines that the motion reader's messages name. The line is part of the
+// message text, so these stay as they are whatever the layout of this file.
+constexpr int kFormatErrorLine = 18;
+constexpr int kOutOfRangeLine = 125;
+constexpr int kFrameCountLine = 138;
+
+bool AmcError() {
+  return ReportError(kFormatError, "Invalid AMC format", kSource, kFormatErrorLine);
+}
+
+// The longest entry a piece holds when its line end follows: 4095
+// characters with the line end counted as one.
+constexpr std::size_t kLongestPlainLine = kPieceLookahead - 2;
+
+// Powers of ten that are exact doubles, as far as a plain number needs them.
+constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+
+// The characters of a plain bone name: normalisation leaves them as they
+// are and they end no token (everything above the blank but A to Z).
+constexpr std::array<bool, 256> kPlainNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = '!'; c < 256; ++c) table[static_cast<std::size_t>(c)] = c < 'A' || c > 'Z';
+  return table;
+}();
+
+bool IsPlainNameChar(char c) { return kPlainNameChars[static_cast<unsigned char>(c)]; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Eight characters from p as one word, the first in the lowest byte.
+std::uint64_t LoadWord(const char* p) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, sizeof word);
+  } else {
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+  }
+  return word;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// The digits "0" to "9" of word become 0 to 9 and any other byte 10 or more.
+std::uint64_t DigitValues(std::uint64_t word) { return word ^ (kOnes * '0'); }
+
+// The high bit of each byte of values that is not a digit value: for a
+// digit v + 0x76 stays below 0x80, any other ASCII byte has its high bit
+// set in v + 0x76, and any other byte in v. A byte above a non-ASCII one
+// may be flagged wrongly by the carry, but only ever as a non-digit: an
+// unflagged byte is always a digit.
+std::uint64_t NonDigitFlags(std::uint64_t values) {
+  return (values | (values + kOnes * 0x76)) & (kOnes * 0x80);
+}
+
+// The number that the lowest `count` (1 to 8) digit values of values make,
+// the lowest byte being the first digit: shifted up so that zeros lead, then
+// combined pairwise.
+std::uint64_t DigitsValue(std::uint64_t values, unsigned count) {
+  std::uint64_t v = values << (64 - 8 * count);
+  v = (v * (10 * 256 + 1)) >> 8 & 0x00ff00ff00ff00ffull;
+  v = (v * (100 * 65536 + 1)) >> 16 & 0x0000ffff0000ffffull;
+  return (v * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+}
+
+// The lowest n bytes of a word, for n from 0 to 7.
+constexpr std::uint64_t kLowBytes[] = {0,          0xff,         0xffff,         0xffffff,
+                                       0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff};
+
+constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Reads a plain number at p: an optional "-", one or more digits, and
+// optionally a "." and more digits, 19 digits at most with their value at
+// most 2^53. Returns its end, or null when the text at p is not of that
+// form; reads up to 17 characters from p. The value is ReadDecimal's with
+// the sign applied: the digits as one exact integer, divided by an exact
+// power of ten once, as its exact path does.
+const char* ReadPlainNumber(const char* p, double& value) {
+  const bool negative = *p == '-';
+  p += static_cast<int>(negative);
+  const char* const first = p;
+  std::uint64_t digits = 0;
+  std::ptrdiff_t fraction = 0;
+  // The common case, up to seven digits before the point and up to seven
+  // after it: the first two non-digits of the sixteen characters at p end
+  // the whole part and the number, found without a branch on the counts.
+  const std::uint64_t low = DigitValues(LoadWord(p));
+  const std::uint64_t high = DigitValues(LoadWord(p + 8));
+  const std::uint64_t lowFlags = NonDigitFlags(low);
+  const std::uint64_t highFlags = NonDigitFlags(high);
+  const unsigned wholeCount = static_cast<unsigned>(std::countr_zero(lowFlags)) / 8;
+  const std::uint64_t laterFlags = lowFlags & (lowFlags - 1);
+  const unsigned end = laterFlags != 0 ? static_cast<unsigned>(std::countr_zero(laterFlags)) / 8
+                                       : 8 + static_cast<unsigned>(std::countr_zero(highFlags)) / 8;
+  bool done = false;
+  if (wholeCount - 1 < 7) {
+    if (p[wholeCount] != '.') {
+      digits = DigitsValue(low, wholeCount);
+      p += wholeCount;
+      done = true;
+    } else if (end <= 9) {
+      // Eight digits at most in all: the characters above the point move
+      // down into its place, and one word holds all the digits.
+      const std::uint64_t before = kLowBytes[wholeCount];
+      const std::uint64_t joined = (low & before) | (((low >> 8) | (high << 56)) & ~before);
+      digits = DigitsValue(joined, end - 1);
+      fraction = end - 1 - wholeCount;
+      p += end;
+      done = true;
+    } else if (end - wholeCount <= 8) {
+      const unsigned partCount = end - wholeCount - 1;
+      digits = DigitsValue(low, wholeCount);
+      if (partCount != 0) {
+        digits = digits * kPow10[partCount] +
+                 DigitsValue(DigitValues(LoadWord(p + wholeCount + 1)), partCount);
+      }
+      fraction = partCount;
+      p += end;
+      done = true;
+    }
+  }
+  if (!done) {
+    // Longer runs of digits, or none: one digit at a time.
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+      digits = digits * 10 + d;
+    }
+    if (p == first) return nullptr;
+    std::ptrdiff_t count = p - first;
+    if (*p == '.') {
+      const char* const point = ++p;
+      for (unsigned d; (d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p) {
+        digits = digits * 10 + d;
+      }
+      fraction = p - point;
+      count += fraction;
+    }
+    if (count > 19) return nullptr;
+  }
+  if (digits > (std::uint64_t{1} << 53)) return nullptr;
+  const double magnitude = static_cast<double>(digits) / kExactPow10[fraction];
+  // The sign as a bit rather than a branch (signs follow no pattern): the
+  // magnitude's sign bit is clear, so setting it is the negation.
+  const std::uint64_t sign = std::uint64_t{negative} << 63;
+  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(magnitude) | sign);
+  return p;
+}
+
+// The characters a piece takes when text[length] starts its line end (LF
+// or CR LF); 0 when it does not, or when the entry would be cut.
+std::size_t PlainLineEnd(const char* text, std::size_t length) {
+  if (length > kLongestPlainLine) return 0;
+  if (text[length] == '\n') return length + 1;
+  if (text[length] == '\r' && text[length + 1] == '\n') return length + 2;
+  return 0;
+}
+
+// A plain frame-number line: digits alone, not all zeros (a positive
+// number). Returns the characters its piece takes, or 0.
+std::size_t PlainFrameLine(const char* text) {
+  const char* p = text;
+  bool positive = false;
+  for (; IsDigit(*p); ++p) positive |= *p != '0';
+  if (!positive) return 0;
+  return PlainLineEnd(text, static_cast<std::size_t>(p - text));
+}
 
 }  // namespace
 
 bool MocapModel::ReadAmc(const std::string& path) {
-  FileBuffer buffer;
-  if (!LoadTextFile(path, buffer)) return false;
+  return ReadAmc(path, LineReader::kDefaultChunkBytes);
+}
+
+bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool plainLines) {
+  LineReader reader;
+  if (!reader.Open(path, chunkBytes)) return false;
 
   const bool status = StatusSinkInstalled();
   amcPath_ = path;
   frameCount = 0;
   blockBones_.clear();
   bool seenFrameLine = false;
-  const char* firstFrameLine = nullptr;
-  LineList block;
-  LineCutter cutter(buffer.data.get(), buffer.size);
-  for (std::span<char> raw; cutter.Next(raw);) {
+  std::uint64_t firstFrameOffset = 0;
+  std::size_t blockLine = 0;  // the lines of the open block so far
+  // A frame-number line closes the block before it; the numbers themselves
+  // are not used, frames count in file order.
+  const auto closeBlock = [&](std::uint64_t frameLineOffset) {
+    ++frameCount;
+    blockLine = 0;
+    if (frameCount == 1) {
+      const std::uint64_t size = reader.FileSize();
+      ReserveFrames(
+          static_cast<std::size_t>(frameLineOffset - firstFrameOffset),
+          static_cast<std::size_t>(size > firstFrameOffset ? size - firstFrameOffset : 0));
+    }
+    if (status) {
+      std::string text = "Parsing " + path + ", frame ";
+      AppendInt(text, frameCount);
+      ShowStatus(text);
+    }
+  };
+  for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
+    const std::uint64_t offset = reader.Offset();
+    if (seenFrameLine && plainLines) {
+      const char* const text = ahead.data();
+      const char first = text[0];
+      std::size_t taken = 0;
+      if (IsDigit(first)) {
+        taken = PlainFrameLine(text);
+        if (taken != 0) closeBlock(offset);
+      } else if (first != '#' && first != '+') {
+        // A line that starts with "-" is never a frame-number line.
+        taken = ReadPlainBoneLine(text, blockLine);
+        if (taken != 0) ++blockLine;
+      }
+      if (taken != 0) {
+        reader.Skip(taken);
+        continue;
+      }
+    }
+    std::span<char> raw;
+    reader.Next(raw);  // there is text ahead, so there is an entry
     const std::string_view line = NormaliseLine(raw);
     if (!IsDataLine(line)) continue;
     // Only a line that starts with a digit or sign can be a frame number.
     const char first = line.front();
-    const bool mayBeNumber = (first >= '0' && first <= '9') || first == '+' || first == '-';
+    const bool mayBeNumber = IsDigit(first) || first == '+' || first == '-';
     if (mayBeNumber && ParseInt(line) > 0) {
-      // A frame-number line closes the block before it; the numbers
-      // themselves are not used, frames count in file order.
-      if (seenFrameLine) {
-        if (!ParseFrameBlock(block)) return false;
-        block.clear();
-        if (frameCount == 1) {
-          ReserveFrames(static_cast<std::size_t>(raw.data() - firstFrameLine),
-                        static_cast<std::size_t>(buffer.data.get() + buffer.size - firstFrameLine));
-        }
-        if (status) {
-          std::string text = "Parsing " + path + ", frame ";
-          AppendInt(text, frameCount);
-          ShowStatus(text);
-        }
-      }
-      if (!seenFrameLine) firstFrameLine = raw.data();
+      if (seenFrameLine) closeBlock(offset);
+      if (!seenFrameLine) firstFrameOffset = offset;
       seenFrameLine = true;
     } else if (seenFrameLine) {
-      block.push_back(line);
+      if (!ParseBlockLine(blockLine, line)) return false;
+      ++blockLine;
     }
     // Content lines before the first frame-number line are the header.
   }
+  if (reader.Failed()) return false;
   if (!seenFrameLine) return AmcError();
-  if (!ParseFrameBlock(block)) return false;
-  // The values are in the frame tables now: the text is no longer needed.
-  block.clear();
-  buffer.data.reset();
+  // The end of the file closes the last block.
+  ++frameCount;
   return CheckFrameCounts();
 }
 
 void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
   // Estimate the frames from the size of the first block, with a margin so
   // that the tables need not grow (growing copies them) when later blocks
-  // are a little shorter. The margin costs address space, not memory: the
-  // pages of a large allocation are only taken when touched.
+  // are a little shorter. The pages of a large allocation are only taken
+  // when touched, so the margin costs little memory.
   if (firstBlockBytes == 0) return;
   const std::size_t frames = motionBytes / firstBlockBytes + 1;
   const std::size_t records = frames + frames / 8 + 16;
-  if (root != nullptr) root->frames.Reserve(records);
-  for (auto& [name, bone] : bones) bone->frames.Reserve(records);
+  std::vector<FrameTable*> tables;
+  if (root != nullptr) tables.push_back(&root->frames);
+  for (auto& [name, bone] : bones) tables.push_back(&bone->frames);
+  std::size_t values = 0;
+  for (const FrameTable* table : tables)
+    values += records * static_cast<std::size_t>(table->Width());
+  // All tables in one block, which takes large pages (one allocation per
+  // table would fault page by page), when the motion can fill it: a value
+  // takes at least two characters of text ("0 ") and eight bytes in a
+  // table, so real tables need at most four times the motion's bytes, and a
+  // little more with the margin. A first block of a few characters can
+  // promise far more frames than that; those tables are reserved one by one.
+  if (values == 0) return;
+  const std::size_t bound = 4 * motionBytes + motionBytes / 2 + (std::size_t{1} << 20);
+  if (values > bound / sizeof(double)) {
+    for (FrameTable* table : tables) table->Reserve(records);
+    return;
+  }
+  const std::shared_ptr<double[]> block(new double[values]);
+  AdviseLargePages(block.get(), values * sizeof(double));
+  double* slice = block.get();
+  for (FrameTable* table : tables) {
+    table->MoveInto(block, slice, records);
+    slice += records * static_cast<std::size_t>(table->Width());
+  }
 }
 
 bool MocapModel::ParseFrameBlock(const LineList& lines) {
-  std::vector<double>& values = lineValues_;
-  if (blockBones_.size() < lines.size()) blockBones_.resize(lines.size());
   for (std::size_t j = 0; j < lines.size(); ++j) {
-    std::string_view rest = lines[j];
-    const std::string_view boneName = NextToken(rest, ' ');
-    // The first line of a block is the root's, whatever name it carries.
-    // Blocks list their bones in the same order, so the entry that line j
-    // of the last block found is tried before the lookup; its key is the
-    // name compared, so the bone found is always FindBone's.
-    Bone* bone = root.get();
-    if (j != 0) {
-      auto& [key, predicted] = blockBones_[j];
-      if (key == nullptr || *key != boneName) {
-        const auto it = bones.find(boneName);
-        if (it == bones.end()) return AmcError();
-        key = &it->first;
-        predicted = it->second.get();
-      }
-      bone = predicted;
-    }
-    if (bone == nullptr) return AmcError();
-    ParseNumbers(rest, values, ' ');
-    // A line with the wrong number of values is that error, whatever the
-    // values are; only a line that is otherwise right is checked for them.
-    if (static_cast<int>(values.size()) != bone->dofCount) return bone->AppendFrameValues(values);
-    for (const double value : values) {
-      // Beyond the double range: the BVH file would read "inf".
-      if (!std::isfinite(value)) return OutOfRange(*bone);
-    }
-    if (!bone->AppendFrameValues(values)) return false;
+    if (!ParseBlockLine(j, lines[j])) return false;
   }
   ++frameCount;
   return true;
+}
+
+Bone* MocapModel::BlockBone(std::size_t line, std::string_view name) {
+  // The first line of a block is the root's, whatever name it carries.
+  if (line == 0) return root.get();
+  // Blocks list their bones in the same order, so the entry that this line
+  // of the last block found is tried before the lookup; its key is the name
+  // compared, so the bone found is always FindBone's.
+  if (blockBones_.size() <= line) blockBones_.resize(line + 1);
+  BlockBoneGuess& guess = blockBones_[line];
+  if (guess.key == nullptr || *guess.key != name) {
+    const auto it = bones.find(name);
+    if (it == bones.end()) return nullptr;
+    guess = BlockBoneGuess{&it->first, it->second.get()};
+    const std::string& key = it->first;
+    const bool plain =
+        !key.empty() && key.size() <= 16 && std::all_of(key.begin(), key.end(), IsPlainNameChar);
+    if (plain) {
+      guess.plainLength = key.size();
+      char padded[16] = {};
+      std::memcpy(padded, key.data(), key.size());
+      guess.words[0] = LoadWord(padded);
+      guess.words[1] = LoadWord(padded + 8);
+      std::memset(padded, 0, sizeof padded);
+      std::memset(padded, 0xff, key.size());
+      guess.masks[0] = LoadWord(padded);
+      guess.masks[1] = LoadWord(padded + 8);
+    }
+  }
+  return guess.bone;
+}
+
+bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
+  std::vector<double>& values = lineValues_;
+  std::string_view rest = text;
+  const std::string_view boneName = NextToken(rest, ' ');
+  Bone* const bone = BlockBone(line, boneName);
+  if (bone == nullptr) return AmcError();
+  ParseNumbers(rest, values, ' ');
+  // A line with the wrong number of values is that error, whatever the
+  // values are; only a line that is otherwise right is checked for them.
+  if (static_cast<int>(values.size()) != bone->dofCount) return bone->AppendFrameValues(values);
+  for (const double value : values) {
+    // Beyond the double range: the BVH file would read "inf".
+    if (!std::isfinite(value)) return OutOfRange(*bone);
+  }
+  return bone->AppendFrameValues(values);
+}
+
+std::size_t MocapModel::ReadPlainBoneLine(const char* text, std::size_t line) {
+  const char* p = text;
+  Bone* bone = nullptr;
+  // The name the same line of the last block had, if the text starts with
+  // it, else the name as far as it goes. (Text that goes on with more name
+  // characters is no plain line: a blank or the line end must follow.)
+  const BlockBoneGuess* const guess = line < blockBones_.size() ? &blockBones_[line] : nullptr;
+  if (line != 0 && guess != nullptr && guess->plainLength != 0 &&
+      (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
+      (LoadWord(text + 8) & guess->masks[1]) == guess->words[1]) {
+    bone = guess->bone;
+    p += guess->plainLength;
+  } else {
+    while (IsPlainNameChar(*p)) ++p;
+    if (p == text) return 0;
+    bone = BlockBone(line, {text, static_cast<std::size_t>(p - text)});
+  }
+  if (bone == nullptr || bone->frames.Width() != bone->dofCount) return 0;
+  // The values go straight into the table; a line that turns out not to be
+  // plain, or to hold too few or too many of them, takes its record back.
+  FrameTable& table = bone->frames;
+  double* const values = table.AddRecord();
+  for (int i = 0; i < bone->dofCount && p != nullptr; ++i) {
+    p = *p == ' ' ? ReadPlainNumber(p + 1, values[i]) : nullptr;
+  }
+  const std::size_t taken =
+      p == nullptr ? 0 : PlainLineEnd(text, static_cast<std::size_t>(p - text));
+  if (taken == 0) table.RemoveLastRecord();
+  return taken;
 }
 
 bool MocapModel::OutOfRange(const Bone& bone) const {
@@ -122,7 +406,7 @@ bool MocapModel::OutOfRange(const Bone& bone) const {
   detail += " (frame ";
   AppendInt(detail, frameCount + 1);
   detail += ", bone " + (bone.isRoot ? std::string("root") : bone.name) + ")";
-  return ReportError(kFormatError, detail, kSource, __LINE__);
+  return ReportError(kFormatError, detail, kSource, kOutOfRangeLine);
 }
 
 bool MocapModel::CheckFrameCounts() const {
@@ -135,7 +419,7 @@ bool MocapModel::CheckFrameCounts() const {
     detail += " of ";
     AppendInt(detail, frameCount);
     detail += " frames";
-    return ReportError(kFormatError, detail, kSource, __LINE__);
+    return ReportError(kFormatError, detail, kSource, kFrameCountLine);
   });
 }
 

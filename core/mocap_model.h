@@ -15,6 +15,7 @@
 // on without a message of their own.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,8 +55,12 @@ class MocapModel {
   // The deepest nesting of joints a skeleton may have.
   static constexpr int kMaxHierarchyDepth = 1000;
 
-  // Motion file (amc_reader.cpp).
+  // Motion file (amc_reader.cpp). The file is read in chunks of about
+  // chunkBytes, and plain lines are read directly unless plainLines is
+  // false; the result depends on neither (tests compare them).
   bool ReadAmc(const std::string& path);
+  bool ReadAmc(const std::string& path, std::size_t chunkBytes, bool plainLines = true);
+  // Parses the lines of one frame block, then counts the frame.
   bool ParseFrameBlock(const LineList& lines);
 
   // BVH file (bvh_writer.cpp): the standard text, or the one the options
@@ -84,14 +89,35 @@ class MocapModel {
   // Reserves the frame tables for the frames a motion text of motionBytes
   // holds when its first block takes firstBlockBytes.
   void ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes);
+  // The bone that line `line` (from 0) of a frame block names; null when
+  // there is none.
+  Bone* BlockBone(std::size_t line, std::string_view name);
+  // Appends the values of one normalised block line to its bone's table;
+  // false after reporting what is wrong with it.
+  bool ParseBlockLine(std::size_t line, std::string_view text);
+  // Reads a plain block line (see amc_reader.cpp) straight from the file
+  // text at text, which LineReader::Ahead gave (a NUL follows it, and its
+  // padding may be read); returns the characters its piece takes, or 0 (and
+  // changes no table) when the line is not plain or not right.
+  std::size_t ReadPlainBoneLine(const char* text, std::size_t line);
 
   std::vector<std::unique_ptr<HierarchyNode>> orphanedTrees_;
   std::size_t nodeCount_ = 0;  // nodes the hierarchy created, orphaned ones included
   std::string amcPath_;        // the motion file read last
-  // The entry of `bones` (key and bone) that each line of the last frame
-  // block named; the first guess for the same line of the next block.
-  std::vector<std::pair<const std::string*, Bone*>> blockBones_;
-  std::vector<double> lineValues_;  // the numbers of one motion line
+  // The entry of `bones` (key and bone) that a line of the last frame block
+  // named: the first guess for the same line of the next block.
+  struct BlockBoneGuess {
+    const std::string* key = nullptr;
+    Bone* bone = nullptr;
+    // For a key of 1 to 16 plain name characters (see amc_reader.cpp), its
+    // length and its characters as two zero-padded words with their masks,
+    // so that a plain line is matched with a few word compares; 0 otherwise.
+    std::size_t plainLength = 0;
+    std::uint64_t words[2] = {0, 0};
+    std::uint64_t masks[2] = {0, 0};
+  };
+  std::vector<BlockBoneGuess> blockBones_;
+  std::vector<double> lineValues_;  // the numbers of one general motion line
 };
 
 }  // namespace pellwick

@@ -21,6 +21,13 @@ constexpr const char* kSource = "common";
 // Characters a line piece holds before it is cut: a 4096-byte read buffer
 // less its terminator.
 constexpr std::size_t kPieceCapacity = 4095;
+static_assert(kPieceLookahead == kPieceCapacity + 1);
+
+// The lines that the messages of error 7 name. The line is part of the
+// message text, so these stay as they are whatever the layout of this file.
+constexpr int kOpenFailedLine = 111;
+constexpr int kNotRegularLine = 115;
+constexpr int kReadFailedLine = 119;
 
 bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
   std::size_t capacity = sizeHint + 1;
@@ -131,44 +138,58 @@ bool MoveIntoPlace(const std::string& tempPath, const std::string& target, char*
 
 }  // namespace
 
-bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
+int OpenTextFile(const std::string& path, std::size_t& size) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return ReportError(kCannotOpenFile, path, kSource, __LINE__);
+  if (fd < 0) {
+    ReportError(kCannotOpenFile, path, kSource, kOpenFailedLine);
+    return -1;
+  }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    return ReportError(kCannotOpenFile, path, kSource, __LINE__);
+    ReportError(kCannotOpenFile, path, kSource, kNotRegularLine);
+    return -1;
   }
-  const bool read = ReadAll(fd, static_cast<std::size_t>(info.st_size), buffer);
+  size = static_cast<std::size_t>(info.st_size);
+  return fd;
+}
+
+bool ReportReadFailure(const std::string& path) {
+  return ReportError(kCannotOpenFile, path, kSource, kReadFailedLine);
+}
+
+bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
+  std::size_t size = 0;
+  const int fd = OpenTextFile(path, size);
+  if (fd < 0) return false;
+  const bool read = ReadAll(fd, size, buffer);
   close(fd);
-  if (!read) return ReportError(kCannotOpenFile, path, kSource, __LINE__);
+  if (!read) return ReportReadFailure(path);
   return true;
+}
+
+Piece CutPiece(const char* start, std::size_t available) {
+  // A piece holds at most kPieceCapacity characters with its line end, and
+  // a CR LF pair counts as one character.
+  const std::size_t window = available < kPieceCapacity + 1 ? available : kPieceCapacity + 1;
+  const char* const lf = static_cast<const char*>(std::memchr(start, '\n', window));
+  if (lf != nullptr) {
+    const std::size_t length = static_cast<std::size_t>(lf - start);
+    const bool crlf = length > 0 && lf[-1] == '\r';
+    const std::size_t translated = length + (crlf ? 0 : 1);
+    if (translated <= kPieceCapacity) return {crlf ? length - 1 : length, length + 1};
+    return {kPieceCapacity, kPieceCapacity};
+  }
+  const std::size_t length = available < kPieceCapacity ? available : kPieceCapacity;
+  return {length, length};
 }
 
 bool LineCutter::Next(std::span<char>& line) {
   if (pos_ >= size_) return false;
   char* const start = data_ + pos_;
-  const std::size_t available = size_ - pos_;
-  // A piece holds at most kPieceCapacity characters with its line end, and
-  // a CR LF pair counts as one character.
-  const std::size_t window = available < kPieceCapacity + 1 ? available : kPieceCapacity + 1;
-  char* const lf = static_cast<char*>(std::memchr(start, '\n', window));
-  std::size_t length;
-  if (lf != nullptr) {
-    length = static_cast<std::size_t>(lf - start);
-    const bool crlf = length > 0 && lf[-1] == '\r';
-    const std::size_t translated = length + (crlf ? 0 : 1);
-    if (translated <= kPieceCapacity) {
-      pos_ += length + 1;
-      if (crlf) --length;
-    } else {
-      length = kPieceCapacity;
-      pos_ += length;
-    }
-  } else {
-    length = available < kPieceCapacity ? available : kPieceCapacity;
-    pos_ += length;
-  }
+  const Piece piece = CutPiece(start, size_ - pos_);
+  std::size_t length = piece.length;
+  pos_ += piece.taken;
   const std::size_t startOffset = static_cast<std::size_t>(start - data_);
   if (!nulSearched_ || nextNul_ < startOffset) {
     const void* nul = std::memchr(start, '\0', size_ - startOffset);

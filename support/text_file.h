@@ -47,6 +47,28 @@ struct FileBuffer {
 // when the file cannot be opened or read.
 bool LoadTextFile(const std::string& path, FileBuffer& buffer);
 
+// Opens the regular file at path for reading and sets size to its size as
+// the file system gives it; returns the descriptor. Reports error 7 and
+// returns -1 when the file cannot be opened or is not a regular file.
+int OpenTextFile(const std::string& path, std::size_t& size);
+
+// Reports error 7 for a file whose reading failed; returns false.
+bool ReportReadFailure(const std::string& path);
+
+// The cut of one line piece, by the rules above.
+struct Piece {
+  std::size_t length;  // characters of the entry: line end removed, not yet cut at a NUL
+  std::size_t taken;   // characters the piece takes from the text, line end included
+};
+
+// The most characters the cut of one piece looks at.
+inline constexpr std::size_t kPieceLookahead = 4096;
+
+// Cuts the piece at the start of [start, start + available), which must be
+// the whole rest of the text or at least kPieceLookahead characters of it.
+// available must not be 0.
+Piece CutPiece(const char* start, std::size_t available);
+
 // Cuts a buffer into lines by the rules above, one line per call to Next.
 class LineCutter {
  public:

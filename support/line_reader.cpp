@@ -1,0 +1,65 @@
+#include "support/line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/text_file.h"
+
+namespace pellwick {
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool LineReader::Open(const std::string& path, std::size_t chunkBytes) {
+  path_ = path;
+  fd_ = OpenTextFile(path, fileSize_);
+  if (fd_ < 0) return false;
+  chunk_ = chunkBytes == 0 ? 1 : chunkBytes;
+  // A whole chunk fits behind the unread rest that Fill keeps, which is
+  // shorter than kPieceLookahead.
+  capacity_ = chunk_ + kPieceLookahead;
+  window_.reset(new char[capacity_ + kPadding]());
+  return true;
+}
+
+bool LineReader::Fill() {
+  if (failed_) return false;
+  if (end_ - pos_ >= kPieceLookahead || atEnd_) return true;
+  // Move the unread rest to the front, then read behind it.
+  std::memmove(window_.get(), window_.get() + pos_, end_ - pos_);
+  base_ += pos_;
+  end_ -= pos_;
+  pos_ = 0;
+  while (end_ < kPieceLookahead && !atEnd_) {
+    const std::size_t room = capacity_ - end_;
+    const ssize_t got = read(fd_, window_.get() + end_, room < chunk_ ? room : chunk_);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      failed_ = true;
+      window_[end_] = '\0';
+      return ReportReadFailure(path_);
+    }
+    if (got == 0) atEnd_ = true;
+    end_ += static_cast<std::size_t>(got);
+  }
+  window_[end_] = '\0';
+  return true;
+}
+
+bool LineReader::Next(std::span<char>& line) {
+  if (!Fill() || pos_ == end_) return false;
+  char* const start = window_.get() + pos_;
+  const Piece piece = CutPiece(start, end_ - pos_);
+  pos_ += piece.taken;
+  const void* nul = std::memchr(start, '\0', piece.length);
+  const std::size_t length = nul == nullptr
+                                 ? piece.length
+                                 : static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  line = std::span<char>(start, length);
+  return true;
+}
+
+}  // namespace pellwick
