@@ -300,11 +300,11 @@ TEST(hostile_input, a_take_too_large_for_memory_fails_with_a_message) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    // Allow the process what it has now plus 40 MB: reading the motion
-    // needs more.
+    // Allow the process what it has now plus 16 MB: the frame tables of
+    // this motion alone need about 36 MB.
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t bytes = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (40 << 20);
+    const rlim_t bytes = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (16 << 20);
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
     std::string message;
