@@ -53,9 +53,17 @@ JointLanes::JointLanes(const Bone& bone)
   }
 }
 
-[[gnu::target_clones("avx2", "default")]] void JointLanes::Convert(int first, int count,
-                                                                   double* out,
-                                                                   std::size_t stride) const {
+// GCC builds the loops twice, for AVX2 (four lanes per instruction) and for
+// the baseline, and picks one when the program starts; the results are the
+// same either way. (Clang 14 cannot link such clones of a member function.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define PELLWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define PELLWICK_VECTOR_CLONES
+#endif
+
+PELLWICK_VECTOR_CLONES void JointLanes::Convert(int first, int count, double* out,
+                                                std::size_t stride) const {
   const int n = count < kLanes ? count : kLanes;
   const std::size_t width = static_cast<std::size_t>(bone_->frames.Width());
   const double* records = bone_->frames.Record(first).data();
