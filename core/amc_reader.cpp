@@ -290,11 +290,13 @@ void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBy
   std::vector<FrameTable*> tables;
   if (root != nullptr) tables.push_back(&root->frames);
   for (auto& [name, bone] : bones) tables.push_back(&bone->frames);
-  std::size_t values = 0;
-  for (const FrameTable* table : tables)
-    values += records * static_cast<std::size_t>(table->Width());
-  // All tables in one block, which takes large pages (one allocation per
-  // table would fault page by page), when the motion can fill it: a value
+  std::size_t frameValues = 0;
+  for (const FrameTable* table : tables) frameValues += static_cast<std::size_t>(table->Width());
+  const std::size_t values = records * frameValues;
+  // All tables in one block laid out frame by frame, which takes large
+  // pages (one allocation per table would fault page by page) and is
+  // filled front to back, so that the margin at its end is never touched,
+  // when the motion can fill it: a value
   // takes at least two characters of text ("0 ") and eight bytes in a
   // table, so real tables need at most four times the motion's bytes, and a
   // little more with the margin. A first block of a few characters can
@@ -309,8 +311,8 @@ void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBy
   AdviseLargePages(block.get(), values * sizeof(double));
   double* slice = block.get();
   for (FrameTable* table : tables) {
-    table->MoveInto(block, slice, records);
-    slice += records * static_cast<std::size_t>(table->Width());
+    table->MoveInto(block, slice, records, frameValues);
+    slice += table->Width();
   }
 }
 

@@ -1,10 +1,14 @@
 // FrameTable: one bone's motion values, one record per frame.
 //
-// Records are stored back to back in one array (record i occupies
-// [i * width, (i + 1) * width)), so a long motion costs no allocation per
-// frame. Every record has exactly `width` values: the bone's dofCount, in
-// the order of its dofs. A bone without degrees of freedom has width 0 and
-// still counts its (empty) records.
+// Every record has exactly `width` values: the bone's dofCount, in the
+// order of its dofs. Record i starts `Stride()` values after record i - 1,
+// so a long motion costs no allocation per frame. A table alone keeps its
+// records back to back (the stride is the width). Tables may instead share
+// one block laid out frame by frame (MoveInto): the records of all bones
+// for one frame side by side, the stride then being the values of a whole
+// frame. The reader then fills the block front to back, and the converter
+// finds the values of a run of frames close together. A bone without
+// degrees of freedom has width 0 and still counts its (empty) records.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +26,14 @@ class FrameTable {
   FrameTable(const FrameTable&) = delete;
   FrameTable& operator=(const FrameTable&) = delete;
 
-  void SetWidth(int width) { width_ = static_cast<std::size_t>(width); }
+  void SetWidth(int width) {
+    width_ = static_cast<std::size_t>(width);
+    stride_ = width_;
+  }
   int Width() const { return static_cast<int>(width_); }
   int Count() const { return count_; }
+  // Values from the start of one record to the start of the next.
+  std::size_t Stride() const { return stride_; }
 
   // Appends one record; values must hold exactly Width() numbers.
   void Append(std::span<const double> values) {
@@ -36,58 +45,73 @@ class FrameTable {
   // (until then they are unset); returns its first value. Valid until the
   // table changes again.
   double* AddRecord() {
-    if (capacity_ - size_ < width_) Grow(size_ + width_);
-    double* const record = values_ + size_;
-    size_ += width_;
+    if (static_cast<std::size_t>(count_) >= room_ && width_ != 0) Grow(room_ + 1);
+    double* const record = values_ + static_cast<std::size_t>(count_) * stride_;
     ++count_;
     return record;
   }
 
   // Removes the last record (the one AddRecord gave, before it is kept).
-  void RemoveLastRecord() {
-    size_ -= width_;
-    --count_;
-  }
+  void RemoveLastRecord() { --count_; }
 
   std::span<const double> Record(int i) const {
-    return {values_ + static_cast<std::size_t>(i) * width_, width_};
+    return {values_ + static_cast<std::size_t>(i) * stride_, width_};
   }
 
   void Reserve(std::size_t records) {
-    if (records * width_ <= capacity_) return;
-    Grow(records * width_);
-    AdviseLargePages(values_, capacity_ * sizeof(double));
+    if (records <= room_ || width_ == 0) return;
+    Grow(records);
+    AdviseLargePages(values_, room_ * width_ * sizeof(double));
   }
 
-  // Moves the values to room for `records` records at slice, a part of
-  // block that the table then shares. One block for many tables is one
-  // large allocation, which takes large pages, where many small ones would
-  // each fault page by page. Does nothing when the table has that room.
-  void MoveInto(const std::shared_ptr<double[]>& block, double* slice, std::size_t records) {
-    if (records * width_ <= capacity_) return;
-    if (size_ != 0) std::memcpy(slice, values_, size_ * sizeof(double));
+  // Moves the records to room for `records` records in block: record i at
+  // slice + i * stride (stride at least Width()), the values in between
+  // belonging to other tables. One block for many tables is one large
+  // allocation, which takes large pages, where many small ones would each
+  // fault page by page. Does nothing when the table has that room.
+  void MoveInto(const std::shared_ptr<double[]>& block, double* slice, std::size_t records,
+                std::size_t stride) {
+    if (records <= room_ || width_ == 0) return;
+    CopyRecords(slice, stride);
     storage_ = block;
     values_ = slice;
-    capacity_ = records * width_;
+    stride_ = stride;
+    room_ = records;
   }
 
  private:
-  // Moves the values to an array of at least `values` values, twice the
-  // current one at least, so that appending costs amortised constant time.
-  void Grow(std::size_t values) {
-    const std::size_t capacity = values > 2 * capacity_ ? values : 2 * capacity_;
-    std::shared_ptr<double[]> larger(new double[capacity]);
-    if (size_ != 0) std::memcpy(larger.get(), values_, size_ * sizeof(double));
+  // Copies the records to `to`, one every `stride` values.
+  void CopyRecords(double* to, std::size_t stride) const {
+    if (count_ == 0) return;
+    if (stride == stride_) {
+      std::memcpy(to, values_,
+                  (static_cast<std::size_t>(count_ - 1) * stride_ + width_) * sizeof(double));
+      return;
+    }
+    for (int i = 0; i < count_; ++i) {
+      std::memcpy(to + static_cast<std::size_t>(i) * stride,
+                  values_ + static_cast<std::size_t>(i) * stride_, width_ * sizeof(double));
+    }
+  }
+
+  // Moves the records to an array of its own with room for `records` records
+  // at least, twice the current room at least, so that appending costs
+  // amortised constant time.
+  void Grow(std::size_t records) {
+    const std::size_t room = records > 2 * room_ ? records : 2 * room_;
+    std::shared_ptr<double[]> larger(new double[room * width_]);
+    CopyRecords(larger.get(), width_);
     storage_ = std::move(larger);
     values_ = storage_.get();
-    capacity_ = capacity;
+    stride_ = width_;
+    room_ = room;
   }
 
   std::shared_ptr<double[]> storage_;  // owns values_, alone or with other tables
   double* values_ = nullptr;
-  std::size_t size_ = 0;      // values in use
-  std::size_t capacity_ = 0;  // values the room at values_ holds
   std::size_t width_ = 0;
+  std::size_t stride_ = 0;
+  std::size_t room_ = 0;  // records the room at values_ holds
   int count_ = 0;
 };
 

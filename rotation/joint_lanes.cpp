@@ -65,7 +65,7 @@ JointLanes::JointLanes(const Bone& bone)
 PELLWICK_VECTOR_CLONES void JointLanes::Convert(int first, int count, double* out,
                                                 std::size_t stride) const {
   const int n = count < kLanes ? count : kLanes;
-  const std::size_t width = static_cast<std::size_t>(bone_->frames.Width());
+  const std::size_t recordStride = bone_->frames.Stride();
   const double* records = bone_->frames.Record(first).data();
 
   BlockLanes l;
@@ -85,7 +85,7 @@ PELLWICK_VECTOR_CLONES void JointLanes::Convert(int first, int count, double* ou
     }
     const double* value = records + factor.channel;
     for (int f = 0; f < n; ++f) {
-      const double a = value[static_cast<std::size_t>(f) * width] * kDegreesToRadians;
+      const double a = value[static_cast<std::size_t>(f) * recordStride] * kDegreesToRadians;
       c[f] = std::cos(a);
       s[f] = std::sin(a);
     }

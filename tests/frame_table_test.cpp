@@ -16,8 +16,9 @@ std::vector<double> Values(const FrameTable& table) {
   return out;
 }
 
-// Two tables moved into one shared block keep their records, stay apart
-// while they fill their slices, and move out again when they outgrow them.
+// Two tables moved into one block laid out frame by frame keep their
+// records, stay apart while they fill it, and move out again, records
+// intact, when they outgrow it.
 TEST(frame_table, tables_sharing_a_block_keep_their_records) {
   auto first = std::make_unique<FrameTable>();
   auto second = std::make_unique<FrameTable>();
@@ -26,9 +27,11 @@ TEST(frame_table, tables_sharing_a_block_keep_their_records) {
   first->Append(std::vector<double>{1, 2, 3});
   second->Append(std::vector<double>{9});
   {
-    const std::shared_ptr<double[]> block(new double[3 * 4 + 1 * 4]);
-    first->MoveInto(block, block.get(), 4);
-    second->MoveInto(block, block.get() + 3 * 4, 4);
+    const std::shared_ptr<double[]> block(new double[(3 + 1) * 4]);
+    first->MoveInto(block, block.get(), 4, 4);
+    second->MoveInto(block, block.get() + 3, 4, 4);
+    EXPECT_EQ(first->Stride(), 4u);
+    EXPECT_EQ(second->Record(0).data(), block.get() + 3);
   }
   std::vector<double> expectFirst = {1, 2, 3};
   std::vector<double> expectSecond = {9};
@@ -42,6 +45,7 @@ TEST(frame_table, tables_sharing_a_block_keep_their_records) {
     expectSecond.push_back(100.0 + i);
   }
   EXPECT_EQ(Values(*second), expectSecond);
+  EXPECT_EQ(second->Stride(), 1u);  // grown out of the block into its own array
   // The block outlives a table that shared it.
   second.reset();
   EXPECT_EQ(Values(*first), expectFirst);
@@ -52,7 +56,7 @@ TEST(frame_table, tables_sharing_a_block_keep_their_records) {
   // Room it already has is kept: no move.
   const double* before = first->Record(0).data();
   const std::shared_ptr<double[]> other(new double[3]);
-  first->MoveInto(other, other.get(), 1);
+  first->MoveInto(other, other.get(), 1, 3);
   EXPECT_EQ(first->Record(0).data(), before);
 }
 
