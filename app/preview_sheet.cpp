@@ -130,22 +130,6 @@ void DrawCell(QPainter& painter, const Take& take, const Frame& frame, int colum
 
 }  // namespace
 
-std::vector<int> EvenlySpacedFrames(int frameCount, int count) {
-  std::vector<int> frames;
-  if (frameCount <= 0 || count <= 0) return frames;
-  if (frameCount <= count) {
-    for (int i = 0; i < frameCount; ++i) frames.push_back(i);
-    return frames;
-  }
-  if (count == 1) return {0};
-  for (int i = 0; i < count; ++i) {
-    // Rounded to the nearest frame, in integers so that the ends are exact.
-    const long long spread = static_cast<long long>(i) * (frameCount - 1);
-    frames.push_back(static_cast<int>((2 * spread + (count - 1)) / (2LL * (count - 1))));
-  }
-  return frames;
-}
-
 bool WriteSheet(const Take& take, const std::string& path, std::string& error) {
   for (const Frame& frame : take.frames) {
     if (frame.points.size() != take.parents.size()) {

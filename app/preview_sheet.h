@@ -46,7 +46,21 @@ struct Take {
 // The 0-based indices of `count` frames evenly spread over frameCount
 // frames, the first and the last included; every frame when there are no
 // more than count.
-std::vector<int> EvenlySpacedFrames(int frameCount, int count = kColumns);
+inline std::vector<int> EvenlySpacedFrames(int frameCount, int count = kColumns) {
+  std::vector<int> frames;
+  if (frameCount <= 0 || count <= 0) return frames;
+  if (frameCount <= count) {
+    for (int i = 0; i < frameCount; ++i) frames.push_back(i);
+    return frames;
+  }
+  if (count == 1) return {0};
+  for (int i = 0; i < count; ++i) {
+    // Rounded to the nearest frame, in integers so that the ends are exact.
+    const long long spread = static_cast<long long>(i) * (frameCount - 1);
+    frames.push_back(static_cast<int>((2 * spread + (count - 1)) / (2LL * (count - 1))));
+  }
+  return frames;
+}
 
 // Draws take on a kSheetWidth x kSheetHeight image and writes it as PNG to
 // path. Never replaces an existing file. False with error set when the take

@@ -27,9 +27,10 @@ void PrintLine(const std::string& line) {
 
 int RunSingle(const Options& options) {
   const bool preview = !options.previewPath.empty();
-  if (preview && !PreviewAvailable()) {
-    std::fputs("pellwick-convert: --preview is not available: this build has no Qt to draw it\n",
-               stderr);
+  std::string previewProblem;
+  if (preview && !PreviewAvailable(previewProblem)) {
+    std::fprintf(stderr, "pellwick-convert: --preview is not available: %s\n",
+                 previewProblem.c_str());
     return kExitUsage;
   }
   // The preview, like the BVH file, never replaces anything; decline before

@@ -6,12 +6,68 @@
 #ifdef PELLWICK_HAVE_PREVIEW
 #include "app/preview_sheet.h"
 #endif
+#if defined(PELLWICK_HAVE_PREVIEW) && !defined(PELLWICK_PREVIEW_LINKED)
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
 
 namespace pellwick::cli {
 
 #ifdef PELLWICK_HAVE_PREVIEW
 
-bool PreviewAvailable() { return true; }
+namespace {
+
+using WriteSheetFunction = bool (*)(const preview::Take&, const std::string&, std::string&);
+
+#ifdef PELLWICK_PREVIEW_LINKED
+
+WriteSheetFunction SheetWriter(std::string&) { return preview::WriteSheet; }
+
+#else
+
+// The folder of the running executable, with its final "/".
+std::string ExecutableFolder() {
+  std::string path(4096, '\0');
+  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return "";
+  path.resize(static_cast<std::size_t>(length));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+// The painter of the preview module, opened once: from the executable's
+// folder (the build tree), else from the library folder it is installed
+// in. Only these two fixed places are tried, never a search path.
+WriteSheetFunction SheetWriter(std::string& problem) {
+  static WriteSheetFunction writer = nullptr;
+  static std::string failure;
+  if (writer != nullptr || !failure.empty()) {
+    problem = failure;
+    return writer;
+  }
+  const std::string folder = ExecutableFolder();
+  for (const char* name : {PELLWICK_PREVIEW_MODULE, PELLWICK_PREVIEW_MODULE_INSTALLED}) {
+    const std::string path = folder + name;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      if (failure.empty())
+        failure = std::string("cannot load the preview painter (") + dlerror() + ")";
+      continue;
+    }
+    // The module stays loaded for the rest of the process.
+    writer = reinterpret_cast<WriteSheetFunction>(dlsym(module, "pellwick_preview_write_sheet"));
+    if (writer != nullptr) break;
+    failure = path + " has no preview painter";
+  }
+  if (writer != nullptr) failure.clear();
+  problem = failure;
+  return writer;
+}
+
+#endif
+
+}  // namespace
+
+bool PreviewAvailable(std::string& problem) { return SheetWriter(problem) != nullptr; }
 
 bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::string& problem) {
   BvhDocument bvh;
@@ -41,12 +97,16 @@ bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::s
     }
     take.frames.push_back(std::move(frame));
   }
-  return preview::WriteSheet(take, pngPath, problem);
+  const WriteSheetFunction writeSheet = SheetWriter(problem);
+  return writeSheet != nullptr && writeSheet(take, pngPath, problem);
 }
 
 #else
 
-bool PreviewAvailable() { return false; }
+bool PreviewAvailable(std::string& problem) {
+  problem = "this build has no Qt to draw it";
+  return false;
+}
 
 bool WritePreview(const std::string&, const std::string&, std::string& problem) {
   problem = "this pellwick-convert was built without Qt, which draws previews";

@@ -5,8 +5,9 @@
 
 namespace pellwick::cli {
 
-// True when this build can draw previews (it was built with Qt).
-bool PreviewAvailable();
+// True when this build can draw previews: it was built with Qt and the
+// painter can be loaded. Otherwise false, with the reason in problem.
+bool PreviewAvailable(std::string& problem);
 
 // Reads the BVH file back and draws its joints at eight evenly spaced
 // frames into a new PNG file at pngPath. False with the reason in problem

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "check_fixtures.h"
-#include "cli/preview.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -176,7 +175,9 @@ TEST_F(OptionsProcess, batch_check_prints_a_line_per_set_before_the_summary) {
 }
 
 TEST_F(OptionsProcess, preview_draws_a_sheet_and_never_replaces_a_file) {
-  if (!cli::PreviewAvailable()) GTEST_SKIP() << "built without Qt";
+#ifndef PELLWICK_TEST_PREVIEW
+  GTEST_SKIP() << "built without Qt";
+#endif
   const ProcessResult drawn = Run({"--preview", "take.png", "take.asf", "take.amc", "out.bvh"});
   ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
   EXPECT_EQ(drawn.err, "");

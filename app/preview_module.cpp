@@ -1,0 +1,11 @@
+// The preview painter as a loadable module: pellwick-convert opens it only
+// when a preview is asked for, so that converting never loads Qt (which
+// would add its start-up time and memory to every conversion).
+#include <string>
+
+#include "app/preview_sheet.h"
+
+extern "C" __attribute__((visibility("default"))) bool pellwick_preview_write_sheet(
+    const pellwick::preview::Take& take, const std::string& path, std::string& error) {
+  return pellwick::preview::WriteSheet(take, path, error);
+}
