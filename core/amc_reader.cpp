@@ -132,7 +132,17 @@ const char* ReadPlainNumber(const char* p, double& value) {
       laterFlags != 0 ? static_cast<unsigned>(std::countr_zero(laterFlags)) / 8
                       : 8 + static_cast<unsigned>(std::countr_zero(NonDigitFlags(high))) / 8;
   bool done = false;
-  if (wholeCount - 1 < 7) {
+  if (laterFlags != 0 && wholeCount != 0 && p[wholeCount] == '.') [[likely]] {
+    // The most common shape: digits, the point and more digits, all within
+    // the first word, so that the characters above the point move down
+    // into its place within that word alone.
+    const std::uint64_t above = ~std::uint64_t{0} << (8 * wholeCount);
+    const std::uint64_t joined = low ^ ((low ^ (low >> 8)) & above);
+    digits = DigitsValue(joined, end - 1);
+    fraction = end - 1 - wholeCount;
+    p += end;
+    done = true;
+  } else if (wholeCount - 1 < 7) {
     if (p[wholeCount] != '.') {
       digits = DigitsValue(low, wholeCount);
       p += wholeCount;
