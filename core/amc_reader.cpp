@@ -125,13 +125,24 @@ const char* ReadPlainNumber(const char* p, double& value) {
   const std::uint64_t low = DigitValues(LoadWord(p));
   const std::uint64_t high = DigitValues(LoadWord(p + 8));
   const std::uint64_t lowFlags = NonDigitFlags(low);
-  const std::uint64_t highFlags = NonDigitFlags(high);
   const unsigned wholeCount = static_cast<unsigned>(std::countr_zero(lowFlags)) / 8;
   const std::uint64_t laterFlags = lowFlags & (lowFlags - 1);
-  const unsigned end = laterFlags != 0 ? static_cast<unsigned>(std::countr_zero(laterFlags)) / 8
-                                       : 8 + static_cast<unsigned>(std::countr_zero(highFlags)) / 8;
+  // Most numbers end within the first word; only the others need the second.
+  const unsigned end =
+      laterFlags != 0 ? static_cast<unsigned>(std::countr_zero(laterFlags)) / 8
+                      : 8 + static_cast<unsigned>(std::countr_zero(NonDigitFlags(high))) / 8;
   bool done = false;
-  if (wholeCount - 1 < 7) {
+  if (laterFlags != 0 && wholeCount != 0 && p[wholeCount] == '.') [[likely]] {
+    // The most common shape: digits, the point and more digits, all within
+    // the first word, so that the characters above the point move down
+    // into its place within that word alone.
+    const std::uint64_t above = ~std::uint64_t{0} << (8 * wholeCount);
+    const std::uint64_t joined = low ^ ((low ^ (low >> 8)) & above);
+    digits = DigitsValue(joined, end - 1);
+    fraction = end - 1 - wholeCount;
+    p += end;
+    done = true;
+  } else if (wholeCount - 1 < 7) {
     if (p[wholeCount] != '.') {
       digits = DigitsValue(low, wholeCount);
       p += wholeCount;
@@ -371,7 +382,10 @@ bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
   return bone->AppendFrameValues(values);
 }
 
-std::size_t MocapModel::ReadPlainBoneLine(const char* text, std::size_t line) {
+// Inlined into ReadAmc, its only caller, which saves a call and the
+// set-up of its registers and constants for every line.
+[[gnu::always_inline]] inline std::size_t MocapModel::ReadPlainBoneLine(const char* text,
+                                                                        std::size_t line) {
   const char* p = text;
   Bone* bone = nullptr;
   // The name the same line of the last block had, if the text starts with

@@ -100,7 +100,12 @@ std::string RandomNumber(std::mt19937& random, bool edges) {
                                        "\xc3\xa9",
                                        "1\xc3\xa9",
                                        "-",
-                                       "."};
+                                       ".",
+                                       "1.2.3",
+                                       "12.\xc3\xa9",
+                                       "-1.5e3",
+                                       "123456.",
+                                       "1.234567"};
   if (edges && random() % 4 == 0) return kEdges[random() % std::size(kEdges)];
   std::string number = random() % 2 == 0 ? "-" : "";
   const int whole = static_cast<int>(random() % 10);
@@ -221,7 +226,9 @@ TEST(amc_plain_lines, numbers_are_the_general_parsers_values) {
       "4503599627370496.5", "9007199254740992", "9007199254740993", "0.0000000000000000001",
       "00000000000000000001.5", "1000000000000000000", "3.0000000000000004", "-99999999999999.99",
       // 20 digits, which wrap to small values in 64 bits.
-      "18446744073709551616", "1844674407370955161.7"};
+      "18446744073709551616", "1844674407370955161.7",
+      // The point and all digits within the first word, at its edges.
+      "0.5", "-9.", "1.23456", "-123456.", "12345.6", "1.234567", "-123.4567", "0.000000"};
   TempDir dir;
   const std::string asf = dir.Write("small.asf", test::kSmallAsf);
   for (const char* number : numbers) {
