@@ -28,7 +28,10 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace pellwick {
 
@@ -57,31 +60,36 @@ inline std::uint32_t FourDigits(std::uint32_t n) {
 // WriteFixed with four decimals for values that round to below 10^4 in
 // magnitude; nullptr (and nothing written) for any other value.
 //
-// value = significand * 2^(biased - 1075), so value * 10^4 = significand *
-// 625 * 2^-shift with shift = 1071 - biased: the units of the last decimal
-// are that product shifted right, rounded to nearest with ties to even.
+// The units of the last decimal come from the double product |value| *
+// 10^4, rounded to an integer by adding and subtracting 2^52. Below 10^8 the
+// product is within 2^-26 of the exact one, so the integer it rounds to is
+// the exactly rounded number of units whenever the product lies less than
+// 0.49 from it; the rest (true ties and their near neighbours, which need
+// the exact product to be decided) goes to the general path, as do values
+// beyond, infinities and NaN (whose units or distance fail the checks).
+// The margin also covers a rounding mode other than to nearest, in which
+// the product is within 2^-25 and the sum may round the other way.
 // Nothing branches on the data but the rare cases (the sign, the rounding
 // and the length of motion values are random): the integer part is written
 // zero-padded to four digits and shifted by the number of leading zeros,
 // which comes from comparisons of the units alone, so that where the next
 // number goes does not wait for the digits.
 inline char* WriteFourDecimals(char* out, double value) {
-  if constexpr (std::endian::native != std::endian::little) return nullptr;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int shift = 1071 - static_cast<int>((bits >> 52) & 0x7ff);
-  if (shift <= 0) return nullptr;  // 2^48 and beyond, infinities, NaN
-  std::uint32_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
-  if (shift < 64) {
-    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
-    const std::uint64_t significand = (bits & (kHiddenBit - 1)) | kHiddenBit;
-    const std::uint64_t scaled = significand * 625;  // below 2^63
-    // Adding half a unit less one rounds to nearest with ties down; adding
-    // the lowest bit of the truncated result as well sends ties to even.
-    const std::uint64_t odd = (scaled >> shift) & 1;
-    const std::uint64_t rounded = (scaled + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
-    if (rounded >= 100000000) return nullptr;
-    units = static_cast<std::uint32_t>(rounded);
+  // Doubles as IEEE binary64 evaluated in that precision, so that the
+  // addition of 2^52 rounds to an integer.
+  if constexpr (std::endian::native != std::endian::little ||
+                !std::numeric_limits<double>::is_iec559 || FLT_EVAL_METHOD != 0) {
+    return nullptr;
   }
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  constexpr double kTwo52 = 0x1p52;
+  const double scaled = std::fabs(value) * 10000.0;
+  const double shifted = scaled + kTwo52;  // below 2^52: scaled rounded, in the low bits
+  const std::uint64_t rounded =
+      std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kTwo52);
+  const double distance = scaled - (shifted - kTwo52);  // exact
+  if (!(rounded < 100000000 && std::fabs(distance) < 0.49)) return nullptr;
+  const auto units = static_cast<std::uint32_t>(rounded);
   *out = '-';
   out += bits >> 63;
   const std::uint32_t integer = units / 10000;
