@@ -61,14 +61,15 @@ inline std::uint32_t FourDigits(std::uint32_t n) {
 // magnitude; nullptr (and nothing written) for any other value.
 //
 // The units of the last decimal come from the double product |value| *
-// 10^4, rounded to an integer by adding and subtracting 2^52. Below 10^8 the
-// product is within 2^-26 of the exact one, so the integer it rounds to is
-// the exactly rounded number of units whenever the product lies less than
-// 0.49 from it; the rest (true ties and their near neighbours, which need
-// the exact product to be decided) goes to the general path, as do values
-// beyond, infinities and NaN (whose units or distance fail the checks).
-// The margin also covers a rounding mode other than to nearest, in which
-// the product is within 2^-25 and the sum may round the other way.
+// 10^4, rounded to an integer by adding and subtracting 2^52. Below 2^52
+// every half unit is a double, and rounding is monotonic, so the rounded
+// product lies on the same side of each half unit as the exact one or on
+// that half unit: whenever it lies less than half a unit from the integer
+// it rounds to, the exact product does too, and that integer is the exactly
+// rounded number of units (in any rounding mode). A product that lands on
+// a half unit (true ties and values next to them, which need the exact
+// product to be decided) goes to the general path, as do larger values,
+// infinities and NaN, whose units or distance fail the checks.
 // Nothing branches on the data but the rare cases (the sign, the rounding
 // and the length of motion values are random): the integer part is written
 // zero-padded to four digits and shifted by the number of leading zeros,
@@ -87,8 +88,8 @@ inline char* WriteFourDecimals(char* out, double value) {
   const double shifted = scaled + kTwo52;  // below 2^52: scaled rounded, in the low bits
   const std::uint64_t rounded =
       std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kTwo52);
-  const double distance = scaled - (shifted - kTwo52);  // exact
-  if (!(rounded < 100000000 && std::fabs(distance) < 0.49)) return nullptr;
+  const double distance = scaled - (shifted - kTwo52);  // exact below half a unit
+  if (!(rounded < 100000000 && std::fabs(distance) < 0.5)) return nullptr;
   const auto units = static_cast<std::uint32_t>(rounded);
   *out = '-';
   out += bits >> 63;

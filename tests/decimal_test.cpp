@@ -198,12 +198,11 @@ TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
   }
 }
 
-// The fast path rounds a double product and keeps it only when it lies
-// clearly away from a half unit; values around ties and around that margin
-// (a distance of 0.49 units), each with its neighbours a few steps of the
-// double either side, over units of every size, must still give exactly
-// the characters of to_chars.
-TEST(write_fixed, four_decimal_values_near_ties_and_the_rounding_margin_match_to_chars) {
+// The fast path rounds a double product and keeps it unless it lands on a
+// half unit; values around ties and a little away from them, each with its
+// neighbours a few steps of the double either side, over units of every
+// size, must still give exactly the characters of to_chars.
+TEST(write_fixed, four_decimal_values_near_ties_match_to_chars) {
   std::mt19937_64 random(2024);
   std::vector<std::int64_t> units = {0,       1,        2,        9,       10,     99,
                                      9999,    10000,    99999,    100000,  999999, 1000000,
@@ -212,7 +211,7 @@ TEST(write_fixed, four_decimal_values_near_ties_and_the_rounding_margin_match_to
   for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 2000000));
   int mismatches = 0;
   for (const std::int64_t u : units) {
-    for (const double offset : {0.5, 0.49, 0.51, -0.49}) {
+    for (const double offset : {0.5, 0.5 - 0x1p-20, 0.5 + 0x1p-20, -0.5 + 0x1p-20}) {
       const double centre = (static_cast<double>(u) + offset) / 10000.0;
       for (const double sign : {1.0, -1.0}) {
         double value = sign * centre;
