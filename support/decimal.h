@@ -57,6 +57,21 @@ inline std::uint32_t FourDigits(std::uint32_t n) {
   return digits;
 }
 
+// Writes units / 10^4 (units below 10^8) with four decimals, after a minus
+// sign when negative is 1.
+inline char* WriteUnitsFourDecimals(char* out, std::uint32_t units, std::uint64_t negative) {
+  *out = '-';
+  out += negative;
+  const std::uint32_t integer = units / 10000;
+  const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
+  const std::uint32_t head = FourDigits(integer) >> (8 * (4 - digits));
+  std::memcpy(out, &head, 4);  // the integer digits, then what the point overwrites
+  out += digits;
+  const std::uint64_t tail = '.' | std::uint64_t{FourDigits(units - integer * 10000)} << 8;
+  std::memcpy(out, &tail, 8);  // the point, the four decimals and three NULs
+  return out + 5;
+}
+
 // WriteFixed with four decimals for values that round to below 10^4 in
 // magnitude; nullptr (and nothing written) for any other value.
 //
@@ -91,16 +106,7 @@ inline char* WriteFourDecimals(char* out, double value) {
   const double distance = scaled - (shifted - kTwo52);  // exact below half a unit
   if (!(rounded < 100000000 && std::fabs(distance) < 0.5)) return nullptr;
   const auto units = static_cast<std::uint32_t>(rounded);
-  *out = '-';
-  out += bits >> 63;
-  const std::uint32_t integer = units / 10000;
-  const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
-  const std::uint32_t head = FourDigits(integer) >> (8 * (4 - digits));
-  std::memcpy(out, &head, 4);  // the integer digits, then what the point overwrites
-  out += digits;
-  const std::uint64_t tail = '.' | std::uint64_t{FourDigits(units - integer * 10000)} << 8;
-  std::memcpy(out, &tail, 8);  // the point, the four decimals and three NULs
-  return out + 5;
+  return WriteUnitsFourDecimals(out, units, bits >> 63);
 }
 
 }  // namespace decimal_detail
@@ -113,6 +119,69 @@ inline char* WriteFixed(char* out, double value, int decimals) {
     if (char* const end = decimal_detail::WriteFourDecimals(out, value)) return end;
   }
   return decimal_detail::WriteFixedGeneral(out, value, decimals);
+}
+
+// Writes values[0] to values[count - 1] with four decimals, each followed
+// by separator, exactly as WriteFixed and the separator one by one would;
+// returns the end. out must have room for count * (kMaxFixedChars + 1)
+// characters.
+//
+// The numbers go in groups of 16: first the rounded products of a whole
+// group and the checks of WriteFourDecimals, two numbers at a time in
+// vectors and without branches, then the digits of each. A group with a
+// number those checks refuse is written number by number by WriteFixed.
+inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::size_t count,
+                                        char separator) {
+  constexpr std::size_t kGroup = 16;
+  constexpr double kTwo52 = 0x1p52;
+  constexpr bool kFast = std::endian::native == std::endian::little &&
+                         std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0;
+  std::size_t at = 0;
+  if constexpr (kFast) {
+    for (; at + kGroup <= count; at += kGroup) {
+      const double* const group = values + at;
+      // Two numbers a vector (GCC and Clang vector extensions); a vector
+      // comparison gives -1 in each lane where it holds, 0 elsewhere.
+      typedef double Pair __attribute__((vector_size(16)));
+      typedef long long Mask __attribute__((vector_size(16)));
+      Pair shiftedPairs[kGroup / 2];
+      Mask taken = {-1, -1};
+      for (std::size_t i = 0; i < kGroup / 2; ++i) {
+        Pair value;
+        std::memcpy(&value, group + 2 * i, sizeof value);
+        const Pair scaled =
+            reinterpret_cast<Pair>(reinterpret_cast<Mask>(value) & 0x7fffffffffffffff) * 10000.0;
+        const Pair shifted = scaled + kTwo52;
+        const Pair distance = scaled - (shifted - kTwo52);
+        const Pair magnitude =
+            reinterpret_cast<Pair>(reinterpret_cast<Mask>(distance) & 0x7fffffffffffffff);
+        // The checks of WriteFourDecimals: a product below 99999999.5 less
+        // than half a unit from its integer leaves fewer than 10^8 units.
+        taken &= (scaled < 99999999.5) & (magnitude < 0.5);
+        shiftedPairs[i] = shifted;
+      }
+      double shifted[kGroup];
+      std::memcpy(shifted, shiftedPairs, sizeof shifted);
+      if ((taken[0] & taken[1]) != -1) {
+        for (std::size_t i = 0; i < kGroup; ++i) {
+          out = WriteFixed(out, group[i], 4);
+          *out++ = separator;
+        }
+        continue;
+      }
+      for (std::size_t i = 0; i < kGroup; ++i) {
+        const auto units = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted[i]));
+        out = decimal_detail::WriteUnitsFourDecimals(out, units,
+                                                     std::bit_cast<std::uint64_t>(group[i]) >> 63);
+        *out++ = separator;
+      }
+    }
+  }
+  for (; at < count; ++at) {
+    out = WriteFixed(out, values[at], 4);
+    *out++ = separator;
+  }
+  return out;
 }
 
 // Reads the number at first; first must point at a digit, or at a "."
