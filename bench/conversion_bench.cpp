@@ -202,11 +202,8 @@ void BM_FormatMotionLines(benchmark::State& state) {
   std::int64_t bytes = 0;
   for (auto _ : state) {
     for (std::size_t at = 0; at < values.size(); at += count) {
-      char* end = buffer.data();
-      for (std::size_t v = 0; v < count; ++v) {
-        end = pellwick::WriteFixed(end, values[at + v], 4);
-        *end++ = ' ';
-      }
+      char* end =
+          pellwick::WriteFourDecimalsSeparated(buffer.data(), values.data() + at, count, ' ');
       end[-1] = '\r';
       *end++ = '\n';
       bytes += end - buffer.data();

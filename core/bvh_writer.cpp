@@ -241,11 +241,8 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
       }
       // Each number followed by a space; the last space becomes the line end.
       char* const start = out.Room(lineBound);
-      char* end = start;
-      for (std::size_t v = 0; v < valueCount; ++v) {
-        end = WriteFixed(end, values[v], kMotionDecimals);
-        *end++ = ' ';
-      }
+      static_assert(kMotionDecimals == 4);
+      char* end = WriteFourDecimalsSeparated(start, values, valueCount, ' ');
       if (end != start) --end;
       *end++ = '\r';
       *end++ = '\n';

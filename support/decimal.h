@@ -28,7 +28,10 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace pellwick {
 
@@ -54,36 +57,11 @@ inline std::uint32_t FourDigits(std::uint32_t n) {
   return digits;
 }
 
-// WriteFixed with four decimals for values that round to below 10^4 in
-// magnitude; nullptr (and nothing written) for any other value.
-//
-// value = significand * 2^(biased - 1075), so value * 10^4 = significand *
-// 625 * 2^-shift with shift = 1071 - biased: the units of the last decimal
-// are that product shifted right, rounded to nearest with ties to even.
-// Nothing branches on the data but the rare cases (the sign, the rounding
-// and the length of motion values are random): the integer part is written
-// zero-padded to four digits and shifted by the number of leading zeros,
-// which comes from comparisons of the units alone, so that where the next
-// number goes does not wait for the digits.
-inline char* WriteFourDecimals(char* out, double value) {
-  if constexpr (std::endian::native != std::endian::little) return nullptr;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int shift = 1071 - static_cast<int>((bits >> 52) & 0x7ff);
-  if (shift <= 0) return nullptr;  // 2^48 and beyond, infinities, NaN
-  std::uint32_t units = 0;  // for shift >= 64 (below 2^-16, subnormals, zero): below half a unit
-  if (shift < 64) {
-    constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << 52;
-    const std::uint64_t significand = (bits & (kHiddenBit - 1)) | kHiddenBit;
-    const std::uint64_t scaled = significand * 625;  // below 2^63
-    // Adding half a unit less one rounds to nearest with ties down; adding
-    // the lowest bit of the truncated result as well sends ties to even.
-    const std::uint64_t odd = (scaled >> shift) & 1;
-    const std::uint64_t rounded = (scaled + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
-    if (rounded >= 100000000) return nullptr;
-    units = static_cast<std::uint32_t>(rounded);
-  }
+// Writes units / 10^4 (units below 10^8) with four decimals, after a minus
+// sign when negative is 1.
+inline char* WriteUnitsFourDecimals(char* out, std::uint32_t units, std::uint64_t negative) {
   *out = '-';
-  out += bits >> 63;
+  out += negative;
   const std::uint32_t integer = units / 10000;
   const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
   const std::uint32_t head = FourDigits(integer) >> (8 * (4 - digits));
@@ -92,6 +70,43 @@ inline char* WriteFourDecimals(char* out, double value) {
   const std::uint64_t tail = '.' | std::uint64_t{FourDigits(units - integer * 10000)} << 8;
   std::memcpy(out, &tail, 8);  // the point, the four decimals and three NULs
   return out + 5;
+}
+
+// WriteFixed with four decimals for values that round to below 10^4 in
+// magnitude; nullptr (and nothing written) for any other value.
+//
+// The units of the last decimal come from the double product |value| *
+// 10^4, rounded to an integer by adding and subtracting 2^52. Below 2^52
+// every half unit is a double, and rounding is monotonic, so the rounded
+// product lies on the same side of each half unit as the exact one or on
+// that half unit: whenever it lies less than half a unit from the integer
+// it rounds to, the exact product does too, and that integer is the exactly
+// rounded number of units (in any rounding mode). A product that lands on
+// a half unit (true ties and values next to them, which need the exact
+// product to be decided) goes to the general path, as do larger values,
+// infinities and NaN, whose units or distance fail the checks.
+// Nothing branches on the data but the rare cases (the sign, the rounding
+// and the length of motion values are random): the integer part is written
+// zero-padded to four digits and shifted by the number of leading zeros,
+// which comes from comparisons of the units alone, so that where the next
+// number goes does not wait for the digits.
+inline char* WriteFourDecimals(char* out, double value) {
+  // Doubles as IEEE binary64 evaluated in that precision, so that the
+  // addition of 2^52 rounds to an integer.
+  if constexpr (std::endian::native != std::endian::little ||
+                !std::numeric_limits<double>::is_iec559 || FLT_EVAL_METHOD != 0) {
+    return nullptr;
+  }
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  constexpr double kTwo52 = 0x1p52;
+  const double scaled = std::fabs(value) * 10000.0;
+  const double shifted = scaled + kTwo52;  // below 2^52: scaled rounded, in the low bits
+  const std::uint64_t rounded =
+      std::bit_cast<std::uint64_t>(shifted) - std::bit_cast<std::uint64_t>(kTwo52);
+  const double distance = scaled - (shifted - kTwo52);  // exact below half a unit
+  if (!(rounded < 100000000 && std::fabs(distance) < 0.5)) return nullptr;
+  const auto units = static_cast<std::uint32_t>(rounded);
+  return WriteUnitsFourDecimals(out, units, bits >> 63);
 }
 
 }  // namespace decimal_detail
@@ -104,6 +119,69 @@ inline char* WriteFixed(char* out, double value, int decimals) {
     if (char* const end = decimal_detail::WriteFourDecimals(out, value)) return end;
   }
   return decimal_detail::WriteFixedGeneral(out, value, decimals);
+}
+
+// Writes values[0] to values[count - 1] with four decimals, each followed
+// by separator, exactly as WriteFixed and the separator one by one would;
+// returns the end. out must have room for count * (kMaxFixedChars + 1)
+// characters.
+//
+// The numbers go in groups of 16: first the rounded products of a whole
+// group and the checks of WriteFourDecimals, two numbers at a time in
+// vectors and without branches, then the digits of each. A group with a
+// number those checks refuse is written number by number by WriteFixed.
+inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::size_t count,
+                                        char separator) {
+  constexpr std::size_t kGroup = 16;
+  constexpr double kTwo52 = 0x1p52;
+  constexpr bool kFast = std::endian::native == std::endian::little &&
+                         std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0;
+  std::size_t at = 0;
+  if constexpr (kFast) {
+    for (; at + kGroup <= count; at += kGroup) {
+      const double* const group = values + at;
+      // Two numbers a vector (GCC and Clang vector extensions); a vector
+      // comparison gives -1 in each lane where it holds, 0 elsewhere.
+      typedef double Pair __attribute__((vector_size(16)));
+      typedef long long Mask __attribute__((vector_size(16)));
+      Pair shiftedPairs[kGroup / 2];
+      Mask taken = {-1, -1};
+      for (std::size_t i = 0; i < kGroup / 2; ++i) {
+        Pair value;
+        std::memcpy(&value, group + 2 * i, sizeof value);
+        const Pair scaled =
+            reinterpret_cast<Pair>(reinterpret_cast<Mask>(value) & 0x7fffffffffffffff) * 10000.0;
+        const Pair shifted = scaled + kTwo52;
+        const Pair distance = scaled - (shifted - kTwo52);
+        const Pair magnitude =
+            reinterpret_cast<Pair>(reinterpret_cast<Mask>(distance) & 0x7fffffffffffffff);
+        // The checks of WriteFourDecimals: a product below 99999999.5 less
+        // than half a unit from its integer leaves fewer than 10^8 units.
+        taken &= (scaled < 99999999.5) & (magnitude < 0.5);
+        shiftedPairs[i] = shifted;
+      }
+      double shifted[kGroup];
+      std::memcpy(shifted, shiftedPairs, sizeof shifted);
+      if ((taken[0] & taken[1]) != -1) {
+        for (std::size_t i = 0; i < kGroup; ++i) {
+          out = WriteFixed(out, group[i], 4);
+          *out++ = separator;
+        }
+        continue;
+      }
+      for (std::size_t i = 0; i < kGroup; ++i) {
+        const auto units = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted[i]));
+        out = decimal_detail::WriteUnitsFourDecimals(out, units,
+                                                     std::bit_cast<std::uint64_t>(group[i]) >> 63);
+        *out++ = separator;
+      }
+    }
+  }
+  for (; at < count; ++at) {
+    out = WriteFixed(out, values[at], 4);
+    *out++ = separator;
+  }
+  return out;
 }
 
 // Reads the number at first; first must point at a digit, or at a "."

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -194,6 +196,65 @@ TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
     if (fast != reference) {
       ++mismatches;
       ADD_FAILURE() << std::hexfloat << value << ": " << fast << " instead of " << reference;
+    }
+  }
+}
+
+// The fast path rounds a double product and keeps it unless it lands on a
+// half unit; values around ties and a little away from them, each with its
+// neighbours a few steps of the double either side, over units of every
+// size, must still give exactly the characters of to_chars.
+TEST(write_fixed, four_decimal_values_near_ties_match_to_chars) {
+  std::mt19937_64 random(2024);
+  std::vector<std::int64_t> units = {0,       1,        2,        9,       10,     99,
+                                     9999,    10000,    99999,    100000,  999999, 1000000,
+                                     9999999, 10000000, 99999998, 99999999};
+  for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 100000000));
+  for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 2000000));
+  int mismatches = 0;
+  for (const std::int64_t u : units) {
+    for (const double offset : {0.5, 0.5 - 0x1p-20, 0.5 + 0x1p-20, -0.5 + 0x1p-20}) {
+      const double centre = (static_cast<double>(u) + offset) / 10000.0;
+      for (const double sign : {1.0, -1.0}) {
+        double value = sign * centre;
+        for (int i = 0; i < 4; ++i) value = std::nextafter(value, -HUGE_VAL * sign);
+        for (int i = 0; i < 9 && mismatches < 10;
+             ++i, value = std::nextafter(value, HUGE_VAL * sign)) {
+          const std::string fast = Fixed(value, 4);
+          const std::string reference = ToCharsFixed(value, 4);
+          if (fast != reference) {
+            ++mismatches;
+            ADD_FAILURE() << std::hexfloat << value << ": " << fast << " instead of " << reference;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Whole lines as the BVH writer writes them: every count around the group
+// size, with numbers the fast path does not take (ties, large values,
+// infinities, NaN, negative zero, subnormals) at every place of a group,
+// must give the characters of WriteFixed and the separator one by one.
+TEST(write_fixed, separated_four_decimal_lines_match_number_by_number) {
+  std::mt19937_64 random(99);
+  std::uniform_real_distribution<double> angle(-180.0, 180.0);
+  const double kOdd[] = {0.00005, -0.00015, 9999.99995, 10000.0,
+                         -1e300,  HUGE_VAL, -HUGE_VAL,  std::numeric_limits<double>::quiet_NaN(),
+                         -0.0,    5e-324,   12345.6789, 0x1p52};
+  for (std::size_t count : {0, 1, 2, 15, 16, 17, 31, 32, 33, 96}) {
+    for (std::size_t odd = 0; odd <= std::size(kOdd); ++odd) {
+      for (std::size_t place = 0; place < std::max<std::size_t>(count, 1); place += 5) {
+        std::vector<double> values(count);
+        for (double& value : values) value = angle(random);
+        if (odd < std::size(kOdd) && count > 0) values[place] = kOdd[odd];
+        std::string expected;
+        for (const double value : values) expected += Fixed(value, 4) + ' ';
+        std::vector<char> buffer(count * (kMaxFixedChars + 1) + 1);
+        char* const end = WriteFourDecimalsSeparated(buffer.data(), values.data(), count, ' ');
+        ASSERT_EQ(std::string(buffer.data(), end), expected)
+            << count << " numbers, odd value " << odd << " at " << place;
+      }
     }
   }
 }
