@@ -32,7 +32,6 @@
 #include <string_view>
 #include <vector>
 
-#include "support/memory_advice.h"
 
 namespace pellwick {
 
@@ -125,10 +124,6 @@ class TextBuilder {
   std::string& Buffer() { return text_; }
   void EndLine() { text_ += "\r\n"; }
   std::string_view Text() const { return text_; }
-  void Reserve(std::size_t bytes) {
-    text_.reserve(bytes);
-    AdviseLargePages(text_.data(), text_.capacity());
-  }
 
  private:
   std::string text_;
