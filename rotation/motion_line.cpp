@@ -56,26 +56,6 @@ MotionLineConverter::MotionLineConverter(const Bone& top) {
   });
 }
 
-void MotionLineConverter::Convert(int frame, double* out) const {
-  for (const Joint& joint : joints_) {
-    if (joint.root) {
-      // Translation in file order, then the rotations reversed, matching
-      // the root's channel line.
-      const auto r = joint.bone->frames.Record(frame);
-      for (const std::size_t i : kRootChannelOrder) *out++ = r[i];
-      continue;
-    }
-    if (joint.constant) {
-      out[0] = joint.angles[0];
-      out[1] = joint.angles[1];
-      out[2] = joint.angles[2];
-    } else {
-      ConvertJoint(*joint.bone, joint.bone->frames.Record(frame), out);
-    }
-    out += 3;
-  }
-}
-
 void MotionLineConverter::ConvertFrames(int first, int count, double* out) const {
   for (int done = 0; done < count; done += JointLanes::kLaneCount) {
     const int frame = first + done;

@@ -4,8 +4,9 @@
 // converter walks it once, in the same order (a bone before its children,
 // children in stored order), and keeps for each bone what the conversion of
 // a frame reads: its frame table, the axes of its channels, its axis frame.
-// Convert(frame, out) then writes exactly the numbers, bit for bit, that
-// ConvertFrame(frame, values) appends to an empty list.
+// ConvertFrames then writes for each frame exactly the numbers, bit for
+// bit, that ConvertFrame(frame, values) appends to an empty list, each joint
+// converted for a run of frames at once (JointLanes).
 //
 // It holds pointers into the bones: the model must outlive it and must not
 // change while it is used.
@@ -38,11 +39,11 @@ class MotionLineConverter {
   int FrameLimit() const { return frameLimit_; }
 
   // Writes the ValueCount() numbers of frame (below FrameLimit()) to out.
-  void Convert(int frame, double* out) const;
+  void Convert(int frame, double* out) const { ConvertFrames(frame, 1, out); }
 
   // Writes the numbers of `count` frames from `first` on (all below
   // FrameLimit()) to out, one motion line after the other:
-  // count * ValueCount() numbers, as Convert gives them frame by frame.
+  // count * ValueCount() numbers.
   void ConvertFrames(int first, int count, double* out) const;
 
  private:
