@@ -22,11 +22,11 @@
 #include "app/app_strings.h"
 #include "app/dialog_units.h"
 #include "app/status_field.h"
+#include "core/batch_lists.h"
 #include "core/batch_texts.h"
 #include "core/convert.h"
 #include "support/error_report.h"
 #include "support/status.h"
-#include "support/text_file.h"
 
 #ifdef Q_OS_WIN
 #define NOMINMAX
@@ -279,21 +279,19 @@ void MainDialog::OnConvert() {
 
 void MainDialog::BatchConvert() {
   ReadFields();
-  pellwick::TextLines asfList;
-  pellwick::TextLines amcList;
-  pellwick::TextLines bvhList;
-  pellwick::ReadTextLines(ToCorePath(asfPath), asfList);
-  pellwick::ReadTextLines(ToCorePath(amcPath), amcList);
-  pellwick::ReadTextLines(ToCorePath(bvhPath), bvhList);
-  const std::size_t count = std::min({asfList.size(), amcList.size(), bvhList.size()});
+  const pellwick::BatchLists lists =
+      pellwick::ReadBatchLists(ToCorePath(asfPath), ToCorePath(amcPath), ToCorePath(bvhPath));
+  const std::size_t count = lists.sets.size();
 
   QElapsedTimer clock;  // monotonic
   clock.start();
   long long converted = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    const pellwick::ListedSet& set = lists.sets[i];
     statusPrefix = pellwick::BatchSetPrefix(i + 1, count);
-    if (pellwick::ConvertFileSet(std::string(asfList[i]), std::string(amcList[i]),
-                                 std::string(bvhList[i]))) {
+    if (!set.unusable.empty()) {
+      pellwick::ReportUnusableSet(set);
+    } else if (pellwick::ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath)) {
       ++converted;
     }
   }

@@ -5,7 +5,7 @@
 
 #include "app/preview_sheet.h"
 
-extern "C" __attribute__((visibility("default"))) bool pellwick_preview_write_sheet(
-    const pellwick::preview::Take& take, const std::string& path, std::string& error) {
-  return pellwick::preview::WriteSheet(take, path, error);
+extern "C" __attribute__((visibility("default"))) bool pellwick_preview_draw_sheet(
+    const pellwick::preview::Take& take, std::string& png, std::string& error) {
+  return pellwick::preview::DrawSheet(take, png, error);
 }

@@ -1,7 +1,8 @@
 #include "app/preview_sheet.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -130,7 +131,7 @@ void DrawCell(QPainter& painter, const Take& take, const Frame& frame, int colum
 
 }  // namespace
 
-bool WriteSheet(const Take& take, const std::string& path, std::string& error) {
+bool DrawSheet(const Take& take, std::string& png, std::string& error) {
   for (const Frame& frame : take.frames) {
     if (frame.points.size() != take.parents.size()) {
       error = "frame " + std::to_string(frame.number) + " has " +
@@ -145,12 +146,6 @@ bool WriteSheet(const Take& take, const std::string& path, std::string& error) {
       return false;
     }
   }
-  const QString file = QString::fromStdString(path);
-  if (QFileInfo::exists(file)) {
-    error = path + " already exists; the preview was not written";
-    return false;
-  }
-
   EnsureGuiApplication();
   QImage image(kSheetWidth, kSheetHeight, QImage::Format_RGB32);
   image.fill(QColor::fromRgb(kBackground));
@@ -172,10 +167,13 @@ bool WriteSheet(const Take& take, const std::string& path, std::string& error) {
       }
     }
   }
-  if (!image.save(file, "PNG")) {
-    error = "cannot write " + path;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    error = "the picture could not be encoded as PNG";
     return false;
   }
+  png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return true;
 }
 

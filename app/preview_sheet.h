@@ -62,10 +62,11 @@ inline std::vector<int> EvenlySpacedFrames(int frameCount, int count = kColumns)
   return frames;
 }
 
-// Draws take on a kSheetWidth x kSheetHeight image and writes it as PNG to
-// path. Never replaces an existing file. False with error set when the take
-// is inconsistent (a point count that differs from parents, a parent index
-// out of range) or the file cannot be written.
-bool WriteSheet(const Take& take, const std::string& path, std::string& error);
+// Draws take on a kSheetWidth x kSheetHeight image and sets png to the bytes
+// of its PNG file; writing them is the caller's (as a new file, like the BVH
+// file). False with error set when the take is inconsistent (a point count
+// that differs from parents, a parent index out of range) or the image
+// cannot be encoded.
+bool DrawSheet(const Take& take, std::string& png, std::string& error);
 
 }  // namespace pellwick::preview

@@ -4,12 +4,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "cli/set_order.h"
+#include "core/batch_lists.h"
 #include "core/batch_texts.h"
 #include "support/error_report.h"
-#include "support/text_file.h"
 
 namespace pellwick::cli {
 namespace {
@@ -124,9 +125,17 @@ BatchTally RunSequential(const std::vector<FileSet>& sets, ProgressLine& progres
 BatchTally RunParallel(const std::vector<FileSet>& sets, unsigned workers, ProgressLine& progress,
                        const SetOptions& options, std::vector<CheckOutcome>& checks) {
   SetScheduler scheduler(sets, progress, options, checks);
+  // The calling thread is one of the workers. A thread that cannot be made
+  // (a limit on processes or address space) leaves the batch to those that
+  // could: the calling thread can always work.
   std::vector<std::jthread> threads;
-  threads.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) threads.emplace_back([&scheduler] { scheduler.Work(); });
+  threads.reserve(workers - 1);
+  try {
+    while (threads.size() + 1 < workers) threads.emplace_back([&scheduler] { scheduler.Work(); });
+  } catch (const std::system_error&) {
+    progress.PrintAbove(ThreadShortfallMessage(threads.size() + 1, workers));
+  }
+  scheduler.Work();
   threads.clear();  // joins
   return scheduler.tally();
 }
@@ -136,25 +145,13 @@ BatchTally RunParallel(const std::vector<FileSet>& sets, unsigned workers, Progr
 FileSetList ReadFileSets(const std::string& asfList, const std::string& amcList,
                          const std::string& bvhList) {
   FileSetList result;
-  int reported = 0;
-  ScopedMessageSink sink([&](const std::string& text) {
-    result.messages += text;
-    ++reported;
-  });
-  TextLines asf;
-  TextLines amc;
-  TextLines bvh;
-  // In this order, each read even when an earlier one failed, so that every
-  // missing list is named.
-  ReadTextLines(asfList, asf);
-  ReadTextLines(amcList, amc);
-  ReadTextLines(bvhList, bvh);
-  result.allListsRead = reported == 0;
-
-  const std::size_t n = std::min({asf.size(), amc.size(), bvh.size()});
-  result.sets.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    result.sets.push_back({std::string(asf[i]), std::string(amc[i]), std::string(bvh[i])});
+  ScopedMessageSink sink([&](const std::string& text) { result.messages += text; });
+  BatchLists lists = ReadBatchLists(asfList, amcList, bvhList);
+  result.allListsRead = lists.allRead;
+  result.sets.reserve(lists.sets.size());
+  for (ListedSet& set : lists.sets) {
+    result.sets.push_back({std::move(set.asfPath), std::move(set.amcPath), std::move(set.bvhPath),
+                           std::move(set.unusable)});
   }
   return result;
 }
@@ -180,6 +177,12 @@ BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, Progress
 
 std::string FormatSummary(const BatchTally& tally) {
   return BatchSummary(tally.converted, tally.total, tally.seconds);
+}
+
+std::string ThreadShortfallMessage(std::size_t started, std::size_t wanted) {
+  return "pellwick-convert: only " + std::to_string(started) + " of " + std::to_string(wanted) +
+         " worker threads could be started; the batch goes on with " + std::to_string(started) +
+         ".\n";
 }
 
 std::string SetPrefix(std::size_t i, std::size_t n) { return BatchSetPrefix(i, n); }

@@ -16,11 +16,8 @@ struct FileSetList {
   bool allListsRead = true;  // false when any list file could not be read
 };
 
-// Reads the three lists with ReadTextLines, in the order ASF, AMC, BVH; a
-// list that cannot be read reports error 7 with its path and counts 0 lines,
-// and the others are read all the same. The n-th lines form the n-th set, up
-// to the shortest list; each line is a path exactly as written (relative
-// paths are taken from the current directory, not the list's folder).
+// Reads the three lists by the rules of core/batch_lists.h; the messages of
+// lists that cannot be read are collected in the result.
 FileSetList ReadFileSets(const std::string& asfList, const std::string& amcList,
                          const std::string& bvhList);
 
@@ -33,7 +30,8 @@ struct BatchTally {
 };
 
 // Converts every set, on `jobs` workers (1: one after the other on the
-// calling thread). Outputs and counts equal those of a sequential run (see
+// calling thread; otherwise the calling thread is one of them, and when
+// fewer threads can be made the batch goes on with those, saying so once). Outputs and counts equal those of a sequential run (see
 // set_order.h). Each set's messages are written as one block when the set
 // ends, in set order; status texts go to progress with "file i/n " in front.
 BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, ProgressLine& progress);
@@ -46,6 +44,9 @@ BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, Progress
 // "C/N converted using S seconds" with three decimals, independent of the
 // locale; no line end.
 std::string FormatSummary(const BatchTally& tally);
+
+// The line said once when only `started` of `wanted` workers could be made.
+std::string ThreadShortfallMessage(std::size_t started, std::size_t wanted);
 
 // "file i/n " for the set number i (from 1) of n.
 std::string SetPrefix(std::size_t i, std::size_t n);

@@ -33,6 +33,10 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
   std::optional<ScopedStatusSink> statusSink;
   if (status) statusSink.emplace(std::move(status));
   try {
+    if (!set.unusable.empty()) {
+      ReportError(kFormatError, set.unusable, nullptr, 0);
+      return SetResult::kFailed;
+    }
     // ConvertFileSet makes the same test, but its false result cannot tell
     // a declined set from a failed one.
     if (FileExists(set.bvhPath)) {

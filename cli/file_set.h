@@ -12,6 +12,9 @@ struct FileSet {
   std::string asfPath;
   std::string amcPath;
   std::string bvhPath;
+  // Why a set from a list cannot be converted (a line too long to be a
+  // path), or empty; see core/batch_lists.h.
+  std::string unusable = {};
 };
 
 enum class SetResult {

@@ -27,13 +27,24 @@ std::optional<double> PositiveNumber(const std::string& text) {
   return parse.value;
 }
 
+// The text of an option that was given (an empty one included), or nothing.
+std::optional<std::string> GivenText(const CLI::Option* option, const std::string& text) {
+  if (option->count() == 0) return std::nullopt;
+  return text;
+}
+
 // Sets the conversion options from the texts of --fps, --frame-time,
-// --scale and --offsets; the reason when one is not acceptable.
-std::string ReadConversionOptions(const std::string& fps, const std::string& frameTime,
-                                  const std::string& scale, const std::string& offsets,
-                                  ConversionOptions& conversion) {
-  if (!fps.empty() || !frameTime.empty()) {
-    const bool byRate = !fps.empty();
+// --scale and --offsets; the reason when one is not acceptable. An option
+// given with an empty value (--fps "$FPS" with FPS unset) is as wrong as
+// any other value that is not a number.
+std::string ReadConversionOptions(const std::optional<std::string>& fpsText,
+                                  const std::optional<std::string>& frameTimeText,
+                                  const std::optional<std::string>& scaleText,
+                                  const std::string& offsets, ConversionOptions& conversion) {
+  if (fpsText || frameTimeText) {
+    const bool byRate = fpsText.has_value();
+    const std::string fps = fpsText.value_or("");
+    const std::string frameTime = frameTimeText.value_or("");
     const std::optional<double> value = PositiveNumber(byRate ? fps : frameTime);
     if (!value) {
       return byRate ? "--fps needs a number of frames per second above 0, not \"" + fps + "\""
@@ -48,7 +59,8 @@ std::string ReadConversionOptions(const std::string& fps, const std::string& fra
     }
     conversion.frameTime = seconds;
   }
-  if (!scale.empty()) {
+  if (scaleText) {
+    const std::string& scale = *scaleText;
     const std::optional<double> value = PositiveNumber(scale);
     if (!value || *value < 1e-6 || *value > 1e6) {
       return "--scale needs a factor from 0.000001 to 1000000, not \"" + scale + "\"";
@@ -91,7 +103,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
       app.add_option("--frame-time", frameTime,
                      "Seconds per frame for the Frame Time line (six decimals; default 0.033333)");
   fpsOption->excludes(frameTimeOption);
-  app.add_option("--scale", scale,
+  auto* scaleOption = app.add_option("--scale", scale,
                  "Multiply every OFFSET and the root's translation values by FACTOR "
                  "(rotations stay); e.g. 0.056444 for CMU takes in metres");
   app.add_option("--offsets", offsets,
@@ -103,7 +115,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
                "Read each written BVH file back, compare every joint in every frame with the "
                "skeleton and motion, print the largest differences; exit status 3 when they "
                "exceed what the file's rounding explains");
-  app.add_option("--preview", options.previewPath,
+  auto* previewOption = app.add_option("--preview", options.previewPath,
                  "Draw a PNG contact sheet of the converted take: stick figures at 8 frames, "
                  "front and side view (single conversions only)")
       ->excludes(batch);
@@ -131,9 +143,13 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
     return {false, kExitUsage};
   }
 
-  if (const std::string problem =
-          ReadConversionOptions(fps, frameTime, scale, offsets, options.conversion);
-      !problem.empty()) {
+  std::string problem = ReadConversionOptions(
+      GivenText(fpsOption, fps), GivenText(frameTimeOption, frameTime),
+      GivenText(scaleOption, scale), offsets, options.conversion);
+  if (problem.empty() && previewOption->count() > 0 && options.previewPath.empty()) {
+    problem = "--preview needs the name of the PNG file to write, not \"\"";
+  }
+  if (!problem.empty()) {
     std::cerr << "pellwick-convert: " << problem << "\n"
               << "Run with --help for more information.\n";
     return {false, kExitUsage};

@@ -1,6 +1,10 @@
 #include "cli/preview.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/bvh_reader.h"
+#include "support/new_file.h"
 #include "support/numbers.h"
 
 #ifdef PELLWICK_HAVE_PREVIEW
@@ -17,11 +21,11 @@ namespace pellwick::cli {
 
 namespace {
 
-using WriteSheetFunction = bool (*)(const preview::Take&, const std::string&, std::string&);
+using DrawSheetFunction = bool (*)(const preview::Take&, std::string&, std::string&);
 
 #ifdef PELLWICK_PREVIEW_LINKED
 
-WriteSheetFunction SheetWriter(std::string&) { return preview::WriteSheet; }
+DrawSheetFunction SheetPainter(std::string&) { return preview::DrawSheet; }
 
 #else
 
@@ -37,12 +41,12 @@ std::string ExecutableFolder() {
 // The painter of the preview module, opened once: from the executable's
 // folder (the build tree), else from the library folder it is installed
 // in. Only these two fixed places are tried, never a search path.
-WriteSheetFunction SheetWriter(std::string& problem) {
-  static WriteSheetFunction writer = nullptr;
+DrawSheetFunction SheetPainter(std::string& problem) {
+  static DrawSheetFunction painter = nullptr;
   static std::string failure;
-  if (writer != nullptr || !failure.empty()) {
+  if (painter != nullptr || !failure.empty()) {
     problem = failure;
-    return writer;
+    return painter;
   }
   const std::string folder = ExecutableFolder();
   for (const char* name : {PELLWICK_PREVIEW_MODULE, PELLWICK_PREVIEW_MODULE_INSTALLED}) {
@@ -54,20 +58,20 @@ WriteSheetFunction SheetWriter(std::string& problem) {
       continue;
     }
     // The module stays loaded for the rest of the process.
-    writer = reinterpret_cast<WriteSheetFunction>(dlsym(module, "pellwick_preview_write_sheet"));
-    if (writer != nullptr) break;
+    painter = reinterpret_cast<DrawSheetFunction>(dlsym(module, "pellwick_preview_draw_sheet"));
+    if (painter != nullptr) break;
     failure = path + " has no preview painter";
   }
-  if (writer != nullptr) failure.clear();
+  if (painter != nullptr) failure.clear();
   problem = failure;
-  return writer;
+  return painter;
 }
 
 #endif
 
 }  // namespace
 
-bool PreviewAvailable(std::string& problem) { return SheetWriter(problem) != nullptr; }
+bool PreviewAvailable(std::string& problem) { return SheetPainter(problem) != nullptr; }
 
 bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::string& problem) {
   BvhDocument bvh;
@@ -97,8 +101,17 @@ bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::s
     }
     take.frames.push_back(std::move(frame));
   }
-  const WriteSheetFunction writeSheet = SheetWriter(problem);
-  return writeSheet != nullptr && writeSheet(take, pngPath, problem);
+  const DrawSheetFunction drawSheet = SheetPainter(problem);
+  std::string png;
+  if (drawSheet == nullptr || !drawSheet(take, png, problem)) return false;
+  // Like the BVH file: complete or absent, and never written through an
+  // existing name (a file or a link placed there meanwhile).
+  NewFile file(pngPath);
+  if (file.Write(png) && file.Commit()) return true;
+  problem = file.error() == EEXIST
+                ? pngPath + " already exists; the preview was not written"
+                : "cannot write " + pngPath + ": " + std::strerror(file.error());
+  return false;
 }
 
 #else

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -28,18 +28,29 @@ bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != s
 
 struct PathUse {
   std::optional<std::size_t> writer;  // last set writing the path
-  std::vector<std::size_t> readers;   // sets reading it since that writer
+  std::vector<std::size_t> readers;   // sets reading it since that writer, in set order
 };
 
-void AddUnique(std::vector<std::size_t>& list, std::size_t index) {
-  if (std::find(list.begin(), list.end(), index) == list.end()) list.push_back(index);
-}
+// The keys of the paths seen so far: one skeleton for every take is the
+// usual batch, and its key is worked out once.
+class PathKeys {
+ public:
+  const std::optional<std::string>& Of(const std::string& path) {
+    auto [entry, added] = keys_.try_emplace(path);
+    if (added) entry->second = PathKey(path);
+    return entry->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::optional<std::string>> keys_;
+};
 
 }  // namespace
 
 std::vector<SetDependencies> OrderFileSets(const std::vector<FileSet>& sets) {
   std::vector<SetDependencies> order(sets.size());
-  std::map<std::string, PathUse> uses;
+  std::unordered_map<std::string, PathUse> uses;
+  PathKeys keys;
   std::optional<std::size_t> lastWildcard;
 
   for (std::size_t i = 0; i < sets.size(); ++i) {
@@ -52,22 +63,25 @@ std::vector<SetDependencies> OrderFileSets(const std::vector<FileSet>& sets) {
     }
 
     for (const std::string* input : {&sets[i].asfPath, &sets[i].amcPath}) {
-      const std::optional<std::string> key = PathKey(*input);
+      const std::optional<std::string>& key = keys.Of(*input);
       if (!key) continue;
       PathUse& use = uses[*key];
-      if (use.writer) AddUnique(deps.earlier, *use.writer);
-      AddUnique(use.readers, i);
+      if (use.writer) deps.earlier.push_back(*use.writer);
+      // Sets come in order, so a set already listed is the last one.
+      if (use.readers.empty() || use.readers.back() != i) use.readers.push_back(i);
     }
 
-    if (const std::optional<std::string> key = PathKey(sets[i].bvhPath)) {
+    if (const std::optional<std::string>& key = keys.Of(sets[i].bvhPath)) {
       PathUse& use = uses[*key];
-      if (use.writer) AddUnique(deps.earlier, *use.writer);
+      if (use.writer) deps.earlier.push_back(*use.writer);
       for (std::size_t reader : use.readers) {
-        if (reader != i) AddUnique(deps.earlier, reader);
+        if (reader != i) deps.earlier.push_back(reader);
       }
       use.writer = i;
       use.readers.clear();
     }
+    std::sort(deps.earlier.begin(), deps.earlier.end());
+    deps.earlier.erase(std::unique(deps.earlier.begin(), deps.earlier.end()), deps.earlier.end());
   }
   return order;
 }

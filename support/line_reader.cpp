@@ -46,6 +46,13 @@ bool LineReader::Fill() {
     end_ += static_cast<std::size_t>(got);
   }
   window_[end_] = '\0';
+  if (!markChecked_) {
+    // A byte order mark is not part of the first line; skipping it may
+    // leave less than the lookahead, so fill again.
+    markChecked_ = true;
+    pos_ = ByteOrderMarkLength(window_.get(), end_);
+    return Fill();
+  }
   return true;
 }
 

@@ -1,6 +1,6 @@
 // LineReader: a text file read in chunks and cut into lines by the rules of
 // text_file.h, giving exactly the entries that LoadTextFile and LineCutter
-// give for the whole file.
+// give for the whole file (a byte order mark at the start dropped too).
 //
 // The file is read through one window of about chunkBytes characters that is
 // reused: memory stays bounded whatever the size of the file. Entries are
@@ -88,6 +88,7 @@ class LineReader {
   std::size_t end_ = 0;
   std::uint64_t base_ = 0;  // the offset in the file of window_[0]
   bool atEnd_ = false;      // the last read found the end of the file
+  bool markChecked_ = false;  // a byte order mark at the start was looked for
   bool failed_ = false;
 };
 

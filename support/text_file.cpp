@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +22,12 @@ constexpr const char* kSource = "common";
 constexpr std::size_t kPieceCapacity = 4095;
 static_assert(kPieceLookahead == kPieceCapacity + 1);
 
-// The lines that the messages of error 7 name. The line is part of the
+// The lines that the messages of errors 7 and 8 name. The line is part of the
 // message text, so these stay as they are whatever the layout of this file.
 constexpr int kOpenFailedLine = 111;
 constexpr int kNotRegularLine = 115;
 constexpr int kReadFailedLine = 119;
+constexpr int kCreateFailedLine = 290;
 
 bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
   std::size_t capacity = sizeHint + 1;
@@ -51,88 +51,6 @@ bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
   }
   buffer.data = std::move(data);
   buffer.size = size;
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = write(fd, text.data(), text.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (put == 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
-// Creates a fresh temporary file next to target; returns its descriptor
-// and sets tempPath, or -1.
-int CreateTemporary(const std::string& target, std::string& tempPath) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  // Only a prefix of the name, so that the temporary fits the 255-byte name
-  // limit whenever the target name does.
-  const std::string stem = name.substr(0, 200);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + "." + stem + "." + std::to_string(getpid()) + "." +
-               std::to_string(counter.fetch_add(1)) + ".tmp";
-    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Copies the file at fromPath to fd, in pieces through buffer.
-bool CopyFile(const std::string& fromPath, int fd, char* buffer, std::size_t capacity) {
-  const int from = open(fromPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (from < 0) return false;
-  bool copied = true;
-  for (;;) {
-    const ssize_t got = read(from, buffer, capacity);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      copied = got == 0;
-      break;
-    }
-    if (!WriteAll(fd, std::string_view(buffer, static_cast<std::size_t>(got)))) {
-      copied = false;
-      break;
-    }
-  }
-  close(from);
-  return copied;
-}
-
-// Gives the finished temporary file the target name unless that name is
-// taken. Returns false when the name is taken or the move fails. buffer
-// serves the copy of the last resort.
-bool MoveIntoPlace(const std::string& tempPath, const std::string& target, char* buffer,
-                   std::size_t capacity) {
-  if (renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    return true;
-  }
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  // File systems without an exclusive rename: a hard link also refuses an
-  // existing name.
-  if (link(tempPath.c_str(), target.c_str()) == 0) {
-    unlink(tempPath.c_str());
-    return true;
-  }
-  if (errno == EEXIST) return false;
-  // Neither (FAT and the like): create the name exclusively and copy the
-  // temporary into it.
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = CopyFile(tempPath, fd, buffer, capacity);
-  if (close(fd) != 0 || !written) {
-    unlink(target.c_str());
-    return false;
-  }
-  unlink(tempPath.c_str());
   return true;
 }
 
@@ -165,7 +83,16 @@ bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
   const bool read = ReadAll(fd, size, buffer);
   close(fd);
   if (!read) return ReportReadFailure(path);
+  const std::size_t mark = ByteOrderMarkLength(buffer.data.get(), buffer.size);
+  if (mark > 0) {
+    std::memmove(buffer.data.get(), buffer.data.get() + mark, buffer.size - mark);
+    buffer.size -= mark;
+  }
   return true;
+}
+
+std::size_t ByteOrderMarkLength(const char* text, std::size_t size) {
+  return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
 }
 
 Piece CutPiece(const char* start, std::size_t available) {
@@ -226,27 +153,34 @@ int ReadTextLines(const std::string& path, TextLines& lines, const char* mustCon
   return count;
 }
 
-TextFileWriter::TextFileWriter(std::string path)
-    : path_(std::move(path)),
-      buffer_(new char[kChunkBytes + kChunkBytes / 4]),
-      capacity_(kChunkBytes + kChunkBytes / 4) {
-  fd_ = CreateTemporary(path_, tempPath_);
-}
-
-TextFileWriter::~TextFileWriter() {
-  if (!finished_) Discard();
-}
-
-void TextFileWriter::Discard() {
-  if (fd_ >= 0) {
-    close(fd_);
-    unlink(tempPath_.c_str());
-    fd_ = -1;
+bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
+  FileBuffer buffer;
+  if (!LoadTextFile(path, buffer)) return false;
+  const char* pos = buffer.data.get();
+  const char* const end = pos + buffer.size;
+  while (pos < end) {
+    const char* lf = static_cast<const char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
+    const char* lineEnd = lf == nullptr ? end : lf;
+    const char* const next = lf == nullptr ? end : lf + 1;
+    if (lf != nullptr && lineEnd > pos && lineEnd[-1] == '\r') --lineEnd;
+    const void* nul = std::memchr(pos, '\0', static_cast<std::size_t>(lineEnd - pos));
+    if (nul != nullptr) lineEnd = static_cast<const char*>(nul);
+    lines.emplace_back(pos, lineEnd);
+    pos = next;
   }
+  return true;
 }
+
+TextFileWriter::TextFileWriter(std::string path, TemporaryKind kind)
+    : path_(std::move(path)),
+      file_(path_, kind),
+      buffer_(new char[kChunkBytes + kChunkBytes / 4]),
+      capacity_(kChunkBytes + kChunkBytes / 4) {}
+
+TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::Flush() {
-  if (fd_ >= 0 && !WriteAll(fd_, std::string_view(buffer_.get(), size_))) Discard();
+  file_.Write(std::string_view(buffer_.get(), size_));
   size_ = 0;
 }
 
@@ -275,19 +209,13 @@ void TextFileWriter::Append(std::string_view text) {
   // Too long for the room left: what is buffered first, then the text
   // straight from where it is.
   Flush();
-  if (fd_ >= 0 && !WriteAll(fd_, text)) Discard();
+  file_.Write(text);
 }
 
 bool TextFileWriter::Finish() {
-  finished_ = true;
   Flush();
-  if (fd_ >= 0) {
-    const bool closed = close(fd_) == 0;
-    fd_ = -1;
-    if (closed && MoveIntoPlace(tempPath_, path_, buffer_.get(), capacity_)) return true;
-    unlink(tempPath_.c_str());
-  }
-  return ReportError(kCannotCreateFile, path_, kSource, __LINE__);
+  if (file_.Commit()) return true;
+  return ReportError(kCannotCreateFile, path_, kSource, kCreateFailedLine);
 }
 
 bool WriteTextLines(const std::string& path, const TextBuilder& text) {

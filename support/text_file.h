@@ -9,16 +9,17 @@
 //     several entries of 4095 characters and then the rest;
 //   - the line end is removed, nothing else is trimmed;
 //   - a NUL character ends its entry: the rest of that piece is dropped;
-//   - a file that ends with a line end gives no extra empty entry.
+//   - a file that ends with a line end gives no extra empty entry;
+//   - a UTF-8 byte order mark at the start of the file is dropped (some
+//     editors write one; it would otherwise become part of the first line).
 // Only regular files are read; a directory, FIFO or device cannot be opened
 // (reading it could block or never end).
 //
 // Writing: every line is written followed by CR LF. The file appears under
 // its name only once it has been written completely, and never replaces an
-// existing file: the text goes to a temporary file in the same folder
-// (".<name>.<pid>.<n>.tmp"), which is then moved to the name only if the
-// name is still free. On any failure the temporary is removed, error 8 is
-// reported, and nothing is left. TextFileWriter streams the text to the
+// existing file (new_file.h: the text goes to a temporary in the same
+// folder, moved to the name only if the name is still free). On any failure
+// the temporary is removed, error 8 is reported, and nothing is left. TextFileWriter streams the text to the
 // temporary as it is made; WriteTextLines writes a text made in memory.
 //
 // Errors are reported through ReportError with source "common": 7 with the
@@ -32,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/new_file.h"
 
 namespace pellwick {
 
@@ -45,6 +47,9 @@ struct FileBuffer {
 // Loads the file at path into buffer. Reports error 7 and returns false
 // when the file cannot be opened or read.
 bool LoadTextFile(const std::string& path, FileBuffer& buffer);
+
+// The length of the UTF-8 byte order mark at the start of text: 3 or 0.
+std::size_t ByteOrderMarkLength(const char* text, std::size_t size);
 
 // Opens the regular file at path for reading and sets size to its size as
 // the file system gives it; returns the descriptor. Reports error 7 and
@@ -112,6 +117,12 @@ class TextLines {
 int ReadTextLines(const std::string& path, TextLines& lines, const char* mustContain = nullptr,
                   const char* mustNotContain = nullptr);
 
+// Appends the lines of a list file (one path per line) to lines. The rules
+// are those above, but for the length: a line is never cut, so that entry n
+// is always line n of the file, however long an earlier line is. Reports
+// error 7 and returns false when the file cannot be read.
+bool ReadListLines(const std::string& path, std::vector<std::string>& lines);
+
 // Output text: lines joined with CR LF in one contiguous buffer.
 class TextBuilder {
  public:
@@ -144,7 +155,8 @@ class TextFileWriter {
  public:
   static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
-  explicit TextFileWriter(std::string path);
+  explicit TextFileWriter(std::string path,
+                          TemporaryKind kind = TemporaryKind::kUnnamedWhereSupported);
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -170,12 +182,9 @@ class TextFileWriter {
 
  private:
   void Flush();
-  void Discard();  // removes the temporary: the text is dropped from then on
 
   std::string path_;
-  std::string tempPath_;
-  int fd_ = -1;  // the temporary, while it is open and every write succeeded
-  bool finished_ = false;
+  NewFile file_;  // drops the text from its first failed write on
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;

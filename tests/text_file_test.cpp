@@ -356,25 +356,42 @@ TEST(text_file_writer, pieces_across_chunk_boundaries_are_written_in_order) {
   }
 }
 
-// While text is written only the hidden temporary exists; the name appears
-// at Finish. A writer given up without Finish leaves nothing and reports
-// nothing, also after whole chunks went to the temporary.
+// While text is written the name does not exist: the temporary has no
+// name, or (where the file system cannot hold an unnamed file) a hidden one.
+// The name appears at Finish. A writer given up without Finish leaves
+// nothing and reports nothing, also after whole chunks went to the
+// temporary.
 TEST(text_file_writer, the_name_appears_only_at_finish_and_abandoning_leaves_nothing) {
-  TempDir dir;
-  const std::string path = dir.File("out.bvh");
-  Capture capture;
-  {
-    TextFileWriter file(path);
-    file.Append(Repeat('a', 3 * TextFileWriter::kChunkBytes));
-    const std::vector<std::string> during = ListDir(dir.path());
-    ASSERT_EQ(during.size(), 1u);
-    const std::string prefix = ".out.bvh." + std::to_string(getpid()) + ".";
-    EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
-    EXPECT_EQ(during[0].substr(during[0].size() - 4), ".tmp") << during[0];
-    EXPECT_FALSE(Exists(path));
+  for (const TemporaryKind kind : {TemporaryKind::kUnnamedWhereSupported, TemporaryKind::kNamed}) {
+    const bool named = kind == TemporaryKind::kNamed;
+    SCOPED_TRACE(named ? "named temporary" : "unnamed temporary");
+    TempDir dir;
+    const std::string path = dir.File("out.bvh");
+    Capture capture;
+    for (const bool finish : {false, true}) {
+      {
+        TextFileWriter file(path, kind);
+        file.Append(Repeat('a', 3 * TextFileWriter::kChunkBytes));
+        const std::vector<std::string> during = ListDir(dir.path());
+        if (named) {
+          ASSERT_EQ(during.size(), 1u);
+          const std::string prefix = ".out.bvh." + std::to_string(getpid()) + ".";
+          EXPECT_EQ(during[0].rfind(prefix, 0), 0u) << during[0];
+          EXPECT_EQ(during[0].substr(during[0].size() - 4), ".tmp") << during[0];
+        } else {
+          EXPECT_TRUE(during.empty()) << during[0];
+        }
+        EXPECT_FALSE(Exists(path));
+        if (finish) {
+          EXPECT_TRUE(file.Finish());
+        }
+      }
+      EXPECT_EQ(ListDir(dir.path()), finish ? std::vector<std::string>{"out.bvh"}
+                                            : std::vector<std::string>{});
+    }
+    EXPECT_EQ(ReadFile(path).size(), 3 * TextFileWriter::kChunkBytes);
+    EXPECT_TRUE(capture.messages.empty());
   }
-  EXPECT_TRUE(ListDir(dir.path()).empty());
-  EXPECT_TRUE(capture.messages.empty());
 }
 
 // The failures: the folder cannot take the temporary, or the name is taken

@@ -1,6 +1,8 @@
 // pellwick-convert's conversion options run as a process: --fps,
 // --frame-time, --scale, --offsets, --check and --preview.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -124,12 +126,17 @@ TEST_F(OptionsProcess, unacceptable_option_values_are_usage_errors) {
       {{"--scale", "inf"}, "--scale needs a factor"},
       {{"--offsets=zero"}, "zero"},
       {{"--preview", "x.png", "--batch"}, "excludes"},
+      // An empty value (an unset shell variable) is no value.
+      {{"--fps", ""}, "--fps needs a number of frames per second above 0, not \"\""},
+      {{"--frame-time", ""}, "--frame-time needs a number of seconds above 0, not \"\""},
+      {{"--scale", ""}, "--scale needs a factor from 0.000001 to 1000000, not \"\""},
+      {{"--preview", ""}, "--preview needs the name of the PNG file to write"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"take.asf", "take.amc", "out.bvh"});
     const ProcessResult result = Run(args);
-    SCOPED_TRACE(c.options.front() + " " + c.options.back());
+    SCOPED_TRACE(c.options.front() + " '" + c.options.back() + "'");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
     EXPECT_FALSE(Exists(dir.File("out.bvh")));
@@ -196,6 +203,41 @@ TEST_F(OptionsProcess, preview_draws_a_sheet_and_never_replaces_a_file) {
   EXPECT_NE(unwritable.err.find("Preview not written: cannot write absent/sheet.png"),
             std::string::npos)
       << unwritable.err;
+}
+
+}  // namespace
+}  // namespace pellwick::test
+
+namespace pellwick::test {
+namespace {
+
+// The picture is written like the BVH file: when its write fails (here at a
+// file size limit that the BVH file fits under), the failure is reported,
+// nothing is left under the picture's name or a hidden one, and a run
+// without the limit then draws it.
+TEST_F(OptionsProcess, a_preview_that_cannot_be_written_leaves_nothing) {
+#ifndef PELLWICK_TEST_PREVIEW
+  GTEST_SKIP() << "built without Qt";
+#endif
+  const rlim_t bytes = 4096;
+  const ProcessResult limited = RunProcess(
+      kConverter, {"--preview", "take.png", "take.asf", "take.amc", "out.bvh"}, dir.path(), [&] {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      });
+  ASSERT_LT(Bvh().size(), bytes);
+  EXPECT_EQ(limited.signal, 0);
+  EXPECT_EQ(limited.exitCode, 1);
+  EXPECT_NE(limited.err.find("Preview not written: cannot write take.png: File too large"),
+            std::string::npos)
+      << limited.err;
+  EXPECT_EQ(ListDir(dir.path()),
+            (std::vector<std::string>{"gimbal.amc", "out.bvh", "take.amc", "take.asf"}));
+
+  const ProcessResult again = Run({"--preview", "take.png", "take.asf", "take.amc", "new.bvh"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(PngSize(ReadFile(dir.File("take.png"))), std::make_pair(1440, 510));
 }
 
 }  // namespace

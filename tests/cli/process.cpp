@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ std::vector<char*> Argv(const std::string& program, const std::vector<std::strin
 // In the child: stdout (and stderr when errPath is set) to files, then exec.
 [[noreturn]] void ExecChild(const std::string& program, const std::vector<std::string>& args,
                             const std::string& cwd, const std::string& outPath,
-                            const std::string* errPath) {
+                            const std::string* errPath, const ChildSetup* setup = nullptr) {
   const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
   if (errPath != nullptr) {
@@ -34,32 +35,59 @@ std::vector<char*> Argv(const std::string& program, const std::vector<std::strin
   }
   if (chdir(cwd.c_str()) != 0) _exit(126);
   std::vector<char*> argv = Argv(program, args);
+  if (setup != nullptr && *setup) (*setup)();
   execv(program.c_str(), argv.data());
   _exit(127);
 }
 
-int ExitCode(pid_t pid) {
+void WaitFor(pid_t pid, ProcessResult& result) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
 }
 
 }  // namespace
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& cwd) {
-  TempDir capture;
-  const std::string outPath = capture.File("stdout");
-  const std::string errPath = capture.File("stderr");
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) ExecChild(program, args, cwd, outPath, &errPath);
+                         const std::string& cwd, const ChildSetup& setup) {
+  RunningProcess process(program, args, cwd, setup);
+  return process.Wait();
+}
+
+RunningProcess::RunningProcess(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& cwd, const ChildSetup& setup) {
+  const char* base = std::getenv("TMPDIR");
+  std::string folder =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/pellwick-capture-XXXXXX";
+  if (mkdtemp(folder.data()) == nullptr) std::abort();
+  captureDir_ = folder;
+  const std::string outPath = captureDir_ + "/stdout";
+  const std::string errPath = captureDir_ + "/stderr";
+  pid_ = fork();
+  if (pid_ < 0) std::abort();
+  if (pid_ == 0) ExecChild(program, args, cwd, outPath, &errPath, &setup);
+}
+
+RunningProcess::~RunningProcess() {
+  if (!waited_) {
+    kill(pid_, SIGKILL);
+    Wait();
+  }
+}
+
+ProcessResult RunningProcess::Wait() {
   ProcessResult result;
-  result.exitCode = ExitCode(pid);
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
+  if (waited_) return result;
+  waited_ = true;
+  WaitFor(pid_, result);
+  result.out = ReadFile(captureDir_ + "/stdout");
+  result.err = ReadFile(captureDir_ + "/stderr");
+  unlink((captureDir_ + "/stdout").c_str());
+  unlink((captureDir_ + "/stderr").c_str());
+  rmdir(captureDir_.c_str());
   return result;
 }
 
@@ -92,7 +120,7 @@ ProcessResult RunProcessWithTerminal(const std::string& program,
     }
   }
   close(master);
-  result.exitCode = ExitCode(pid);
+  WaitFor(pid, result);
   result.out = ReadFile(outPath);
   return result;
 }

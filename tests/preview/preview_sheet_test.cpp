@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
 
 namespace pellwick::preview {
 namespace {
@@ -33,12 +32,12 @@ bool IsBackground(const QImage& image, int x, int y) {
 }
 
 TEST(preview_sheet, sheet_has_its_size_and_a_figure_in_every_cell) {
-  test::TempDir dir;
-  const std::string path = dir.File("sheet.png");
+  std::string png;
   std::string error;
-  ASSERT_TRUE(WriteSheet(UprightStick(8), path, error)) << error;
+  ASSERT_TRUE(DrawSheet(UprightStick(8), png, error)) << error;
   QImage image;
-  ASSERT_TRUE(image.load(QString::fromStdString(path), "PNG"));
+  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                 static_cast<int>(png.size()), "PNG"));
   EXPECT_EQ(image.width(), kSheetWidth);
   EXPECT_EQ(image.height(), kSheetHeight);
   for (int view = 0; view < 2; ++view) {
@@ -81,36 +80,25 @@ TEST(preview_sheet, frames_are_spread_evenly_with_both_ends) {
   }
 }
 
-TEST(preview_sheet, existing_file_is_never_replaced) {
-  test::TempDir dir;
-  const std::string path = dir.Write("sheet.png", "keep me");
-  std::string error;
-  EXPECT_FALSE(WriteSheet(UprightStick(8), path, error));
-  EXPECT_NE(error.find("already exists"), std::string::npos) << error;
-  EXPECT_EQ(test::ReadFile(path), "keep me");
-}
-
-TEST(preview_sheet, inconsistent_takes_and_unwritable_paths_fail_with_a_reason) {
-  test::TempDir dir;
+TEST(preview_sheet, inconsistent_takes_fail_with_a_reason) {
   Take shortFrame = UprightStick(2);
   shortFrame.frames[1].points.pop_back();
   Take badParent = UprightStick(2);
   badParent.parents[2] = 7;
   struct Case {
     Take take;
-    std::string path;
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {shortFrame, dir.File("a.png"), "has 3 points for 4 joints"},
-      {badParent, dir.File("b.png"), "no valid parent"},
-      {UprightStick(2), dir.File("missing/c.png"), "cannot write"},
+      {shortFrame, "has 3 points for 4 joints"},
+      {badParent, "no valid parent"},
   };
   for (const Case& c : cases) {
+    std::string png;
     std::string error;
-    EXPECT_FALSE(WriteSheet(c.take, c.path, error));
+    EXPECT_FALSE(DrawSheet(c.take, png, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-    EXPECT_FALSE(test::Exists(c.path));
+    EXPECT_TRUE(png.empty());
   }
 }
 

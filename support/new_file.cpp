@@ -1,0 +1,183 @@
+#include "support/new_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+namespace pellwick {
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(fd, bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (put == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+struct PathParts {
+  std::string folder;  // with its final "/"; empty for the current folder
+  std::string name;
+};
+
+PathParts Split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+int CreateUnnamed(const std::string& target) {
+  const PathParts parts = Split(target);
+  const std::string folder = parts.folder.empty() ? "." : parts.folder;
+  return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// Creates a fresh hidden file next to target; returns its descriptor and
+// sets tempPath, or -1.
+int CreateNamed(const std::string& target, std::string& tempPath) {
+  static std::atomic<unsigned> counter{0};
+  const PathParts parts = Split(target);
+  // Only a prefix of the name, so that the temporary fits the 255-byte name
+  // limit whenever the target name does.
+  const std::string stem = parts.name.substr(0, 200);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = parts.folder + "." + stem + "." + std::to_string(getpid()) + "." +
+               std::to_string(counter.fetch_add(1)) + ".tmp";
+    const int fd = open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Copies what fd holds from its start to the descriptor to.
+bool CopyContent(int fd, int to) {
+  constexpr std::size_t kBytes = std::size_t{1} << 20;
+  const std::unique_ptr<char[]> buffer(new char[kBytes]);
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(fd, buffer.get(), kBytes, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, std::string_view(buffer.get(), static_cast<std::size_t>(got)))) {
+      return false;
+    }
+    offset += got;
+  }
+}
+
+bool NameIsFree(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
+NewFile::NewFile(std::string path, TemporaryKind kind) : path_(std::move(path)) {
+  if (kind == TemporaryKind::kUnnamedWhereSupported) fd_ = CreateUnnamed(path_);
+  if (fd_ < 0) {
+    fd_ = CreateNamed(path_, tempPath_);
+    if (fd_ >= 0) {
+      registration_.Register(tempPath_);
+    } else {
+      error_ = errno;
+      tempPath_.clear();
+    }
+  }
+}
+
+NewFile::~NewFile() { Abandon(); }
+
+bool NewFile::Fail() {
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  Abandon();
+  return false;
+}
+
+void NewFile::Abandon() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!tempPath_.empty()) {
+    unlink(tempPath_.c_str());
+    registration_.Release();
+    tempPath_.clear();
+  }
+}
+
+bool NewFile::Write(std::string_view bytes) {
+  if (fd_ < 0) return false;
+  if (WriteAll(fd_, bytes)) return true;
+  return Fail();
+}
+
+bool NewFile::Commit() {
+  if (fd_ < 0) return false;
+  if (!(named() ? MoveNamed() : LinkUnnamed())) return Fail();
+  Abandon();
+  return true;
+}
+
+bool NewFile::LinkUnnamed() {
+  // The descriptor itself (for the privileged), else its name in /proc;
+  // either refuses an existing name.
+  if (linkat(fd_, "", AT_FDCWD, path_.c_str(), AT_EMPTY_PATH) == 0) return true;
+  if (errno == EEXIST) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  // No /proc: the content goes through a named temporary instead.
+  std::string tempPath;
+  const int named = CreateNamed(path_, tempPath);
+  if (named < 0) return false;
+  tempPath_ = std::move(tempPath);
+  registration_.Register(tempPath_);
+  const bool copied = CopyContent(fd_, named);
+  close(fd_);
+  fd_ = named;
+  return copied && MoveNamed();
+}
+
+bool NewFile::MoveNamed() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) return false;
+  const char* const from = tempPath_.c_str();
+  const char* const to = path_.c_str();
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return Moved();
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (link(from, to) == 0) return true;  // Abandon removes the temporary
+  if (errno == EEXIST) return false;
+  // Neither (some FUSE and network file systems): the whole file appears at
+  // once, but a name taken in the instant after the check is replaced.
+  if (!NameIsFree(path_)) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(from, to) == 0 && Moved();
+}
+
+bool NewFile::Moved() {
+  registration_.Release();
+  tempPath_.clear();
+  return true;
+}
+
+}  // namespace pellwick

@@ -1,0 +1,77 @@
+// NewFile: a file that appears under its name only once it is complete, and
+// never replaces anything that exists.
+//
+// The bytes go to a temporary in the target's folder. Where the file system
+// supports it, the temporary has no name at all (O_TMPFILE): it is linked
+// under the target name at Commit, which fails if the name is taken, and a
+// process killed before that leaves nothing. Elsewhere it is a hidden file
+// ".<name>.<pid>.<n>.tmp", registered as an open temporary (removed when the
+// process is interrupted, see open_temporaries.h), and moved to the name at
+// Commit by the first of these that the file system offers:
+//   1. a rename that refuses an existing name;
+//   2. a hard link, which also refuses one, then removal of the temporary;
+//   3. a plain rename after a check that the name is free. The name shows
+//      complete content from the moment it appears, but a file created
+//      under the same name in the instant between check and rename is
+//      replaced.
+// On failure (or when the object is destroyed uncommitted) the temporary is
+// removed. Nothing is reported: callers say what failed in their own terms.
+//
+// Paths are used as the file system takes them; the folder of a path without
+// "/" is the current folder.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "support/open_temporaries.h"
+
+namespace pellwick {
+
+enum class TemporaryKind {
+  kUnnamedWhereSupported,  // O_TMPFILE, else a hidden named file
+  kNamed,                  // always a hidden named file
+};
+
+class NewFile {
+ public:
+  // Creates the temporary for a new file at path; ok() tells whether it
+  // could be made.
+  explicit NewFile(std::string path, TemporaryKind kind = TemporaryKind::kUnnamedWhereSupported);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // The temporary exists and every write so far succeeded.
+  bool ok() const { return fd_ >= 0; }
+  // The temporary is a hidden named file (for tests).
+  bool named() const { return !tempPath_.empty(); }
+  // The errno of the first failure, 0 before any: EEXIST when Commit found
+  // the name taken.
+  int error() const { return error_; }
+
+  // Appends bytes to the temporary. On failure the temporary is removed
+  // and every later call fails.
+  bool Write(std::string_view bytes);
+
+  // Puts the complete file under its name. False when the temporary
+  // failed, the name is taken, or the move fails; nothing is left then.
+  // Call it once, last.
+  bool Commit();
+
+ private:
+  void Abandon();
+  bool Fail();  // keeps errno as the failure, abandons, returns false
+  bool LinkUnnamed();
+  bool MoveNamed();
+  bool Moved();  // the temporary has become the file: nothing to remove
+
+  std::string path_;
+  std::string tempPath_;  // empty for an unnamed temporary
+  OpenTemporary registration_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+}  // namespace pellwick
