@@ -53,6 +53,20 @@ TEST(convert_file_set, converts_and_reports_every_frame) {
             (std::vector<std::string>{"small.amc", "small.asf", "small.bvh"}));
 }
 
+// Skeleton and motion files that start with a byte order mark (as some
+// editors write them) convert exactly as the same files without it.
+TEST(convert_file_set, a_byte_order_mark_changes_nothing) {
+  FileSet plain;
+  ASSERT_TRUE(ConvertFileSet(plain.asf, plain.amc, plain.bvh));
+  TempDir dir;
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string asf = dir.Write("bom.asf", bom + test::kSmallAsf);
+  const std::string amc = dir.Write("bom.amc", bom + test::SmallAmc(3));
+  Capture capture;
+  ASSERT_TRUE(ConvertFileSet(asf, amc, dir.File("bom.bvh"))) << capture.messages.at(0);
+  EXPECT_EQ(ReadFile(dir.File("bom.bvh")), ReadFile(plain.bvh));
+}
+
 TEST(convert_file_set, declines_an_existing_output_without_reading_anything) {
   TempDir dir;
   Capture capture;

@@ -91,6 +91,28 @@ TEST(line_reader, gives_the_entries_of_the_whole_file_for_every_chunk_size) {
   }
 }
 
+// A UTF-8 byte order mark at the very start is not part of the first line;
+// anywhere else it is text. Its skip must keep the lookahead that Ahead
+// promises and the offsets in the file.
+TEST(line_reader, a_byte_order_mark_at_the_start_is_dropped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string x4095(4095, 'x');
+  const std::string cases[] = {
+      bom, bom + "a\nb", bom + "\r\n", bom + x4095 + "\n" + x4095, bom + bom + "a\n", "a\n" + bom,
+      "\xEF\xBB" + std::string("x\n"),
+  };
+  for (const std::string& content : cases) {
+    TempDir dir;
+    const std::string path = dir.Write("t.txt", content);
+    const std::size_t mark = content.rfind(bom, 0) == 0 ? bom.size() : 0;
+    const std::vector<std::string> whole = WholeEntries(content.substr(mark));
+    for (const std::size_t chunk : kChunkSizes) {
+      EXPECT_EQ(ChunkedEntries(path, chunk, content.size()), whole)
+          << "chunk " << chunk << ", content of " << content.size();
+    }
+  }
+}
+
 TEST(line_reader, random_texts_against_the_whole_buffer_cutter) {
   std::mt19937 random(20240611);
   const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\n', '\0'};

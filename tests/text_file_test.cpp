@@ -104,6 +104,69 @@ TEST(read_text_lines, cuts_lines_like_a_text_mode_reader) {
   }
 }
 
+// A byte order mark (as some editors write) is dropped from the start of a
+// file; elsewhere it is part of the text.
+TEST(read_text_lines, a_byte_order_mark_at_the_start_is_dropped) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {bom + "walk.bvh\n", {"walk.bvh"}},
+      {bom, {}},
+      {bom + bom + "a", {bom + "a"}},
+      {"a\n" + bom + "b\n", {"a", bom + "b"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("bom.txt", c.content);
+    TextLines lines;
+    ReadTextLines(path, lines);
+    EXPECT_EQ(Entries(lines), c.lines) << c.content;
+    std::vector<std::string> listLines;
+    EXPECT_TRUE(ReadListLines(path, listLines));
+    EXPECT_EQ(listLines, c.lines) << c.content;
+  }
+}
+
+// A list line is never cut, so that line n of a list is always entry n; the
+// other rules are those of every text file.
+TEST(read_list_lines, keep_every_line_whole) {
+  const std::string x4095 = Repeat('x', 4095);
+  const std::string x5000 = Repeat('x', 5000);
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"lf and crlf", "a\nb\r\nc", {"a", "b", "c"}},
+      {"empty lines and a blank kept", "a\n\n b \n", {"a", "", " b "}},
+      {"4095 + lf", x4095 + "\n", {x4095}},
+      {"4095 + crlf", x4095 + "\r\nb\n", {x4095, "b"}},
+      {"5000 then more", x5000 + "\nb\nc\n", {x5000, "b", "c"}},
+      {"nul ends its entry", std::string("ab\0cd\nef", 9), {"ab", "ef"}},
+      {"lone cr kept", "a\rb\n", {"a\rb"}},
+      {"empty file", "", {}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("list.txt", c.content);
+    std::vector<std::string> lines{"before"};
+    Capture capture;
+    EXPECT_TRUE(ReadListLines(path, lines)) << c.name;
+    std::vector<std::string> expected{"before"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(lines, expected) << c.name;
+    EXPECT_TRUE(capture.messages.empty()) << c.name;
+  }
+  Capture capture;
+  std::vector<std::string> lines;
+  EXPECT_FALSE(ReadListLines(dir.File("missing.txt"), lines));
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_EQ(capture.messages[0].rfind("Error: Can not open file " + dir.File("missing.txt"), 0), 0u);
+}
+
 TEST(read_text_lines, filters_keep_and_drop_lines) {
   struct Case {
     const char* mustContain;

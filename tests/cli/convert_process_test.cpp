@@ -141,6 +141,36 @@ TEST_F(ConvertProcess, batch_pairs_lines_up_to_the_shortest_list) {
   EXPECT_FALSE(Exists(dir.File("b4.bvh")));
 }
 
+// Lists saved by editors that start files with a byte order mark: the mark
+// is not part of the first path.
+TEST_F(ConvertProcess, a_byte_order_mark_starts_no_path) {
+  const std::string bom = "\xEF\xBB\xBF";
+  dir.Write("list_asf.txt", bom + Lines({"tiny.asf", "tiny.asf"}));
+  dir.Write("list_amc.txt", bom + Lines({"m1.amc", "m2.amc"}));
+  dir.Write("list_bvh.txt", bom + Lines({"b1.bvh", "b2.bvh"}));
+  const ProcessResult result = Run({"--batch", "list_asf.txt", "list_amc.txt", "list_bvh.txt"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(SummaryCounts(result.out), "2/2 converted using T seconds");
+  EXPECT_TRUE(Exists(dir.File("b1.bvh")));
+  EXPECT_FALSE(Exists(dir.File(bom + "b1.bvh")));
+}
+
+// A line too long to be a path fails its own set with a message that names
+// the list and the line; every later set keeps its own lines.
+TEST_F(ConvertProcess, an_overlong_list_line_fails_only_its_set) {
+  const std::string longLine(5000, 'x');
+  const ProcessResult result = Batch({longLine, "tiny.asf", "tiny.asf"},
+                                     {"m1.amc", "m2.amc", "m3.amc"},
+                                     {"b1.bvh", "b2.bvh", "b3.bvh"}, {"-j", "2"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(SummaryCounts(result.out), "2/3 converted using T seconds");
+  EXPECT_EQ(result.err,
+            "Error:  Invalid list file: line 1 of list_asf.txt is longer than 4095 characters !\n");
+  EXPECT_FALSE(Exists(dir.File("b1.bvh")));
+  RunProcess(kConverter, {"tiny.asf", "m3.amc", "single.bvh"}, dir.path());
+  EXPECT_EQ(ReadFile(dir.File("b3.bvh")), ReadFile(dir.File("single.bvh")));
+}
+
 TEST_F(ConvertProcess, missing_list_is_named_once_and_nothing_converts) {
   const std::vector<std::string> names = {"list_asf.txt", "list_amc.txt", "list_bvh.txt"};
   for (const std::string& missing : names) {

@@ -181,9 +181,10 @@ TEST_F(EnvironmentProcess, an_interrupted_conversion_leaves_nothing) {
   }
 }
 
-// When fewer worker threads can be made than asked for (here an address
-// space limit leaves room for few thread stacks), the batch goes on with
-// those it has, says so once, and converts every set.
+// When fewer worker threads can be made than asked for, the batch goes on
+// with those it has, says so once, and converts every set. Here each thread
+// stack takes 1 GB (the stack limit sets its size) and the address space
+// limit leaves room for two of them.
 TEST_F(EnvironmentProcess, a_batch_goes_on_with_the_threads_it_can_start) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "sanitizers need an address space beyond any limit";
@@ -200,14 +201,18 @@ TEST_F(EnvironmentProcess, a_batch_goes_on_with_the_threads_it_can_start) {
   dir.Write("m.txt", Lines(amc));
   dir.Write("b.txt", Lines(bvh));
   const ProcessResult result = Run({"--batch", "-j", "1000", "a.txt", "m.txt", "b.txt"}, [] {
-    const rlim_t bytes = rlim_t{256} << 20;
-    const rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_AS, &limit);
+    const rlim_t stack = rlim_t{1} << 30;
+    const rlimit stackLimit{stack, stack};
+    setrlimit(RLIMIT_STACK, &stackLimit);
+    const rlim_t space = rlim_t{5} << 29;
+    const rlimit spaceLimit{space, space};
+    setrlimit(RLIMIT_AS, &spaceLimit);
   });
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.out.find("12/12 converted"), std::string::npos) << result.out;
-  const std::string said = "worker threads could be started; the batch goes on with ";
+  const std::string said =
+      "pellwick-convert: only 3 of 12 worker threads could be started; the batch goes on with 3.\n";
   const std::size_t at = result.err.find(said);
   EXPECT_NE(at, std::string::npos) << result.err;
   EXPECT_EQ(result.err.find(said, at + 1), std::string::npos) << result.err;
