@@ -42,3 +42,22 @@ rm -rf out-1 out-4
 hyperfine --warmup 1 --runs "${RUNS:-10}" --prepare 'rm -rf out && mkdir out' \
   -n "jobs 1" "$converter --quiet --batch -j 1 asf200.txt amc200.txt bvh200.txt" \
   -n "jobs 4" "$converter --quiet --batch -j 4 asf200.txt amc200.txt bvh200.txt"
+
+# Scheduling alone: 200,000 sets that share one skeleton and one motion, all
+# declined because every output exists, with -j 1 against -j 8. The time is
+# that of ordering and handing out the sets, which must stay linear in
+# their number.
+python3 - <<'PY'
+import os
+os.makedirs("taken", exist_ok=True)
+n = 200000
+with open("asf-declined.txt", "w") as a, open("amc-declined.txt", "w") as m, open("bvh-declined.txt", "w") as b:
+    for i in range(n):
+        a.write("humanoid.asf\n")
+        m.write("walk.amc\n")
+        b.write("taken/set-%d.bvh\n" % i)
+        open("taken/set-%d.bvh" % i, "w").close()
+PY
+hyperfine --runs "${DECLINED_RUNS:-3}" -i \
+  -n "200,000 declined, jobs 1" "$converter --quiet --batch -j 1 asf-declined.txt amc-declined.txt bvh-declined.txt 2>/dev/null" \
+  -n "200,000 declined, jobs 8" "$converter --quiet --batch -j 8 asf-declined.txt amc-declined.txt bvh-declined.txt 2>/dev/null"

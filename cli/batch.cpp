@@ -62,7 +62,11 @@ class SetScheduler {
     std::unique_lock lock(mutex_);
     if (next_ == sets_.size()) return false;
     index = next_++;
-    changed_.wait(lock, [&] { return Ready(index); });
+    if (!Ready(index)) {
+      ++waiting_;
+      changed_.wait(lock, [&] { return Ready(index); });
+      --waiting_;
+    }
     return true;
   }
 
@@ -74,7 +78,7 @@ class SetScheduler {
   }
 
   void Finish(std::size_t index, SetResult result, std::string messages) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     finished_[index] = true;
     messages_[index] = std::move(messages);
     switch (result) {
@@ -83,14 +87,26 @@ class SetScheduler {
       case SetResult::kFailed: ++tally_.failed; break;
     }
     // Blocks leave in set order: everything finished up to the first set
-    // still running.
+    // still running joins the queue.
     while (firstUnfinished_ < sets_.size() && finished_[firstUnfinished_]) {
       std::string& block = messages_[firstUnfinished_];
-      if (!block.empty()) progress_.PrintAbove(block);
+      if (!block.empty()) due_.push_back(std::move(block));
       std::string().swap(block);
       ++firstUnfinished_;
     }
-    changed_.notify_all();
+    if (waiting_ > 0) changed_.notify_all();
+    // One worker at a time prints the queue, outside the lock, so that the
+    // others go on taking sets meanwhile; the queue keeps the set order.
+    if (printing_) return;
+    printing_ = true;
+    while (!due_.empty()) {
+      std::vector<std::string> blocks;
+      blocks.swap(due_);
+      lock.unlock();
+      for (const std::string& block : blocks) progress_.PrintAbove(block);
+      lock.lock();
+    }
+    printing_ = false;
   }
 
   const std::vector<FileSet>& sets_;
@@ -101,6 +117,9 @@ class SetScheduler {
   std::vector<std::string> messages_;
   ProgressLine& progress_;
   BatchTally tally_;
+  std::vector<std::string> due_;  // finished blocks not yet printed, in set order
+  bool printing_ = false;          // a worker is printing due_
+  std::size_t waiting_ = 0;        // workers waiting for a set to become ready
   std::size_t next_ = 0;
   std::size_t firstUnfinished_ = 0;
   std::mutex mutex_;

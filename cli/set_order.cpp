@@ -1,11 +1,13 @@
 #include "cli/set_order.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace pellwick::cli {
 namespace {
@@ -31,18 +33,40 @@ struct PathUse {
   std::vector<std::size_t> readers;   // sets reading it since that writer, in set order
 };
 
-// The keys of the paths seen so far: one skeleton for every take is the
-// usual batch, and its key is worked out once.
+bool IsSymbolicLink(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The keys of the paths seen so far. One skeleton for every take is the
+// usual batch, and its key is worked out once; the outputs of a batch
+// mostly share a folder, whose key is worked out once too: a name in it
+// that is no link (and no "." or "..") adds only itself to the key.
 class PathKeys {
  public:
   const std::optional<std::string>& Of(const std::string& path) {
     auto [entry, added] = keys_.try_emplace(path);
-    if (added) entry->second = PathKey(path);
+    if (added) entry->second = Find(path);
     return entry->second;
   }
 
  private:
+  std::optional<std::string> Find(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    const fs::path given(path);
+    const fs::path name = given.filename();
+    if (name.empty() || name == "." || name == ".." || IsSymbolicLink(path)) return PathKey(path);
+    const std::string parent = given.parent_path().string();
+    auto [folder, added] = folders_.try_emplace(parent);
+    if (added) folder->second = PathKey(parent.empty() ? "." : parent);
+    if (!folder->second) return PathKey(path);
+    std::string key = *folder->second;
+    if (key.empty() || key.back() != '/') key += '/';
+    return key + name.string();
+  }
+
   std::unordered_map<std::string, std::optional<std::string>> keys_;
+  std::unordered_map<std::string, std::optional<std::string>> folders_;
 };
 
 }  // namespace
