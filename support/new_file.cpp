@@ -43,7 +43,8 @@ PathParts Split(const std::string& path) {
 int CreateUnnamed(const std::string& target) {
   const PathParts parts = Split(target);
   const std::string folder = parts.folder.empty() ? "." : parts.folder;
-  return open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Readable too, for the copy where it cannot be linked.
+  return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
 }
 
 // Creates a fresh hidden file next to target; returns its descriptor and

@@ -118,7 +118,7 @@ TEST_F(EnvironmentProcess, closed_standard_descriptors_never_reach_an_output) {
       });
       EXPECT_EQ(result.exitCode, 1);
       for (int i = 0; i < 40; i += 2) {
-        EXPECT_EQ(ReadFile(dir.File(bvh[static_cast<std::size_t>(i)])), expected)
+        EXPECT_TRUE(ReadFile(dir.File(bvh[static_cast<std::size_t>(i)])) == expected)
             << bvh[static_cast<std::size_t>(i)];
       }
       EXPECT_EQ(ListDir(dir.File("out")).size(), 20u);
@@ -179,6 +179,36 @@ TEST_F(EnvironmentProcess, an_interrupted_conversion_leaves_nothing) {
     EXPECT_EQ(result.signal, sig) << "exit status " << result.exitCode << ": " << result.err;
     EXPECT_EQ(ListDir(dir.path()), inputs);
   }
+}
+
+// On a file system without an exclusive rename or hard links the output
+// still appears only with its whole content: stopped at the first moment
+// its name exists, the file is already complete.
+TEST_F(EnvironmentProcess, without_exclusive_rename_the_name_appears_complete) {
+  dir.Write("long.amc", Amc(200000));
+  const std::string expected = Reference("long.amc");
+  const std::string output = dir.File("out.bvh");
+  RunningProcess process(kConverter, {"tiny.asf", "long.amc", "out.bvh"}, dir.path(), [] {
+    setenv("LD_PRELOAD", PELLWICK_NO_EXCLUSIVE_RENAME, 1);
+    // A sanitizer runtime must come first among the libraries; here the
+    // shim does, which is fine for what it replaces.
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0", 1);
+  });
+  struct stat info;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (lstat(output.c_str(), &info) != 0 && std::chrono::steady_clock::now() < deadline) {
+  }
+  kill(process.pid(), SIGSTOP);
+  const bool appeared = lstat(output.c_str(), &info) == 0;
+  EXPECT_TRUE(appeared);
+  if (appeared) {
+    EXPECT_EQ(static_cast<std::size_t>(info.st_size), expected.size());
+  }
+  kill(process.pid(), SIGCONT);
+  const ProcessResult result = process.Wait();
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_TRUE(ReadFile(output) == expected);
+  EXPECT_EQ(ListDir(dir.path()).size(), 5u);  // inputs, reference and output
 }
 
 // When fewer worker threads can be made than asked for, the batch goes on
