@@ -118,8 +118,8 @@ class SetScheduler {
   ProgressLine& progress_;
   BatchTally tally_;
   std::vector<std::string> due_;  // finished blocks not yet printed, in set order
-  bool printing_ = false;          // a worker is printing due_
-  std::size_t waiting_ = 0;        // workers waiting for a set to become ready
+  bool printing_ = false;         // a worker is printing due_
+  std::size_t waiting_ = 0;       // workers waiting for a set to become ready
   std::size_t next_ = 0;
   std::size_t firstUnfinished_ = 0;
   std::mutex mutex_;

@@ -31,9 +31,9 @@ struct BatchTally {
 
 // Converts every set, on `jobs` workers (1: one after the other on the
 // calling thread; otherwise the calling thread is one of them, and when
-// fewer threads can be made the batch goes on with those, saying so once). Outputs and counts equal those of a sequential run (see
-// set_order.h). Each set's messages are written as one block when the set
-// ends, in set order; status texts go to progress with "file i/n " in front.
+// fewer threads can be made the batch goes on with those, saying so once). Outputs and counts equal
+// those of a sequential run (see set_order.h). Each set's messages are written as one block when
+// the set ends, in set order; status texts go to progress with "file i/n " in front.
 BatchTally RunFileSets(const std::vector<FileSet>& sets, unsigned jobs, ProgressLine& progress);
 
 // The same, converting every set with options; checks[i] receives what the

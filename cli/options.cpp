@@ -103,9 +103,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
       app.add_option("--frame-time", frameTime,
                      "Seconds per frame for the Frame Time line (six decimals; default 0.033333)");
   fpsOption->excludes(frameTimeOption);
-  auto* scaleOption = app.add_option("--scale", scale,
-                 "Multiply every OFFSET and the root's translation values by FACTOR "
-                 "(rotations stay); e.g. 0.056444 for CMU takes in metres");
+  auto* scaleOption =
+      app.add_option("--scale", scale,
+                     "Multiply every OFFSET and the root's translation values by FACTOR "
+                     "(rotations stay); e.g. 0.056444 for CMU takes in metres");
   app.add_option("--offsets", offsets,
                  "standard: children of a bone with several children get OFFSET 0 0 0; "
                  "exact: they get that bone's vector, so every joint sits where the skeleton "
@@ -115,10 +116,11 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
                "Read each written BVH file back, compare every joint in every frame with the "
                "skeleton and motion, print the largest differences; exit status 3 when they "
                "exceed what the file's rounding explains");
-  auto* previewOption = app.add_option("--preview", options.previewPath,
-                 "Draw a PNG contact sheet of the converted take: stick figures at 8 frames, "
-                 "front and side view (single conversions only)")
-      ->excludes(batch);
+  auto* previewOption =
+      app.add_option("--preview", options.previewPath,
+                     "Draw a PNG contact sheet of the converted take: stick figures at 8 frames, "
+                     "front and side view (single conversions only)")
+          ->excludes(batch);
   app.footer(
       "Examples:\n"
       "  pellwick-convert walk.asf walk.amc walk.bvh\n"
@@ -143,9 +145,9 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
     return {false, kExitUsage};
   }
 
-  std::string problem = ReadConversionOptions(
-      GivenText(fpsOption, fps), GivenText(frameTimeOption, frameTime),
-      GivenText(scaleOption, scale), offsets, options.conversion);
+  std::string problem =
+      ReadConversionOptions(GivenText(fpsOption, fps), GivenText(frameTimeOption, frameTime),
+                            GivenText(scaleOption, scale), offsets, options.conversion);
   if (problem.empty() && previewOption->count() > 0 && options.previewPath.empty()) {
     problem = "--preview needs the name of the PNG file to write, not \"\"";
   }

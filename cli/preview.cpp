@@ -108,9 +108,8 @@ bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::s
   // existing name (a file or a link placed there meanwhile).
   NewFile file(pngPath);
   if (file.Write(png) && file.Commit()) return true;
-  problem = file.error() == EEXIST
-                ? pngPath + " already exists; the preview was not written"
-                : "cannot write " + pngPath + ": " + std::strerror(file.error());
+  problem = file.error() == EEXIST ? pngPath + " already exists; the preview was not written"
+                                   : "cannot write " + pngPath + ": " + std::strerror(file.error());
   return false;
 }
 

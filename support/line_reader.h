@@ -86,8 +86,8 @@ class LineReader {
   std::size_t capacity_ = 0;  // characters the window holds, the NUL excluded
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::uint64_t base_ = 0;  // the offset in the file of window_[0]
-  bool atEnd_ = false;      // the last read found the end of the file
+  std::uint64_t base_ = 0;    // the offset in the file of window_[0]
+  bool atEnd_ = false;        // the last read found the end of the file
   bool markChecked_ = false;  // a byte order mark at the start was looked for
   bool failed_ = false;
 };

@@ -159,7 +159,8 @@ bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
   const char* pos = buffer.data.get();
   const char* const end = pos + buffer.size;
   while (pos < end) {
-    const char* lf = static_cast<const char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
+    const char* lf =
+        static_cast<const char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
     const char* lineEnd = lf == nullptr ? end : lf;
     const char* const next = lf == nullptr ? end : lf + 1;
     if (lf != nullptr && lineEnd > pos && lineEnd[-1] == '\r') --lineEnd;

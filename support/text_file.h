@@ -19,8 +19,8 @@
 // its name only once it has been written completely, and never replaces an
 // existing file (new_file.h: the text goes to a temporary in the same
 // folder, moved to the name only if the name is still free). On any failure
-// the temporary is removed, error 8 is reported, and nothing is left. TextFileWriter streams the text to the
-// temporary as it is made; WriteTextLines writes a text made in memory.
+// the temporary is removed, error 8 is reported, and nothing is left. TextFileWriter streams the
+// text to the temporary as it is made; WriteTextLines writes a text made in memory.
 //
 // Errors are reported through ReportError with source "common": 7 with the
 // path when a file cannot be read, 8 with the path when it cannot be written.

@@ -98,7 +98,12 @@ TEST(line_reader, a_byte_order_mark_at_the_start_is_dropped) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::string x4095(4095, 'x');
   const std::string cases[] = {
-      bom, bom + "a\nb", bom + "\r\n", bom + x4095 + "\n" + x4095, bom + bom + "a\n", "a\n" + bom,
+      bom,
+      bom + "a\nb",
+      bom + "\r\n",
+      bom + x4095 + "\n" + x4095,
+      bom + bom + "a\n",
+      "a\n" + bom,
       "\xEF\xBB" + std::string("x\n"),
   };
   for (const std::string& content : cases) {

@@ -67,7 +67,9 @@ TEST(new_file, never_writes_through_a_name_taken_meanwhile) {
          }},
         {"a directory", [](const std::string& p, const std::string&) { mkdir(p.c_str(), 0777); }},
         {"a link to a file",
-         [](const std::string& p, const std::string& v) { ASSERT_EQ(symlink(v.c_str(), p.c_str()), 0); }},
+         [](const std::string& p, const std::string& v) {
+           ASSERT_EQ(symlink(v.c_str(), p.c_str()), 0);
+         }},
         {"a dangling link",
          [](const std::string& p, const std::string& v) {
            ASSERT_EQ(symlink((v + ".none").c_str(), p.c_str()), 0);
@@ -85,9 +87,8 @@ TEST(new_file, never_writes_through_a_name_taken_meanwhile) {
     }
     EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_FALSE(Exists(victim + ".none"));
-    EXPECT_EQ(ListDir(dir.path()),
-              (std::vector<std::string>{"out0.png", "out1.png", "out2.png", "out3.png",
-                                        "victim.txt"}));
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"out0.png", "out1.png", "out2.png",
+                                                             "out3.png", "victim.txt"}));
   }
 }
 

@@ -164,7 +164,8 @@ TEST(read_list_lines, keep_every_line_whole) {
   std::vector<std::string> lines;
   EXPECT_FALSE(ReadListLines(dir.File("missing.txt"), lines));
   ASSERT_EQ(capture.messages.size(), 1u);
-  EXPECT_EQ(capture.messages[0].rfind("Error: Can not open file " + dir.File("missing.txt"), 0), 0u);
+  EXPECT_EQ(capture.messages[0].rfind("Error: Can not open file " + dir.File("missing.txt"), 0),
+            0u);
 }
 
 TEST(read_text_lines, filters_keep_and_drop_lines) {
@@ -449,8 +450,8 @@ TEST(text_file_writer, the_name_appears_only_at_finish_and_abandoning_leaves_not
           EXPECT_TRUE(file.Finish());
         }
       }
-      EXPECT_EQ(ListDir(dir.path()), finish ? std::vector<std::string>{"out.bvh"}
-                                            : std::vector<std::string>{});
+      EXPECT_EQ(ListDir(dir.path()),
+                finish ? std::vector<std::string>{"out.bvh"} : std::vector<std::string>{});
     }
     EXPECT_EQ(ReadFile(path).size(), 3 * TextFileWriter::kChunkBytes);
     EXPECT_TRUE(capture.messages.empty());

@@ -159,9 +159,9 @@ TEST_F(ConvertProcess, a_byte_order_mark_starts_no_path) {
 // the list and the line; every later set keeps its own lines.
 TEST_F(ConvertProcess, an_overlong_list_line_fails_only_its_set) {
   const std::string longLine(5000, 'x');
-  const ProcessResult result = Batch({longLine, "tiny.asf", "tiny.asf"},
-                                     {"m1.amc", "m2.amc", "m3.amc"},
-                                     {"b1.bvh", "b2.bvh", "b3.bvh"}, {"-j", "2"});
+  const ProcessResult result =
+      Batch({longLine, "tiny.asf", "tiny.asf"}, {"m1.amc", "m2.amc", "m3.amc"},
+            {"b1.bvh", "b2.bvh", "b3.bvh"}, {"-j", "2"});
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(SummaryCounts(result.out), "2/3 converted using T seconds");
   EXPECT_EQ(result.err,

@@ -53,8 +53,7 @@ bool WritesInto(pid_t pid, const std::string& folder) {
   bool found = false;
   while (const dirent* entry = readdir(dir)) {
     char target[4096];
-    const ssize_t n =
-        readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
+    const ssize_t n = readlink((fds + "/" + entry->d_name).c_str(), target, sizeof target - 1);
     if (n <= 0) continue;
     const std::string link(target, static_cast<std::size_t>(n));
     if (link.rfind(folder + "/", 0) == 0 && !EndsWith(link, ".asf") && !EndsWith(link, ".amc")) {
