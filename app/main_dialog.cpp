@@ -22,9 +22,9 @@
 #include "app/app_strings.h"
 #include "app/dialog_units.h"
 #include "app/status_field.h"
-#include "core/batch_lists.h"
-#include "core/batch_texts.h"
-#include "core/convert.h"
+#include "convert/batch_lists.h"
+#include "convert/batch_texts.h"
+#include "convert/convert.h"
 #include "support/error_report.h"
 #include "support/status.h"
 

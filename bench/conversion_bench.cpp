@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bench/synthetic_take.h"
-#include "core/convert.h"
-#include "core/line_normalise.h"
-#include "core/mocap_model.h"
-#include "rotation/motion_line.h"
+#include "convert/convert.h"
+#include "formats/line_normalise.h"
+#include "model/mocap_model.h"
+#include "motion/motion_line.h"
 #include "support/decimal.h"
 #include "support/numbers.h"
 #include "support/text_file.h"

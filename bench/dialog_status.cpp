@@ -23,7 +23,7 @@
 
 #include "app/main_dialog.h"
 #include "bench/synthetic_take.h"
-#include "core/convert.h"
+#include "convert/convert.h"
 #include "support/status.h"
 
 namespace {

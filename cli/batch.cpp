@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "cli/set_order.h"
-#include "core/batch_lists.h"
-#include "core/batch_texts.h"
+#include "convert/batch_lists.h"
+#include "convert/batch_texts.h"
 #include "support/error_report.h"
 
 namespace pellwick::cli {

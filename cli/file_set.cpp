@@ -4,8 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "core/bvh_check.h"
-#include "core/convert.h"
+#include "check/bvh_check.h"
+#include "convert/convert.h"
 #include "support/error_report.h"
 #include "support/file_exists.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/conversion_options.h"
+#include "formats/conversion_options.h"
 #include "support/status.h"
 
 namespace pellwick::cli {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversion_options.h"
+#include "formats/conversion_options.h"
 
 namespace pellwick::cli {
 

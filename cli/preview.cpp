@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/bvh_reader.h"
+#include "formats/bvh_reader.h"
 #include "support/new_file.h"
 #include "support/numbers.h"
 
 #ifdef PELLWICK_HAVE_PREVIEW
-#include "app/preview_sheet.h"
+#include "preview/preview_sheet.h"
 #endif
 #if defined(PELLWICK_HAVE_PREVIEW) && !defined(PELLWICK_PREVIEW_LINKED)
 #include <dlfcn.h>

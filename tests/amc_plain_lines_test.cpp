@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mocap_model.h"
+#include "model/mocap_model.h"
 #include "core_fixtures.h"
 #include "support/line_reader.h"
 #include "support/numbers.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/mocap_model.h"
+#include "model/mocap_model.h"
 #include "core_fixtures.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/bvh_check.h"
+#include "check/bvh_check.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "check_fixtures.h"
-#include "core/convert.h"
+#include "convert/convert.h"
 #include "test_support.h"
 
 namespace pellwick {

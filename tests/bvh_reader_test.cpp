@@ -1,4 +1,4 @@
-#include "core/bvh_reader.h"
+#include "formats/bvh_reader.h"
 
 #include <gtest/gtest.h>
 

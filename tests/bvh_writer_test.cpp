@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/convert.h"
-#include "core/mocap_model.h"
+#include "convert/convert.h"
+#include "model/mocap_model.h"
 #include "support/text_file.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/conversion_options.h"
+#include "formats/conversion_options.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check_fixtures.h"
-#include "core/convert.h"
+#include "convert/convert.h"
 #include "core_fixtures.h"
 #include "test_support.h"
 

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "core/convert.h"
-#include "core/mocap_model.h"
+#include "convert/convert.h"
+#include "model/mocap_model.h"
 #include "core_fixtures.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/frame_table.h"
+#include "model/frame_table.h"
 
 #include <gtest/gtest.h>
 

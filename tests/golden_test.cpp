@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/synthetic_take.h"
-#include "core/convert.h"
+#include "convert/convert.h"
 #include "test_support.h"
 
 namespace pellwick {

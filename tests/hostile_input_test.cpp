@@ -8,7 +8,7 @@
 
 #include <fstream>
 
-#include "core/convert.h"
+#include "convert/convert.h"
 #include "core_fixtures.h"
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/line_normalise.h"
+#include "formats/line_normalise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/dof.h"
-#include "core/mocap_model.h"
+#include "model/dof.h"
+#include "model/mocap_model.h"
 
 namespace pellwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "rotation/motion_line.h"
+#include "motion/motion_line.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bench/synthetic_take.h"
-#include "core/dof.h"
-#include "core/hierarchy_node.h"
-#include "core/mocap_model.h"
-#include "rotation/joint_lanes.h"
-#include "rotation/rotation.h"
+#include "model/dof.h"
+#include "model/hierarchy_node.h"
+#include "model/mocap_model.h"
+#include "motion/joint_batch.h"
+#include "math/euler.h"
 #include "test_support.h"
 
 namespace pellwick {

@@ -1,4 +1,4 @@
-#include "core/reference_poses.h"
+#include "check/reference_poses.h"
 
 #include <gtest/gtest.h>
 

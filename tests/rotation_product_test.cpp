@@ -1,4 +1,4 @@
-#include "rotation/rotation_product.h"
+#include "math/rotation_product.h"
 
 #include <gtest/gtest.h>
 #include <math.h>

@@ -1,4 +1,4 @@
-#include "rotation/rotation.h"
+#include "math/euler.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/bone.h"
-#include "core/hierarchy_node.h"
-#include "rotation/matrix.h"
+#include "model/bone.h"
+#include "model/hierarchy_node.h"
+#include "math/matrix.h"
 #include "support/numbers.h"
 
 namespace pellwick {

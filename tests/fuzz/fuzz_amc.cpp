@@ -2,7 +2,7 @@
 // against a fixed small skeleton.
 #include <cstdio>
 
-#include "core/mocap_model.h"
+#include "model/mocap_model.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

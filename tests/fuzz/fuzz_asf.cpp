@@ -1,5 +1,5 @@
 // Fuzz target: the skeleton reader on arbitrary bytes.
-#include "core/mocap_model.h"
+#include "model/mocap_model.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

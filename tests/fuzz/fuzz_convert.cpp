@@ -2,7 +2,7 @@
 // separated by the first line "@@AMC@@".
 #include <cstdio>
 
-#include "core/convert.h"
+#include "convert/convert.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,4 +1,4 @@
-#include "app/preview_sheet.h"
+#include "preview/preview_sheet.h"
 
 #include <gtest/gtest.h>
 

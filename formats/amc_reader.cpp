@@ -1,0 +1,311 @@
+// Motion file: frame blocks, one value record per bone line.
+//
+// The file is read in chunks (LineReader) and each line is taken as it
+// comes: a frame-number line closes the block before it, any other content
+// line after the first frame-number line is the next line of the open
+// block and goes straight into its bone's frame table. That is the order in
+// which whole blocks would be parsed one after the other, so messages and
+// status texts come in the same order as they would for a file read whole.
+//
+// Most lines of a motion are plain: a lower-case bone name, one blank
+// before each number, numbers of the form "-12.345", and a line end right
+// after the last one. ReadPlainBoneLine reads exactly those directly from
+// the window, where normalisation would change nothing; every other line,
+// and any plain line that turns out wrong (unknown bone, wrong number of
+// values), goes the general way, which reports what is wrong with it.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "model/bone_walk.h"
+#include "formats/line_normalise.h"
+#include "model/mocap_model.h"
+#include "support/error_report.h"
+#include "support/line_reader.h"
+#include "support/memory_advice.h"
+#include "support/numbers.h"
+#include "support/plain_number.h"
+#include "support/status.h"
+#include "support/text_file.h"
+#include "support/tokens.h"
+
+namespace pellwick {
+namespace {
+
+constexpr const char* kSource = "ASFAMC";
+
+// The lines that the motion reader's messages name. The line is part of the
+// message text, so these stay as they are whatever the layout of this file.
+constexpr int kFormatErrorLine = 18;
+constexpr int kOutOfRangeLine = 125;
+constexpr int kFrameCountLine = 138;
+
+bool AmcError() {
+  return ReportError(kFormatError, "Invalid AMC format", kSource, kFormatErrorLine);
+}
+
+// The longest entry a piece holds when its line end follows: 4095
+// characters with the line end counted as one.
+constexpr std::size_t kLongestPlainLine = kPieceLookahead - 2;
+
+// The characters of a plain bone name: normalisation leaves them as they
+// are and they end no token (everything above the blank but A to Z).
+constexpr std::array<bool, 256> kPlainNameChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = '!'; c < 256; ++c) table[static_cast<std::size_t>(c)] = c < 'A' || c > 'Z';
+  return table;
+}();
+
+bool IsPlainNameChar(char c) { return kPlainNameChars[static_cast<unsigned char>(c)]; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters a piece takes when text[length] starts its line end (LF
+// or CR LF); 0 when it does not, or when the entry would be cut.
+std::size_t PlainLineEnd(const char* text, std::size_t length) {
+  if (length > kLongestPlainLine) return 0;
+  if (text[length] == '\n') return length + 1;
+  if (text[length] == '\r' && text[length + 1] == '\n') return length + 2;
+  return 0;
+}
+
+// A plain frame-number line: digits alone, not all zeros (a positive
+// number). Returns the characters its piece takes, or 0.
+std::size_t PlainFrameLine(const char* text) {
+  const char* p = text;
+  bool positive = false;
+  for (; IsDigit(*p); ++p) positive |= *p != '0';
+  if (!positive) return 0;
+  return PlainLineEnd(text, static_cast<std::size_t>(p - text));
+}
+
+}  // namespace
+
+bool MocapModel::ReadAmc(const std::string& path) {
+  return ReadAmc(path, LineReader::kDefaultChunkBytes);
+}
+
+bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool plainLines) {
+  LineReader reader;
+  if (!reader.Open(path, chunkBytes)) return false;
+
+  const bool status = StatusSinkInstalled();
+  amcPath_ = path;
+  frameCount = 0;
+  blockBones_.clear();
+  bool seenFrameLine = false;
+  std::uint64_t firstFrameOffset = 0;
+  std::size_t blockLine = 0;  // the lines of the open block so far
+  // A frame-number line closes the block before it; the numbers themselves
+  // are not used, frames count in file order.
+  const auto closeBlock = [&](std::uint64_t frameLineOffset) {
+    ++frameCount;
+    blockLine = 0;
+    if (frameCount == 1) {
+      const std::uint64_t size = reader.FileSize();
+      ReserveFrames(
+          static_cast<std::size_t>(frameLineOffset - firstFrameOffset),
+          static_cast<std::size_t>(size > firstFrameOffset ? size - firstFrameOffset : 0));
+    }
+    if (status) {
+      std::string text = "Parsing " + path + ", frame ";
+      AppendInt(text, frameCount);
+      ShowStatus(text);
+    }
+  };
+  for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
+    const std::uint64_t offset = reader.Offset();
+    if (seenFrameLine && plainLines) {
+      const char* const text = ahead.data();
+      const char first = text[0];
+      std::size_t taken = 0;
+      if (IsDigit(first)) {
+        taken = PlainFrameLine(text);
+        if (taken != 0) closeBlock(offset);
+      } else if (first != '#' && first != '+') {
+        // A line that starts with "-" is never a frame-number line.
+        taken = ReadPlainBoneLine(text, blockLine);
+        if (taken != 0) ++blockLine;
+      }
+      if (taken != 0) {
+        reader.Skip(taken);
+        continue;
+      }
+    }
+    std::span<char> raw;
+    reader.Next(raw);  // there is text ahead, so there is an entry
+    const std::string_view line = NormaliseLine(raw);
+    if (!IsDataLine(line)) continue;
+    // Only a line that starts with a digit or sign can be a frame number.
+    const char first = line.front();
+    const bool mayBeNumber = IsDigit(first) || first == '+' || first == '-';
+    if (mayBeNumber && ParseInt(line) > 0) {
+      if (seenFrameLine) closeBlock(offset);
+      if (!seenFrameLine) firstFrameOffset = offset;
+      seenFrameLine = true;
+    } else if (seenFrameLine) {
+      if (!ParseBlockLine(blockLine, line)) return false;
+      ++blockLine;
+    }
+    // Content lines before the first frame-number line are the header.
+  }
+  if (reader.Failed()) return false;
+  if (!seenFrameLine) return AmcError();
+  // The end of the file closes the last block.
+  ++frameCount;
+  return CheckFrameCounts();
+}
+
+void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
+  // Estimate the frames from the size of the first block, with a margin so
+  // that the tables need not grow (growing copies them) when later blocks
+  // are a little shorter. The pages of a large allocation are only taken
+  // when touched, so the margin costs little memory.
+  if (firstBlockBytes == 0) return;
+  const std::size_t frames = motionBytes / firstBlockBytes + 1;
+  const std::size_t records = frames + frames / 8 + 16;
+  std::vector<FrameTable*> tables;
+  if (root != nullptr) tables.push_back(&root->frames);
+  for (auto& [name, bone] : bones) tables.push_back(&bone->frames);
+  std::size_t frameValues = 0;
+  for (const FrameTable* table : tables) frameValues += static_cast<std::size_t>(table->Width());
+  const std::size_t values = records * frameValues;
+  // All tables in one block laid out frame by frame, which takes large
+  // pages (one allocation per table would fault page by page) and is
+  // filled front to back, so that the margin at its end is never touched,
+  // when the motion can fill it: a value
+  // takes at least two characters of text ("0 ") and eight bytes in a
+  // table, so real tables need at most four times the motion's bytes, and a
+  // little more with the margin. A first block of a few characters can
+  // promise far more frames than that; those tables are reserved one by one.
+  if (values == 0) return;
+  const std::size_t bound = 4 * motionBytes + motionBytes / 2 + (std::size_t{1} << 20);
+  if (values > bound / sizeof(double)) {
+    for (FrameTable* table : tables) table->Reserve(records);
+    return;
+  }
+  const std::shared_ptr<double[]> block(new double[values]);
+  AdviseLargePages(block.get(), values * sizeof(double));
+  double* slice = block.get();
+  for (FrameTable* table : tables) {
+    table->MoveInto(block, slice, records, frameValues);
+    slice += table->Width();
+  }
+}
+
+bool MocapModel::ParseFrameBlock(const LineList& lines) {
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (!ParseBlockLine(j, lines[j])) return false;
+  }
+  ++frameCount;
+  return true;
+}
+
+Bone* MocapModel::BlockBone(std::size_t line, std::string_view name) {
+  // The first line of a block is the root's, whatever name it carries.
+  if (line == 0) return root.get();
+  // Blocks list their bones in the same order, so the entry that this line
+  // of the last block found is tried before the lookup; its key is the name
+  // compared, so the bone found is always FindBone's.
+  if (blockBones_.size() <= line) blockBones_.resize(line + 1);
+  BlockBoneGuess& guess = blockBones_[line];
+  if (guess.key == nullptr || *guess.key != name) {
+    const auto it = bones.find(name);
+    if (it == bones.end()) return nullptr;
+    guess = BlockBoneGuess{&it->first, it->second.get()};
+    const std::string& key = it->first;
+    const bool plain =
+        !key.empty() && key.size() <= 16 && std::all_of(key.begin(), key.end(), IsPlainNameChar);
+    if (plain) {
+      guess.plainLength = key.size();
+      char padded[16] = {};
+      std::memcpy(padded, key.data(), key.size());
+      guess.words[0] = LoadWord(padded);
+      guess.words[1] = LoadWord(padded + 8);
+      std::memset(padded, 0, sizeof padded);
+      std::memset(padded, 0xff, key.size());
+      guess.masks[0] = LoadWord(padded);
+      guess.masks[1] = LoadWord(padded + 8);
+    }
+  }
+  return guess.bone;
+}
+
+bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
+  std::vector<double>& values = lineValues_;
+  std::string_view rest = text;
+  const std::string_view boneName = NextToken(rest, ' ');
+  Bone* const bone = BlockBone(line, boneName);
+  if (bone == nullptr) return AmcError();
+  ParseNumbers(rest, values, ' ');
+  // A line with the wrong number of values is that error, whatever the
+  // values are; only a line that is otherwise right is checked for them.
+  if (static_cast<int>(values.size()) != bone->dofCount) return bone->AppendFrameValues(values);
+  for (const double value : values) {
+    // Beyond the double range: the BVH file would read "inf".
+    if (!std::isfinite(value)) return OutOfRange(*bone);
+  }
+  return bone->AppendFrameValues(values);
+}
+
+// Inlined into ReadAmc, its only caller, which saves a call and the
+// set-up of its registers and constants for every line.
+[[gnu::always_inline]] inline std::size_t MocapModel::ReadPlainBoneLine(const char* text,
+                                                                        std::size_t line) {
+  const char* p = text;
+  Bone* bone = nullptr;
+  // The name the same line of the last block had, if the text starts with
+  // it, else the name as far as it goes. (Text that goes on with more name
+  // characters is no plain line: a blank or the line end must follow.)
+  const BlockBoneGuess* const guess = line < blockBones_.size() ? &blockBones_[line] : nullptr;
+  if (line != 0 && guess != nullptr && guess->plainLength != 0 &&
+      (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
+      (LoadWord(text + 8) & guess->masks[1]) == guess->words[1]) {
+    bone = guess->bone;
+    p += guess->plainLength;
+  } else {
+    while (IsPlainNameChar(*p)) ++p;
+    if (p == text) return 0;
+    bone = BlockBone(line, {text, static_cast<std::size_t>(p - text)});
+  }
+  if (bone == nullptr || bone->frames.Width() != bone->dofCount) return 0;
+  // The values go straight into the table; a line that turns out not to be
+  // plain, or to hold too few or too many of them, takes its record back.
+  FrameTable& table = bone->frames;
+  double* const values = table.AddRecord();
+  for (int i = 0; i < bone->dofCount && p != nullptr; ++i) {
+    p = *p == ' ' ? ReadPlainNumber(p + 1, values[i]) : nullptr;
+  }
+  const std::size_t taken =
+      p == nullptr ? 0 : PlainLineEnd(text, static_cast<std::size_t>(p - text));
+  if (taken == 0) table.RemoveLastRecord();
+  return taken;
+}
+
+bool MocapModel::OutOfRange(const Bone& bone) const {
+  std::string detail = "Invalid AMC format: number out of range in ";
+  detail += amcPath_.empty() ? std::string("the motion file") : amcPath_;
+  detail += " (frame ";
+  AppendInt(detail, frameCount + 1);
+  detail += ", bone " + (bone.isRoot ? std::string("root") : bone.name) + ")";
+  return ReportError(kFormatError, detail, kSource, kOutOfRangeLine);
+}
+
+bool MocapModel::CheckFrameCounts() const {
+  if (root == nullptr) return true;
+  // The BVH file needs a record in every frame for every bone it writes.
+  return WalkBones(*root, [&](const Bone& bone, int) {
+    if ((bone.dofCount == 0 && !bone.isRoot) || bone.frames.Count() == frameCount) return true;
+    std::string detail = "Invalid AMC format: bone " + bone.name + " has values in ";
+    AppendInt(detail, bone.frames.Count());
+    detail += " of ";
+    AppendInt(detail, frameCount);
+    detail += " frames";
+    return ReportError(kFormatError, detail, kSource, kFrameCountLine);
+  });
+}
+
+}  // namespace pellwick

@@ -1,0 +1,160 @@
+// Skeleton file: the ":bonedata" section and the grammar of one bone block
+// (shared, in its root form, by the ":root" section).
+#include <array>
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "model/dof.h"
+#include "formats/line_normalise.h"
+#include "model/mocap_model.h"
+#include "support/error_report.h"
+#include "support/numbers.h"
+#include "support/tokens.h"
+
+namespace pellwick {
+namespace {
+
+constexpr const char* kSource = "ASFAMC";
+
+enum class BoneKey { kId, kName, kDirection, kLength, kAxis, kDof, kLimits, kNone };
+enum class RootKey { kAxis, kOrder, kPosition, kOrientation, kNone };
+
+constexpr std::array<std::string_view, 7> kBoneKeys = {"id",   "name", "direction", "length",
+                                                       "axis", "dof",  "("};
+constexpr std::array<std::string_view, 4> kRootKeys = {"axis", "order", "position", "orientation"};
+
+// A line whose first token is one of the keys is that key's line; any other
+// line is the first key of the table found anywhere in it.
+template <typename Key, std::size_t N>
+Key Classify(std::string_view line, const std::array<std::string_view, N>& keys) {
+  const std::string_view first = FirstToken(line);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (first == keys[i]) return static_cast<Key>(i);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (line.find(keys[i]) != std::string_view::npos) return static_cast<Key>(i);
+  }
+  return static_cast<Key>(N);
+}
+
+// Single precision as the skeleton stores it; a value beyond the float range
+// becomes an infinity of its sign (the skeleton check rejects it later).
+float ToFloat(std::string_view text) {
+  // Halfway between the largest float and 2^128: from here on the value
+  // rounds to infinity.
+  constexpr double kFloatOverflow = 0x1.ffffffp127;
+  const double value = ParseDouble(text);
+  if (std::fabs(value) >= kFloatOverflow) {
+    return value > 0 ? std::numeric_limits<float>::infinity()
+                     : -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
+
+// "x y z": the next token, the token after it, and the number at the start
+// of the rest.
+void ReadTriple(std::string_view rest, std::array<float, 3>& out) {
+  out[0] = ToFloat(NextToken(rest, ' '));
+  out[1] = ToFloat(NextToken(rest, ' '));
+  out[2] = ToFloat(rest);
+}
+
+void ReadDofs(std::string_view rest, std::vector<int>& dofs) {
+  while (!rest.empty()) dofs.push_back(DofIndex(NextToken(rest, ' ')));
+}
+
+}  // namespace
+
+bool MocapModel::ReadBoneData(const LineList& lines) {
+  LineList block;
+  for (std::string_view line : lines) {
+    const std::string_view first = FirstToken(line);
+    if (first == "begin") {
+      block.clear();
+    } else if (first == "end") {
+      std::unique_ptr<Bone> bone(new (std::nothrow) Bone(""));
+      if (bone == nullptr) return ReportError(kCannotCreateObject, "", kSource, __LINE__);
+      bone->ParseBoneBlock(block);
+      AddBone(std::move(bone));
+    } else {
+      block.push_back(line);
+    }
+  }
+  return true;
+}
+
+bool Bone::ParseBoneBlock(const LineList& lines) {
+  dofs.clear();
+  bool ok = true;
+  for (std::string_view line : lines) {
+    if (isRoot) {
+      if (!ParseRootLine(line)) {
+        ok = false;
+        break;
+      }
+    } else {
+      ParseBoneLine(line);
+    }
+  }
+  dofCount = static_cast<int>(dofs.size());
+  frames.SetWidth(dofCount);
+  return ok;
+}
+
+void Bone::ParseBoneLine(std::string_view line) {
+  const BoneKey key = Classify<BoneKey>(line, kBoneKeys);
+  std::string_view rest = line;
+  if (key != BoneKey::kLimits) NextToken(rest, ' ');
+  switch (key) {
+    case BoneKey::kId: id = ParseInt(rest); break;
+    case BoneKey::kName: name = std::string(rest); break;
+    case BoneKey::kDirection: ReadTriple(rest, direction); break;
+    case BoneKey::kLength: length = ParseDouble(rest); break;
+    case BoneKey::kAxis: {
+      axisAngles[0] = ToFloat(NextToken(rest, ' '));
+      axisAngles[1] = ToFloat(NextToken(rest, ' '));
+      axisAngles[2] = ToFloat(NextToken(rest, ' '));
+      axisOrder = RotationOrderIndex(rest);
+      const bool nearZero = std::fabs(static_cast<double>(axisAngles[0])) < 1e-7 &&
+                            std::fabs(static_cast<double>(axisAngles[1])) < 1e-7 &&
+                            std::fabs(static_cast<double>(axisAngles[2])) < 1e-7;
+      identityAxis = nearZero ? 1 : 0;
+      if (!nearZero) BuildAxisFrame();
+      break;
+    }
+    case BoneKey::kDof: ReadDofs(rest, dofs); break;
+    case BoneKey::kLimits: {
+      // Up to and including the first run of "(", then without any ")".
+      NextToken(rest, '(');
+      std::string pair;
+      for (const char c : rest) {
+        if (c != ')') pair += c;
+      }
+      std::string_view values = pair;
+      const float minimum = ToFloat(NextToken(values, ' '));
+      const float maximum = ToFloat(values);
+      limits.emplace_back(minimum, maximum);
+      break;
+    }
+    case BoneKey::kNone:
+      // Lines of keys this reader does not know carry nothing it uses.
+      break;
+  }
+}
+
+bool Bone::ParseRootLine(std::string_view line) {
+  const RootKey key = Classify<RootKey>(line, kRootKeys);
+  std::string_view rest = line;
+  NextToken(rest, ' ');
+  switch (key) {
+    case RootKey::kAxis: axisOrder = RotationOrderIndex(rest); return true;
+    case RootKey::kOrder: ReadDofs(rest, dofs); return true;
+    case RootKey::kPosition: ReadTriple(rest, direction); return true;
+    case RootKey::kOrientation: ReadTriple(rest, axisAngles); return true;
+    case RootKey::kNone: break;
+  }
+  return false;
+}
+
+}  // namespace pellwick

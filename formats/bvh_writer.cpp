@@ -1,0 +1,257 @@
+// BVH file: the HIERARCHY section from the bone tree, then one MOTION line
+// per frame. The text streams to the file as it is made (TextFileWriter):
+// the file appears only once complete, and a failure to write it is
+// reported after every frame was converted, as if it were written last.
+#include <algorithm>
+#include <cmath>
+
+#include "formats/conversion_options.h"
+#include "model/dof.h"
+#include "model/mocap_model.h"
+#include "motion/motion_line.h"
+#include "support/error_report.h"
+#include "support/decimal.h"
+#include "support/numbers.h"
+#include "support/status.h"
+#include "support/text_file.h"
+
+namespace pellwick {
+namespace {
+
+// Number forms of the BVH file.
+constexpr int kOffsetDecimals = 5;
+constexpr int kMotionDecimals = 4;
+constexpr std::string_view kFrameTimeLine = "Frame Time: 0.033333";
+constexpr int kFrameTimeDecimals = 6;  // of a chosen frame time, as in the fixed line
+
+// BVH channel names indexed by DofKind (translations and rotations only).
+constexpr std::string_view kBvhChannelNames[6] = {"Xposition", "Yposition", "Zposition",
+                                                  "Xrotation", "Yrotation", "Zrotation"};
+
+// indent + "\tOFFSET x y z" with five decimals.
+void AddOffsetLine(TextBuilder& out, std::string_view indent, double x, double y, double z) {
+  std::string& text = out.Buffer();
+  text += indent;
+  text += "\tOFFSET ";
+  AppendFixed(text, x, kOffsetDecimals);
+  text += ' ';
+  AppendFixed(text, y, kOffsetDecimals);
+  text += ' ';
+  AppendFixed(text, z, kOffsetDecimals);
+  out.EndLine();
+}
+
+// The bone vector: direction (single precision, widened) times length.
+void AddBoneVectorOffset(TextBuilder& out, std::string_view indent, const Bone& bone) {
+  AddOffsetLine(out, indent, static_cast<double>(bone.direction[0]) * bone.length,
+                static_cast<double>(bone.direction[1]) * bone.length,
+                static_cast<double>(bone.direction[2]) * bone.length);
+}
+
+// The same with a scale factor: the bone vector first, then the factor.
+// False (nothing written) when scaling takes a component beyond the double
+// range, which would print as "inf".
+bool AddScaledOffset(TextBuilder& out, std::string_view indent, double x, double y, double z,
+                     double scale) {
+  x *= scale;
+  y *= scale;
+  z *= scale;
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+  AddOffsetLine(out, indent, x, y, z);
+  return true;
+}
+
+bool ScaleError() {
+  return ReportError(kFormatError, "Offset beyond the number range after scaling", "ASFAMC",
+                     __LINE__);
+}
+
+void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
+  std::string& buffer = out.Buffer();
+  buffer += indent;
+  buffer += text;
+  out.EndLine();
+}
+
+}  // namespace
+
+bool Bone::WriteHierarchy(TextBuilder& out) const {
+  return WriteHierarchy(out, ConversionOptions());
+}
+
+bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) const {
+  // With the default options every line is made exactly as without them.
+  const bool scaled = options.scale != 1.0;
+  bool inRange = true;  // false once a scaled offset left the double range
+  auto addVector = [&](std::string_view indent, const Bone& bone) {
+    if (scaled) {
+      inRange = inRange && AddScaledOffset(
+                               out, indent, static_cast<double>(bone.direction[0]) * bone.length,
+                               static_cast<double>(bone.direction[1]) * bone.length,
+                               static_cast<double>(bone.direction[2]) * bone.length, options.scale);
+    } else {
+      AddBoneVectorOffset(out, indent, bone);
+    }
+  };
+  struct Level {
+    const Bone* bone;
+    int nextChild;
+    std::string indent;        // D of this bone: its indent plus one TAB
+    std::string parentIndent;  // D of the bone whose JOINT block holds it
+  };
+  std::vector<Level> stack;
+
+  // Opens a bone: the root's own lines, or the end site of a leaf.
+  auto enter = [&](const Bone& bone, std::string parentIndent) {
+    if (bone.isRoot) {
+      out.AddLine("ROOT hip");
+      out.AddLine("{");
+      if (scaled) {
+        inRange = inRange && AddScaledOffset(out, "", bone.direction[0], bone.direction[1],
+                                             bone.direction[2], options.scale);
+      } else {
+        AddOffsetLine(out, "", bone.direction[0], bone.direction[1], bone.direction[2]);
+      }
+      std::string& text = out.Buffer();
+      text += "\tCHANNELS 6 ";
+      for (const std::size_t i : kRootChannelOrder) {
+        text += kBvhChannelNames[bone.dofs[i]];
+        text += ' ';
+      }
+      out.EndLine();
+    }
+    std::string indent = bone.BoneIndent() + '\t';
+    if (bone.node == nullptr || bone.node->ChildCount() == 0) {
+      AddLine(out, indent, "End Site");
+      AddLine(out, indent, "{");
+      addVector(indent, bone);
+      AddLine(out, indent, "}");
+    }
+    stack.push_back({&bone, 0, std::move(indent), std::move(parentIndent)});
+  };
+
+  enter(*this, "");
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    const HierarchyNode* node = level.bone->node;
+    if (node != nullptr && level.nextChild < node->ChildCount()) {
+      const Bone& parent = *level.bone;
+      const Bone& child = *node->ChildAt(level.nextChild++)->bone;
+      const std::string indent = level.indent;  // `level` moves when the stack grows
+      AddLine(out, indent, "JOINT " + child.name);
+      AddLine(out, indent, "{");
+      // Children of the root, and of a bone with several children, sit at
+      // their parent's joint; an only child sits at the end of its parent.
+      // Exact offsets put the children of a branching bone at its end too.
+      if (parent.isRoot || (node->ChildCount() > 1 && !options.exactOffsets)) {
+        AddLine(out, indent, "\tOFFSET 0 0 0");
+      } else {
+        addVector(indent, parent);
+      }
+      AddLine(out, indent, "\tCHANNELS 3 Zrotation Yrotation Xrotation");
+      enter(child, indent);
+      continue;
+    }
+    // Closing a level: a joint block ends at its parent's indent; the
+    // bone the walk started from closes only when it is the root.
+    const bool top = stack.size() == 1;
+    const bool closeRoot = top && level.bone->isRoot;
+    const std::string parentIndent = std::move(level.parentIndent);
+    stack.pop_back();
+    if (!top) {
+      AddLine(out, parentIndent, "}");
+    } else if (closeRoot) {
+      out.AddLine("}");
+    }
+  }
+  return inRange || ScaleError();
+}
+
+bool MocapModel::WriteBvh(const std::string& path) const {
+  return WriteBvh(path, ConversionOptions());
+}
+
+bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& options) const {
+  if (root == nullptr) return false;
+  TextBuilder head;
+  head.AddLine("HIERARCHY");
+  if (!root->WriteHierarchy(head, options)) return false;
+  head.AddLine("MOTION");
+  std::string framesLine = "Frames: ";
+  AppendInt(framesLine, frameCount);
+  head.AddLine(framesLine);
+  if (options.frameTime) {
+    std::string frameTimeLine = "Frame Time: ";
+    AppendFixed(frameTimeLine, *options.frameTime, kFrameTimeDecimals);
+    head.AddLine(frameTimeLine);
+  } else {
+    head.AddLine(kFrameTimeLine);
+  }
+  // From here on the text goes to the file as it is made. Returning false
+  // before Finish removes what was written.
+  TextFileWriter out(path);
+  out.Append(head.Text());
+
+  // The places in a motion line of the root's translation values (kinds
+  // tx, ty, tz), which a scale factor multiplies.
+  std::vector<std::size_t> translationSlots;
+  if (options.scale != 1.0 && root->dofCount == 6) {
+    for (std::size_t slot = 0; slot < 6; ++slot) {
+      const int kind = root->dofs[kRootChannelOrder[slot]];
+      if (kind >= kDofTx && kind <= kDofTz) translationSlots.push_back(slot);
+    }
+  }
+
+  // The hierarchy is walked once for all frames; each frame's numbers are
+  // then exactly those of root->ConvertFrame. Frames are converted in
+  // batches and then checked, announced and written one by one, in order.
+  const MotionLineConverter converter(*root);
+  const std::size_t valueCount = converter.ValueCount();
+  const int frames = std::min(frameCount, converter.FrameLimit());
+  // Up to 64 frames a batch, fewer for very wide skeletons, so that a
+  // batch holds at most 8192 numbers.
+  constexpr std::size_t kBatchValues = 8192;
+  const int batchFrames = static_cast<int>(
+      std::clamp<std::size_t>(kBatchValues / std::max<std::size_t>(valueCount, 1), 1, 64));
+  std::vector<double> batch(valueCount * static_cast<std::size_t>(batchFrames));
+  // Room for the longest line is taken now, so that a skeleton too wide
+  // for the memory fails before the first frame is announced.
+  const std::size_t lineBound = valueCount * (kMaxFixedChars + 1) + 2;
+  out.Room(lineBound);
+
+  const bool status = StatusSinkInstalled();
+  const std::string statusPrefix = "Converting to " + path + ", frame ";
+  std::string statusText;
+  for (int first = 0; first < frames; first += batchFrames) {
+    const int count = std::min(batchFrames, frames - first);
+    converter.ConvertFrames(first, count, batch.data());
+    for (int k = 0; k < count; ++k) {
+      double* const values = batch.data() + static_cast<std::size_t>(k) * valueCount;
+      for (const std::size_t slot : translationSlots) {
+        values[slot] *= options.scale;
+        if (!std::isfinite(values[slot])) {
+          return ReportError(kFormatError, "Root translation beyond the number range after scaling",
+                             "ASFAMC", __LINE__);
+        }
+      }
+      if (status) {
+        statusText = statusPrefix;
+        AppendInt(statusText, first + k + 1);
+        ShowStatus(statusText);
+      }
+      // Each number followed by a space; the last space becomes the line end.
+      char* const start = out.Room(lineBound);
+      static_assert(kMotionDecimals == 4);
+      char* end = WriteFourDecimalsSeparated(start, values, valueCount, ' ');
+      if (end != start) --end;
+      *end++ = '\r';
+      *end++ = '\n';
+      out.Commit(end);
+    }
+  }
+  // A bone without a record for a frame: ConvertFrame would fail there.
+  if (frames < frameCount) return false;
+  return out.Finish();
+}
+
+}  // namespace pellwick

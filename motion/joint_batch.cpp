@@ -1,0 +1,178 @@
+#include "motion/joint_batch.h"
+
+#include <cmath>
+
+#include "math/euler.h"
+
+namespace pellwick {
+namespace {
+
+constexpr int kLanes = JointLanes::kLaneCount;
+
+// One 3x3 block per lane: element (i, j) of lane f at e[i * 3 + j][f].
+struct BlockLanes {
+  alignas(64) double e[9][kLanes];
+};
+
+// l = l * R for every lane, R the rotation about the axis that leaves
+// column r alone, with cosine c and "sine" s placed as MixColumns in
+// rotation_product.h places them.
+template <int kP, int kQ, int kR>
+void MixColumns(BlockLanes& l, const double* c, const double* s, int n) {
+  for (int i = 0; i < 3; ++i) {
+    double* lp = l.e[i * 3 + kP];
+    double* lq = l.e[i * 3 + kQ];
+    double* lr = l.e[i * 3 + kR];
+    for (int f = 0; f < n; ++f) {
+      const double p = lp[f];
+      const double q = lq[f];
+      const double minusS = -s[f];
+      lp[f] = (0.0 + p * c[f]) + q * s[f];
+      lq[f] = (0.0 + p * minusS) + q * c[f];
+      lr[f] = 0.0 + lr[f];
+    }
+  }
+}
+
+// AngleFromSinCos, with the branches as selections.
+double Angle(double cosine, double sine) {
+  const double a = std::asin(sine < -1.0 ? -1.0 : (sine > 1.0 ? 1.0 : sine));
+  if (!(cosine < 0.0)) return a;
+  return sine < 0.0 ? -kPi - a : kPi - a;
+}
+
+}  // namespace
+
+JointLanes::JointLanes(const Bone& bone)
+    : bone_(&bone),
+      identityAxis_(bone.identityAxis != 0),
+      axisFrame_(identityAxis_ ? RotationBlock::Identity() : RotationBlock::Of(bone.axisFrame)),
+      axisFrameInverse_(RotationBlock::Of(bone.axisFrameInverse)) {
+  for (int i = bone.dofCount - 1; i >= 0; --i) {
+    factors_.push_back({i, bone.dofs[static_cast<std::size_t>(i)] - 3});
+  }
+}
+
+// GCC builds the loops twice, for AVX2 (four lanes per instruction) and for
+// the baseline, and picks one when the program starts; the results are the
+// same either way. (Clang 14 cannot link such clones of a member function.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define PELLWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define PELLWICK_VECTOR_CLONES
+#endif
+
+PELLWICK_VECTOR_CLONES void JointLanes::Convert(int first, int count, double* out,
+                                                std::size_t stride) const {
+  const int n = count < kLanes ? count : kLanes;
+  const std::size_t recordStride = bone_->frames.Stride();
+  const double* records = bone_->frames.Record(first).data();
+
+  BlockLanes l;
+  for (int k = 0; k < 9; ++k) {
+    const double start = axisFrame_.e[k / 3][k % 3];
+    for (int f = 0; f < n; ++f) l.e[k][f] = start;
+  }
+
+  alignas(64) double c[kLanes];
+  alignas(64) double s[kLanes];
+  for (const Factor& factor : factors_) {
+    if (factor.axis < 0 || factor.axis > 2) {
+      for (int k = 0; k < 9; ++k) {
+        for (int f = 0; f < n; ++f) l.e[k][f] = 0.0 + l.e[k][f];
+      }
+      continue;
+    }
+    const double* value = records + factor.channel;
+    for (int f = 0; f < n; ++f) {
+      const double a = value[static_cast<std::size_t>(f) * recordStride] * kDegreesToRadians;
+      c[f] = std::cos(a);
+      s[f] = std::sin(a);
+    }
+    switch (factor.axis) {
+      case 0: MixColumns<1, 2, 0>(l, c, s, n); break;
+      case 1:
+        // The rotation about y holds the sine above the diagonal.
+        for (int f = 0; f < n; ++f) s[f] = -s[f];
+        MixColumns<0, 2, 1>(l, c, s, n);
+        break;
+      default: MixColumns<0, 1, 2>(l, c, s, n); break;
+    }
+  }
+
+  // The block the angles come from: l, or l * F^-1.
+  BlockLanes product;
+  const BlockLanes* m = &l;
+  if (!identityAxis_) {
+    const RotationBlock& b = axisFrameInverse_;
+    for (int i = 0; i < 3; ++i) {
+      const double* a0 = l.e[i * 3];
+      const double* a1 = l.e[i * 3 + 1];
+      const double* a2 = l.e[i * 3 + 2];
+      for (int j = 0; j < 3; ++j) {
+        const double b0 = b.e[0][j];
+        const double b1 = b.e[1][j];
+        const double b2 = b.e[2][j];
+        double* r = product.e[i * 3 + j];
+        for (int f = 0; f < n; ++f) r[f] = ((0.0 + a0[f] * b0) + a1[f] * b1) + a2[f] * b2;
+      }
+    }
+    m = &product;
+  }
+
+  // The split of EulerFromBlock: first the general case's quantities for
+  // every lane (a lane in a gimbal case computes them too and ignores
+  // them), then the arcsines lane by lane.
+  alignas(64) double cy[kLanes], cz[kLanes], sz[kLanes], cx[kLanes], sx[kLanes];
+  const double* m00 = m->e[0];
+  const double* m01 = m->e[1];
+  const double* m02 = m->e[2];
+  const double* m10 = m->e[3];
+  const double* m11 = m->e[4];
+  const double* m12 = m->e[5];
+  const double* m20 = m->e[6];
+  const double* m21 = m->e[7];
+  const double* m22 = m->e[8];
+  for (int f = 0; f < n; ++f) {
+    const double sy = -m20[f];
+    const double y = std::sqrt(1.0 - sy * sy);
+    const double k = 1.0 / y;
+    const double z = k * m00[f];
+    const double zs = k * m10[f];
+    const double x = k * m22[f];
+    const double xs = k * m21[f];
+    // All four tests, without short-circuits: they cannot fail or trap.
+    const bool consistent = (std::fabs(m01[f] - (sy * z * xs - zs * x)) < kTolerance) &
+                            (std::fabs(m02[f] - (sy * z * x + zs * xs)) < kTolerance) &
+                            (std::fabs(m11[f] - (sy * zs * xs + z * x)) < kTolerance) &
+                            (std::fabs(m12[f] - (sy * zs * x - z * xs)) < kTolerance);
+    cy[f] = consistent ? y : -y;
+    cz[f] = consistent ? z : -z;
+    sz[f] = consistent ? zs : -zs;
+    cx[f] = consistent ? x : -x;
+    sx[f] = consistent ? xs : -xs;
+  }
+  for (int f = 0; f < n; ++f) {
+    const double sy = -m20[f];
+    double x, y, z;
+    if (std::fabs(sy - 1.0) < kTolerance) {
+      y = kHalfPi;
+      z = 0.0;
+      x = Angle(m02[f], m01[f]);
+    } else if (std::fabs(sy + 1.0) < kTolerance) {
+      y = -kHalfPi;
+      z = 0.0;
+      x = Angle(-m02[f], -m01[f]);
+    } else {
+      x = Angle(cx[f], sx[f]);
+      y = Angle(cy[f], sy);
+      z = Angle(cz[f], sz[f]);
+    }
+    double* angles = out + static_cast<std::size_t>(f) * stride;
+    angles[0] = z * kRadiansToDegrees;
+    angles[1] = y * kRadiansToDegrees;
+    angles[2] = x * kRadiansToDegrees;
+  }
+}
+
+}  // namespace pellwick
