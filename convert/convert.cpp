@@ -25,7 +25,7 @@ bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPat
     if (!model.ReadAmc(amcPath)) return false;
     return model.WriteBvh(bvhPath, options);
   } catch (const std::bad_alloc&) {
-    return ReportError(kCannotAllocateMemory, "", "ASFAMC", __LINE__);
+    return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
   }
 }
 

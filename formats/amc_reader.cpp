@@ -35,16 +35,9 @@
 namespace pellwick {
 namespace {
 
-constexpr const char* kSource = "ASFAMC";
-
-// The lines that the motion reader's messages name. The line is part of the
-// message text, so these stay as they are whatever the layout of this file.
-constexpr int kFormatErrorLine = 18;
-constexpr int kOutOfRangeLine = 125;
-constexpr int kFrameCountLine = 138;
 
 bool AmcError() {
-  return ReportError(kFormatError, "Invalid AMC format", kSource, kFormatErrorLine);
+  return ReportError(kFormatError, "Invalid AMC format", site::kAmcFormat);
 }
 
 // The longest entry a piece holds when its line end follows: 4095
@@ -291,7 +284,7 @@ bool MocapModel::OutOfRange(const Bone& bone) const {
   detail += " (frame ";
   AppendInt(detail, frameCount + 1);
   detail += ", bone " + (bone.isRoot ? std::string("root") : bone.name) + ")";
-  return ReportError(kFormatError, detail, kSource, kOutOfRangeLine);
+  return ReportError(kFormatError, detail, site::kAmcOutOfRange);
 }
 
 bool MocapModel::CheckFrameCounts() const {
@@ -304,7 +297,7 @@ bool MocapModel::CheckFrameCounts() const {
     detail += " of ";
     AppendInt(detail, frameCount);
     detail += " frames";
-    return ReportError(kFormatError, detail, kSource, kFrameCountLine);
+    return ReportError(kFormatError, detail, site::kAmcFrameCount);
   });
 }
 

@@ -15,7 +15,6 @@
 namespace pellwick {
 namespace {
 
-constexpr const char* kSource = "ASFAMC";
 
 enum class BoneKey { kId, kName, kDirection, kLength, kAxis, kDof, kLimits, kNone };
 enum class RootKey { kAxis, kOrder, kPosition, kOrientation, kNone };
@@ -74,7 +73,7 @@ bool MocapModel::ReadBoneData(const LineList& lines) {
       block.clear();
     } else if (first == "end") {
       std::unique_ptr<Bone> bone(new (std::nothrow) Bone(""));
-      if (bone == nullptr) return ReportError(kCannotCreateObject, "", kSource, __LINE__);
+      if (bone == nullptr) return ReportError(kCannotCreateObject, "", site::kAsfBoneMemory);
       bone->ParseBoneBlock(block);
       AddBone(std::move(bone));
     } else {

@@ -18,7 +18,6 @@
 namespace pellwick {
 namespace {
 
-constexpr const char* kSource = "ASFAMC";
 
 // Section keywords, recognised only in this order, each anywhere in a line.
 constexpr std::array<std::string_view, 5> kSectionKeywords = {":units", ":documentation", ":root",
@@ -29,7 +28,7 @@ bool Contains(std::string_view text, std::string_view key) {
 }
 
 bool HierarchyError() {
-  return ReportError(kFormatError, "Invalid ASF Hierarchy format", kSource, __LINE__);
+  return ReportError(kFormatError, "Invalid ASF Hierarchy format", site::kAsfHierarchy);
 }
 
 // Whether a comes before b in a pre-order walk of their common tree.
@@ -108,7 +107,7 @@ bool MocapModel::ReadAsf(const std::string& path) {
 
 bool MocapModel::CheckSkeleton(const std::string& path) const {
   if (root == nullptr) {
-    return ReportError(kFormatError, "Invalid ASF Root format", kSource, __LINE__);
+    return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfNoRoot);
   }
   // The bones the BVH file will hold.
   std::size_t visits = 0;
@@ -132,7 +131,7 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
       return ReportError(kFormatError,
                          "Invalid ASF format: number out of range in " + path + " (bone " +
                              (bone.isRoot ? std::string("root") : bone.name) + ")",
-                         kSource, __LINE__);
+                         site::kAsfOutOfRange);
     }
     // Each line of the BVH file is indented by its joint's depth, so the file
     // grows with the square of the depth: a chain of a thousand bones is far
@@ -143,7 +142,7 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
                          "Invalid ASF Hierarchy format: bone " + bone.name +
                              " is nested deeper than " + std::to_string(kMaxHierarchyDepth) +
                              " levels",
-                         kSource, __LINE__);
+                         site::kAsfTooDeep);
     }
     // A bone listed under several parents is written under each of them,
     // and the children of its own node with every copy. Listings that feed
@@ -154,7 +153,7 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
       return ReportError(kFormatError,
                          "Invalid ASF Hierarchy format: bone " + bone.name +
                              " is repeated more often than the hierarchy lists it",
-                         kSource, __LINE__);
+                         site::kAsfRepeated);
     }
     return true;
   });
@@ -173,7 +172,7 @@ bool MocapModel::ReadUnits(const LineList& lines) {
     } else if (Contains(line, "angle")) {
       anglesInDegrees = Contains(line, "deg") ? 1 : 0;
     } else {
-      return ReportError(kFormatError, "Invalid ASF Units format", kSource, __LINE__);
+      return ReportError(kFormatError, "Invalid ASF Units format", site::kAsfUnits);
     }
   }
   return true;
@@ -181,9 +180,9 @@ bool MocapModel::ReadUnits(const LineList& lines) {
 
 bool MocapModel::ReadRoot(const LineList& lines) {
   root.reset(new (std::nothrow) Bone("root"));
-  if (root == nullptr) return ReportError(kCannotCreateObject, "", kSource, __LINE__);
+  if (root == nullptr) return ReportError(kCannotCreateObject, "", site::kAsfRootMemory);
   if (!root->ParseBoneBlock(lines)) {
-    return ReportError(kFormatError, "Invalid ASF Root format", kSource, __LINE__);
+    return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfRootLine);
   }
   // Every frame line starts with the root's six channel values, and the
   // channel line names them: exactly six translation or rotation channels.
@@ -191,7 +190,7 @@ bool MocapModel::ReadRoot(const LineList& lines) {
       root->dofs.size() == 6 && std::all_of(root->dofs.begin(), root->dofs.end(),
                                             [](int dof) { return dof >= kDofTx && dof <= kDofRz; });
   if (!sixChannels) {
-    return ReportError(kFormatError, "Invalid ASF Root format", kSource, __LINE__);
+    return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfRootChannels);
   }
   return true;
 }

@@ -62,8 +62,8 @@ bool AddScaledOffset(TextBuilder& out, std::string_view indent, double x, double
 }
 
 bool ScaleError() {
-  return ReportError(kFormatError, "Offset beyond the number range after scaling", "ASFAMC",
-                     __LINE__);
+  return ReportError(kFormatError, "Offset beyond the number range after scaling",
+                     site::kBvhOffsetScale);
 }
 
 void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
@@ -231,7 +231,7 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
         values[slot] *= options.scale;
         if (!std::isfinite(values[slot])) {
           return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                             "ASFAMC", __LINE__);
+                             site::kBvhRootScale);
         }
       }
       if (status) {

@@ -5,7 +5,6 @@
 
 namespace pellwick {
 namespace {
-constexpr const char* kSource = "ASFAMC";
 }  // namespace
 
 Bone::Bone(std::string boneName) : isRoot(boneName == "root" ? 1 : 0), name(std::move(boneName)) {}
@@ -14,7 +13,7 @@ Bone::~Bone() = default;
 
 bool Bone::AppendFrameValues(std::span<const double> values) {
   if (static_cast<int>(values.size()) != dofCount) {
-    return ReportError(kFormatError, "Invalid AMC format", kSource, __LINE__);
+    return ReportError(kFormatError, "Invalid AMC format", site::kAmcValueCount);
   }
   frames.Append(values);
   return true;

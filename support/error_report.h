@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/message_sites.h"
+
 namespace pellwick {
 
 // Index into the fixed message table; the value is the message number.
@@ -61,6 +63,10 @@ std::string FormatErrorMessage(int code, std::string_view detail, const char* so
 // Shows the message for a non-zero code through the sink and returns false;
 // code 0 shows nothing and returns true.
 bool ReportError(int code, std::string detail, const char* sourceFile, int line);
+// The same, with the unit and line of a fixed message site.
+inline bool ReportError(int code, std::string detail, MessageSite where) {
+  return ReportError(code, std::move(detail), where.source, where.line);
+}
 
 using MessageSink = std::function<void(const std::string& message)>;
 

@@ -15,19 +15,11 @@
 namespace pellwick {
 namespace {
 
-constexpr const char* kSource = "common";
-
 // Characters a line piece holds before it is cut: a 4096-byte read buffer
 // less its terminator.
 constexpr std::size_t kPieceCapacity = 4095;
 static_assert(kPieceLookahead == kPieceCapacity + 1);
 
-// The lines that the messages of errors 7 and 8 name. The line is part of the
-// message text, so these stay as they are whatever the layout of this file.
-constexpr int kOpenFailedLine = 111;
-constexpr int kNotRegularLine = 115;
-constexpr int kReadFailedLine = 119;
-constexpr int kCreateFailedLine = 290;
 
 bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
   std::size_t capacity = sizeHint + 1;
@@ -59,13 +51,13 @@ bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
 int OpenTextFile(const std::string& path, std::size_t& size) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    ReportError(kCannotOpenFile, path, kSource, kOpenFailedLine);
+    ReportError(kCannotOpenFile, path, site::kOpenFailed);
     return -1;
   }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    ReportError(kCannotOpenFile, path, kSource, kNotRegularLine);
+    ReportError(kCannotOpenFile, path, site::kNotRegular);
     return -1;
   }
   size = static_cast<std::size_t>(info.st_size);
@@ -73,7 +65,7 @@ int OpenTextFile(const std::string& path, std::size_t& size) {
 }
 
 bool ReportReadFailure(const std::string& path) {
-  return ReportError(kCannotOpenFile, path, kSource, kReadFailedLine);
+  return ReportError(kCannotOpenFile, path, site::kReadFailed);
 }
 
 bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
@@ -216,7 +208,7 @@ void TextFileWriter::Append(std::string_view text) {
 bool TextFileWriter::Finish() {
   Flush();
   if (file_.Commit()) return true;
-  return ReportError(kCannotCreateFile, path_, kSource, kCreateFailedLine);
+  return ReportError(kCannotCreateFile, path_, site::kCreateFailed);
 }
 
 bool WriteTextLines(const std::string& path, const TextBuilder& text) {
