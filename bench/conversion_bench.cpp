@@ -17,6 +17,10 @@
 #include "support/decimal.h"
 #include "support/numbers.h"
 #include "support/text_file.h"
+#include "motion/reference_motion_line.h"
+#include "formats/bvh_writer.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
 
 namespace {
 
@@ -118,7 +122,7 @@ void BM_ReadAsf(benchmark::State& state) {
   const Take& take = BigTake();
   for (auto _ : state) {
     pellwick::MocapModel model;
-    benchmark::DoNotOptimize(model.ReadAsf(take.asf));
+    benchmark::DoNotOptimize(ReadAsf(take.asf, model));
   }
 }
 BENCHMARK(BM_ReadAsf);
@@ -127,8 +131,8 @@ void BM_ReadAmc(benchmark::State& state) {
   const Take& take = BigTake();
   for (auto _ : state) {
     pellwick::MocapModel model;
-    model.ReadAsf(take.asf);
-    benchmark::DoNotOptimize(model.ReadAmc(take.amc));
+    ReadAsf(take.asf, model);
+    benchmark::DoNotOptimize(ReadAmc(take.amc, model));
   }
   state.SetItemsProcessed(state.iterations() * take.frames);
 }
@@ -137,13 +141,13 @@ BENCHMARK(BM_ReadAmc)->Unit(benchmark::kMillisecond);
 void BM_ConvertFrames(benchmark::State& state) {
   const Take& take = BigTake();
   pellwick::MocapModel model;
-  model.ReadAsf(take.asf);
-  model.ReadAmc(take.amc);
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
   std::vector<double> values;
   for (auto _ : state) {
     for (int i = 0; i < model.frameCount; ++i) {
       values.clear();
-      model.root->ConvertFrame(i, values);
+      pellwick::reference::AppendMotionLine(*model.root, i, values);
     }
     benchmark::DoNotOptimize(values.data());
   }
@@ -155,8 +159,8 @@ BENCHMARK(BM_ConvertFrames)->Unit(benchmark::kMillisecond);
 void BM_MotionLineConverter(benchmark::State& state) {
   const Take& take = BigTake();
   pellwick::MocapModel model;
-  model.ReadAsf(take.asf);
-  model.ReadAmc(take.amc);
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
   const pellwick::MotionLineConverter converter(*model.root);
   std::vector<double> values(converter.ValueCount());
   for (auto _ : state) {
@@ -171,8 +175,8 @@ BENCHMARK(BM_MotionLineConverter)->Unit(benchmark::kMillisecond);
 void BM_MotionLineConverterBatches(benchmark::State& state) {
   const Take& take = BigTake();
   pellwick::MocapModel model;
-  model.ReadAsf(take.asf);
-  model.ReadAmc(take.amc);
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
   const pellwick::MotionLineConverter converter(*model.root);
   constexpr int kBatch = 256;
   std::vector<double> values(converter.ValueCount() * kBatch);
@@ -192,8 +196,8 @@ BENCHMARK(BM_MotionLineConverterBatches)->Unit(benchmark::kMillisecond);
 void BM_FormatMotionLines(benchmark::State& state) {
   const Take& take = BigTake();
   pellwick::MocapModel model;
-  model.ReadAsf(take.asf);
-  model.ReadAmc(take.amc);
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
   const pellwick::MotionLineConverter converter(*model.root);
   const std::size_t count = converter.ValueCount();
   std::vector<double> values(count * static_cast<std::size_t>(model.frameCount));
@@ -219,12 +223,12 @@ BENCHMARK(BM_FormatMotionLines)->Unit(benchmark::kMillisecond);
 void BM_WriteBvh(benchmark::State& state) {
   const Take& take = BigTake();
   pellwick::MocapModel model;
-  model.ReadAsf(take.asf);
-  model.ReadAmc(take.amc);
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
   const std::string bvh = take.dir + "/write.bvh";
   for (auto _ : state) {
     std::remove(bvh.c_str());
-    benchmark::DoNotOptimize(model.WriteBvh(bvh));
+    benchmark::DoNotOptimize(WriteBvh(model, bvh));
   }
   std::remove(bvh.c_str());
   state.SetItemsProcessed(state.iterations() * take.frames);

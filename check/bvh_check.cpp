@@ -1,5 +1,8 @@
 #include "check/bvh_check.h"
 
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
+
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -169,8 +172,8 @@ CheckReport CheckConversion(const std::string& asfPath, const std::string& amcPa
     // No status texts for the second reading: the conversion has shown them.
     ScopedStatusSink silent{StatusSink{}};
     MocapModel model;
-    if (!model.ReadAsf(asfPath)) return Problem("cannot read the skeleton " + asfPath);
-    if (!model.ReadAmc(amcPath)) return Problem("cannot read the motion " + amcPath);
+    if (!ReadAsf(asfPath, model)) return Problem("cannot read the skeleton " + asfPath);
+    if (!ReadAmc(amcPath, model)) return Problem("cannot read the motion " + amcPath);
     return CheckBvhFile(model, bvhPath, options);
   } catch (const std::bad_alloc&) {
     return Problem("not enough memory to check " + bvhPath);

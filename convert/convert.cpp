@@ -3,6 +3,9 @@
 #include <new>
 #include <utility>
 
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
+#include "formats/bvh_writer.h"
 #include "model/mocap_model.h"
 #include "support/error_report.h"
 #include "support/file_exists.h"
@@ -21,9 +24,9 @@ bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPat
   // and with nothing written, since the output is written last.
   try {
     MocapModel model;
-    if (!model.ReadAsf(asfPath)) return false;
-    if (!model.ReadAmc(amcPath)) return false;
-    return model.WriteBvh(bvhPath, options);
+    if (!ReadAsf(asfPath, model)) return false;
+    if (!ReadAmc(amcPath, model)) return false;
+    return WriteBvh(model, bvhPath, options);
   } catch (const std::bad_alloc&) {
     return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
   }

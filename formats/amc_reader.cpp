@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "model/bone_walk.h"
+#include "formats/amc_reader.h"
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "support/error_report.h"
@@ -75,19 +76,64 @@ std::size_t PlainFrameLine(const char* text) {
   return PlainLineEnd(text, static_cast<std::size_t>(p - text));
 }
 
-}  // namespace
+// Reads one motion file into one model: a frame-number line closes the
+// block before it, every other content line is the next line of the open
+// block. Holds what the fast path remembers from block to block.
+class AmcReader {
+ public:
+  explicit AmcReader(MocapModel& model) : model_(model) {}
+  bool Read(const std::string& path, std::size_t chunkBytes, bool plainLines);
 
-bool MocapModel::ReadAmc(const std::string& path) {
-  return ReadAmc(path, LineReader::kDefaultChunkBytes);
-}
+ private:
+  // Checks that the root and every reached bone with degrees of freedom
+  // hold one record per frame.
+  bool CheckFrameCounts() const;
+  // Reports a motion value beyond the double range.
+  bool OutOfRange(const Bone& bone) const;
+  // Reserves the frame tables for the frames a motion text of motionBytes
+  // holds when its first block takes firstBlockBytes.
+  void ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes);
+  // The bone that line `line` (from 0) of a frame block names; null when
+  // there is none.
+  Bone* BlockBone(std::size_t line, std::string_view name);
+  // Appends the values of one normalised block line to its bone's table;
+  // false after reporting what is wrong with it.
+  bool ParseBlockLine(std::size_t line, std::string_view text);
+  // Reads a plain block line straight from the file text at text, which
+  // LineReader::Ahead gave (a NUL follows it, and its padding may be read);
+  // returns the characters its piece takes, or 0 (and changes no table)
+  // when the line is not plain or not right.
+  std::size_t ReadPlainBoneLine(const char* text, std::size_t line);
+  // Appends one frame record when values holds exactly the bone's dofCount
+  // numbers; otherwise reports "Invalid AMC format" and returns false.
+  static bool AppendValues(Bone& bone, std::span<const double> values);
 
-bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool plainLines) {
+  MocapModel& model_;
+  std::string amcPath_;  // the motion file being read
+  // The entry of `bones` (key and bone) that a line of the last frame block
+  // named: the first guess for the same line of the next block.
+  struct BlockBoneGuess {
+    const std::string* key = nullptr;
+    Bone* bone = nullptr;
+    // For a key of 1 to 16 plain name characters, its length and its
+    // characters as two zero-padded words with their masks, so that a plain
+    // line is matched with a few word compares; 0 otherwise.
+    std::size_t plainLength = 0;
+    std::uint64_t words[2] = {0, 0};
+    std::uint64_t masks[2] = {0, 0};
+  };
+  std::vector<BlockBoneGuess> blockBones_;
+  std::vector<double> lineValues_;  // the numbers of one general motion line
+};
+
+
+bool AmcReader::Read(const std::string& path, std::size_t chunkBytes, bool plainLines) {
   LineReader reader;
   if (!reader.Open(path, chunkBytes)) return false;
 
   const bool status = StatusSinkInstalled();
   amcPath_ = path;
-  frameCount = 0;
+  model_.frameCount = 0;
   blockBones_.clear();
   bool seenFrameLine = false;
   std::uint64_t firstFrameOffset = 0;
@@ -95,9 +141,9 @@ bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool p
   // A frame-number line closes the block before it; the numbers themselves
   // are not used, frames count in file order.
   const auto closeBlock = [&](std::uint64_t frameLineOffset) {
-    ++frameCount;
+    ++model_.frameCount;
     blockLine = 0;
-    if (frameCount == 1) {
+    if (model_.frameCount == 1) {
       const std::uint64_t size = reader.FileSize();
       ReserveFrames(
           static_cast<std::size_t>(frameLineOffset - firstFrameOffset),
@@ -105,7 +151,7 @@ bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool p
     }
     if (status) {
       std::string text = "Parsing " + path + ", frame ";
-      AppendInt(text, frameCount);
+      AppendInt(text, model_.frameCount);
       ShowStatus(text);
     }
   };
@@ -148,11 +194,11 @@ bool MocapModel::ReadAmc(const std::string& path, std::size_t chunkBytes, bool p
   if (reader.Failed()) return false;
   if (!seenFrameLine) return AmcError();
   // The end of the file closes the last block.
-  ++frameCount;
+  ++model_.frameCount;
   return CheckFrameCounts();
 }
 
-void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
+void AmcReader::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
   // Estimate the frames from the size of the first block, with a margin so
   // that the tables need not grow (growing copies them) when later blocks
   // are a little shorter. The pages of a large allocation are only taken
@@ -161,8 +207,8 @@ void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBy
   const std::size_t frames = motionBytes / firstBlockBytes + 1;
   const std::size_t records = frames + frames / 8 + 16;
   std::vector<FrameTable*> tables;
-  if (root != nullptr) tables.push_back(&root->frames);
-  for (auto& [name, bone] : bones) tables.push_back(&bone->frames);
+  if (model_.root != nullptr) tables.push_back(&model_.root->frames);
+  for (auto& [name, bone] : model_.bones) tables.push_back(&bone->frames);
   std::size_t frameValues = 0;
   for (const FrameTable* table : tables) frameValues += static_cast<std::size_t>(table->Width());
   const std::size_t values = records * frameValues;
@@ -189,25 +235,17 @@ void MocapModel::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBy
   }
 }
 
-bool MocapModel::ParseFrameBlock(const LineList& lines) {
-  for (std::size_t j = 0; j < lines.size(); ++j) {
-    if (!ParseBlockLine(j, lines[j])) return false;
-  }
-  ++frameCount;
-  return true;
-}
-
-Bone* MocapModel::BlockBone(std::size_t line, std::string_view name) {
+Bone* AmcReader::BlockBone(std::size_t line, std::string_view name) {
   // The first line of a block is the root's, whatever name it carries.
-  if (line == 0) return root.get();
+  if (line == 0) return model_.root.get();
   // Blocks list their bones in the same order, so the entry that this line
   // of the last block found is tried before the lookup; its key is the name
   // compared, so the bone found is always FindBone's.
   if (blockBones_.size() <= line) blockBones_.resize(line + 1);
   BlockBoneGuess& guess = blockBones_[line];
   if (guess.key == nullptr || *guess.key != name) {
-    const auto it = bones.find(name);
-    if (it == bones.end()) return nullptr;
+    const auto it = model_.bones.find(name);
+    if (it == model_.bones.end()) return nullptr;
     guess = BlockBoneGuess{&it->first, it->second.get()};
     const std::string& key = it->first;
     const bool plain =
@@ -227,7 +265,7 @@ Bone* MocapModel::BlockBone(std::size_t line, std::string_view name) {
   return guess.bone;
 }
 
-bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
+bool AmcReader::ParseBlockLine(std::size_t line, std::string_view text) {
   std::vector<double>& values = lineValues_;
   std::string_view rest = text;
   const std::string_view boneName = NextToken(rest, ' ');
@@ -236,18 +274,18 @@ bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
   ParseNumbers(rest, values, ' ');
   // A line with the wrong number of values is that error, whatever the
   // values are; only a line that is otherwise right is checked for them.
-  if (static_cast<int>(values.size()) != bone->dofCount) return bone->AppendFrameValues(values);
+  if (static_cast<int>(values.size()) != bone->dofCount) return AppendValues(*bone, values);
   for (const double value : values) {
     // Beyond the double range: the BVH file would read "inf".
     if (!std::isfinite(value)) return OutOfRange(*bone);
   }
-  return bone->AppendFrameValues(values);
+  return AppendValues(*bone, values);
 }
 
 // Inlined into ReadAmc, its only caller, which saves a call and the
 // set-up of its registers and constants for every line.
-[[gnu::always_inline]] inline std::size_t MocapModel::ReadPlainBoneLine(const char* text,
-                                                                        std::size_t line) {
+[[gnu::always_inline]] inline std::size_t AmcReader::ReadPlainBoneLine(const char* text,
+                                                                       std::size_t line) {
   const char* p = text;
   Bone* bone = nullptr;
   // The name the same line of the last block had, if the text starts with
@@ -278,27 +316,41 @@ bool MocapModel::ParseBlockLine(std::size_t line, std::string_view text) {
   return taken;
 }
 
-bool MocapModel::OutOfRange(const Bone& bone) const {
+bool AmcReader::OutOfRange(const Bone& bone) const {
   std::string detail = "Invalid AMC format: number out of range in ";
   detail += amcPath_.empty() ? std::string("the motion file") : amcPath_;
   detail += " (frame ";
-  AppendInt(detail, frameCount + 1);
+  AppendInt(detail, model_.frameCount + 1);
   detail += ", bone " + (bone.isRoot ? std::string("root") : bone.name) + ")";
   return ReportError(kFormatError, detail, site::kAmcOutOfRange);
 }
 
-bool MocapModel::CheckFrameCounts() const {
-  if (root == nullptr) return true;
+bool AmcReader::CheckFrameCounts() const {
+  if (model_.root == nullptr) return true;
   // The BVH file needs a record in every frame for every bone it writes.
-  return WalkBones(*root, [&](const Bone& bone, int) {
-    if ((bone.dofCount == 0 && !bone.isRoot) || bone.frames.Count() == frameCount) return true;
+  return WalkBones(*model_.root, [&](const Bone& bone, int) {
+    if ((bone.dofCount == 0 && !bone.isRoot) || bone.frames.Count() == model_.frameCount) return true;
     std::string detail = "Invalid AMC format: bone " + bone.name + " has values in ";
     AppendInt(detail, bone.frames.Count());
     detail += " of ";
-    AppendInt(detail, frameCount);
+    AppendInt(detail, model_.frameCount);
     detail += " frames";
     return ReportError(kFormatError, detail, site::kAmcFrameCount);
   });
+}
+
+bool AmcReader::AppendValues(Bone& bone, std::span<const double> values) {
+  if (static_cast<int>(values.size()) != bone.dofCount) {
+    return ReportError(kFormatError, "Invalid AMC format", site::kAmcValueCount);
+  }
+  bone.frames.Append(values);
+  return true;
+}
+
+}  // namespace
+
+bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options) {
+  return AmcReader(model).Read(path, options.chunkBytes, options.plainLines);
 }
 
 }  // namespace pellwick

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "model/dof.h"
+#include "formats/asf_bone_block.h"
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "support/error_report.h"
@@ -63,9 +64,12 @@ void ReadDofs(std::string_view rest, std::vector<int>& dofs) {
   while (!rest.empty()) dofs.push_back(DofIndex(NextToken(rest, ' ')));
 }
 
+void ParseBoneLine(Bone& bone, std::string_view line);
+bool ParseRootLine(Bone& bone, std::string_view line);
+
 }  // namespace
 
-bool MocapModel::ReadBoneData(const LineList& lines) {
+bool ReadBoneData(const LineList& lines, MocapModel& model) {
   LineList block;
   for (std::string_view line : lines) {
     const std::string_view first = FirstToken(line);
@@ -74,8 +78,8 @@ bool MocapModel::ReadBoneData(const LineList& lines) {
     } else if (first == "end") {
       std::unique_ptr<Bone> bone(new (std::nothrow) Bone(""));
       if (bone == nullptr) return ReportError(kCannotCreateObject, "", site::kAsfBoneMemory);
-      bone->ParseBoneBlock(block);
-      AddBone(std::move(bone));
+      ParseBoneBlock(*bone, block);
+      model.AddBone(std::move(bone));
     } else {
       block.push_back(line);
     }
@@ -83,46 +87,48 @@ bool MocapModel::ReadBoneData(const LineList& lines) {
   return true;
 }
 
-bool Bone::ParseBoneBlock(const LineList& lines) {
-  dofs.clear();
+bool ParseBoneBlock(Bone& bone, const LineList& lines) {
+  bone.dofs.clear();
   bool ok = true;
   for (std::string_view line : lines) {
-    if (isRoot) {
-      if (!ParseRootLine(line)) {
+    if (bone.isRoot) {
+      if (!ParseRootLine(bone, line)) {
         ok = false;
         break;
       }
     } else {
-      ParseBoneLine(line);
+      ParseBoneLine(bone, line);
     }
   }
-  dofCount = static_cast<int>(dofs.size());
-  frames.SetWidth(dofCount);
+  bone.dofCount = static_cast<int>(bone.dofs.size());
+  bone.frames.SetWidth(bone.dofCount);
   return ok;
 }
 
-void Bone::ParseBoneLine(std::string_view line) {
+namespace {
+
+void ParseBoneLine(Bone& bone, std::string_view line) {
   const BoneKey key = Classify<BoneKey>(line, kBoneKeys);
   std::string_view rest = line;
   if (key != BoneKey::kLimits) NextToken(rest, ' ');
   switch (key) {
-    case BoneKey::kId: id = ParseInt(rest); break;
-    case BoneKey::kName: name = std::string(rest); break;
-    case BoneKey::kDirection: ReadTriple(rest, direction); break;
-    case BoneKey::kLength: length = ParseDouble(rest); break;
+    case BoneKey::kId: bone.id = ParseInt(rest); break;
+    case BoneKey::kName: bone.name = std::string(rest); break;
+    case BoneKey::kDirection: ReadTriple(rest, bone.direction); break;
+    case BoneKey::kLength: bone.length = ParseDouble(rest); break;
     case BoneKey::kAxis: {
-      axisAngles[0] = ToFloat(NextToken(rest, ' '));
-      axisAngles[1] = ToFloat(NextToken(rest, ' '));
-      axisAngles[2] = ToFloat(NextToken(rest, ' '));
-      axisOrder = RotationOrderIndex(rest);
-      const bool nearZero = std::fabs(static_cast<double>(axisAngles[0])) < 1e-7 &&
-                            std::fabs(static_cast<double>(axisAngles[1])) < 1e-7 &&
-                            std::fabs(static_cast<double>(axisAngles[2])) < 1e-7;
-      identityAxis = nearZero ? 1 : 0;
-      if (!nearZero) BuildAxisFrame();
+      bone.axisAngles[0] = ToFloat(NextToken(rest, ' '));
+      bone.axisAngles[1] = ToFloat(NextToken(rest, ' '));
+      bone.axisAngles[2] = ToFloat(NextToken(rest, ' '));
+      bone.axisOrder = RotationOrderIndex(rest);
+      const bool nearZero = std::fabs(static_cast<double>(bone.axisAngles[0])) < 1e-7 &&
+                            std::fabs(static_cast<double>(bone.axisAngles[1])) < 1e-7 &&
+                            std::fabs(static_cast<double>(bone.axisAngles[2])) < 1e-7;
+      bone.hasAxisFrame = !nearZero;
+      if (!nearZero) bone.BuildAxisFrame();
       break;
     }
-    case BoneKey::kDof: ReadDofs(rest, dofs); break;
+    case BoneKey::kDof: ReadDofs(rest, bone.dofs); break;
     case BoneKey::kLimits: {
       // Up to and including the first run of "(", then without any ")".
       NextToken(rest, '(');
@@ -133,7 +139,7 @@ void Bone::ParseBoneLine(std::string_view line) {
       std::string_view values = pair;
       const float minimum = ToFloat(NextToken(values, ' '));
       const float maximum = ToFloat(values);
-      limits.emplace_back(minimum, maximum);
+      bone.limits.emplace_back(minimum, maximum);
       break;
     }
     case BoneKey::kNone:
@@ -142,18 +148,19 @@ void Bone::ParseBoneLine(std::string_view line) {
   }
 }
 
-bool Bone::ParseRootLine(std::string_view line) {
+bool ParseRootLine(Bone& bone, std::string_view line) {
   const RootKey key = Classify<RootKey>(line, kRootKeys);
   std::string_view rest = line;
   NextToken(rest, ' ');
   switch (key) {
-    case RootKey::kAxis: axisOrder = RotationOrderIndex(rest); return true;
-    case RootKey::kOrder: ReadDofs(rest, dofs); return true;
-    case RootKey::kPosition: ReadTriple(rest, direction); return true;
-    case RootKey::kOrientation: ReadTriple(rest, axisAngles); return true;
+    case RootKey::kAxis: bone.axisOrder = RotationOrderIndex(rest); return true;
+    case RootKey::kOrder: ReadDofs(rest, bone.dofs); return true;
+    case RootKey::kPosition: ReadTriple(rest, bone.direction); return true;
+    case RootKey::kOrientation: ReadTriple(rest, bone.axisAngles); return true;
     case RootKey::kNone: break;
   }
   return false;
 }
 
+}  // namespace
 }  // namespace pellwick

@@ -7,6 +7,8 @@
 
 #include "model/bone_walk.h"
 #include "model/dof.h"
+#include "formats/asf_bone_block.h"
+#include "formats/asf_reader.h"
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "support/error_report.h"
@@ -76,9 +78,24 @@ class NodeIndex {
   std::unordered_map<std::string_view, HierarchyNode*> first_;
 };
 
-}  // namespace
+// Fills one model from one skeleton file, section by section.
+class AsfReader {
+ public:
+  explicit AsfReader(MocapModel& model) : model_(model) {}
+  bool Read(const std::string& path);
 
-bool MocapModel::ReadAsf(const std::string& path) {
+ private:
+  bool ReadUnits(const LineList& lines);
+  bool ReadRoot(const LineList& lines);
+  bool ReadHierarchy(const LineList& lines);
+  // Checks the bones the BVH file will hold: finite numbers, a bounded
+  // depth, and no bone reached more often than the hierarchy lists it.
+  bool CheckSkeleton(const std::string& path) const;
+
+  MocapModel& model_;
+};
+
+bool AsfReader::Read(const std::string& path) {
   FileBuffer buffer;
   const bool loaded = LoadTextFile(path, buffer);
   if (StatusSinkInstalled()) ShowStatus("Parsing " + path);
@@ -94,7 +111,7 @@ bool MocapModel::ReadAsf(const std::string& path) {
       bool ok = true;
       if (section == 1) ok = ReadUnits(body);
       if (section == 3) ok = ReadRoot(body);
-      if (section == 4) ok = ReadBoneData(body);
+      if (section == 4) ok = ReadBoneData(body, model_);
       if (!ok) return false;
       body.clear();
       ++section;
@@ -105,13 +122,13 @@ bool MocapModel::ReadAsf(const std::string& path) {
   return ReadHierarchy(body) && CheckSkeleton(path);
 }
 
-bool MocapModel::CheckSkeleton(const std::string& path) const {
-  if (root == nullptr) {
+bool AsfReader::CheckSkeleton(const std::string& path) const {
+  if (model_.root == nullptr) {
     return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfNoRoot);
   }
   // The bones the BVH file will hold.
   std::size_t visits = 0;
-  return WalkBones(*root, [&](const Bone& bone, int level) {
+  return WalkBones(*model_.root, [&](const Bone& bone, int level) {
     // A value beyond the double range would print as "inf" in the file:
     // the bone vector (the root's position), and the axis angles where they
     // build a frame (the root's orientation is never used).
@@ -122,7 +139,7 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
       finite =
           finite && std::isfinite(d[i]) && std::isfinite(static_cast<double>(d[i]) * bone.length);
     }
-    const bool framed = !bone.isRoot && !bone.identityAxis && bone.axisOrder >= kOrderXyz &&
+    const bool framed = !bone.isRoot && bone.hasAxisFrame && bone.axisOrder >= kOrderXyz &&
                         bone.axisOrder <= kOrderZyx;
     if (framed) {
       finite = finite && std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]);
@@ -137,10 +154,10 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
     // grows with the square of the depth: a chain of a thousand bones is far
     // beyond any real skeleton and still gives a file of a few megabytes.
     const int depth = bone.node != nullptr ? bone.node->depth : 0;
-    if (level > kMaxHierarchyDepth || depth > kMaxHierarchyDepth) {
+    if (level > MocapModel::kMaxHierarchyDepth || depth > MocapModel::kMaxHierarchyDepth) {
       return ReportError(kFormatError,
                          "Invalid ASF Hierarchy format: bone " + bone.name +
-                             " is nested deeper than " + std::to_string(kMaxHierarchyDepth) +
+                             " is nested deeper than " + std::to_string(MocapModel::kMaxHierarchyDepth) +
                              " levels",
                          site::kAsfTooDeep);
     }
@@ -149,7 +166,7 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
     // into one another multiply the copies, so that a short file would
     // describe an endless one; a few repeated branches stay well within
     // four times the number of listings.
-    if (++visits > 4 * (nodeCount_ + 1)) {
+    if (++visits > 4 * (model_.nodeCount + 1)) {
       return ReportError(kFormatError,
                          "Invalid ASF Hierarchy format: bone " + bone.name +
                              " is repeated more often than the hierarchy lists it",
@@ -159,18 +176,18 @@ bool MocapModel::CheckSkeleton(const std::string& path) const {
   });
 }
 
-bool MocapModel::ReadUnits(const LineList& lines) {
+bool AsfReader::ReadUnits(const LineList& lines) {
   for (std::string_view line : lines) {
     if (Contains(line, "mass")) {
       std::string_view rest = line;
       NextToken(rest, ' ');
-      mass = ParseDouble(rest);
+      model_.mass = ParseDouble(rest);
     } else if (Contains(line, "length")) {
       std::string_view rest = line;
       NextToken(rest, ' ');
-      lengthUnit = ParseDouble(rest);
+      model_.lengthUnit = ParseDouble(rest);
     } else if (Contains(line, "angle")) {
-      anglesInDegrees = Contains(line, "deg") ? 1 : 0;
+      model_.anglesInDegrees = Contains(line, "deg");
     } else {
       return ReportError(kFormatError, "Invalid ASF Units format", site::kAsfUnits);
     }
@@ -178,10 +195,11 @@ bool MocapModel::ReadUnits(const LineList& lines) {
   return true;
 }
 
-bool MocapModel::ReadRoot(const LineList& lines) {
+bool AsfReader::ReadRoot(const LineList& lines) {
+  std::unique_ptr<Bone>& root = model_.root;
   root.reset(new (std::nothrow) Bone("root"));
   if (root == nullptr) return ReportError(kCannotCreateObject, "", site::kAsfRootMemory);
-  if (!root->ParseBoneBlock(lines)) {
+  if (!ParseBoneBlock(*root, lines)) {
     return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfRootLine);
   }
   // Every frame line starts with the root's six channel values, and the
@@ -195,7 +213,8 @@ bool MocapModel::ReadRoot(const LineList& lines) {
   return true;
 }
 
-bool MocapModel::ReadHierarchy(const LineList& lines) {
+bool AsfReader::ReadHierarchy(const LineList& lines) {
+  std::unique_ptr<HierarchyNode>& hierarchyRoot = model_.hierarchyRoot;
   if (lines.size() < 2 || lines.front() != "begin" || lines.back() != "end") {
     return HierarchyError();
   }
@@ -205,11 +224,11 @@ bool MocapModel::ReadHierarchy(const LineList& lines) {
     const std::string_view parentName = NextToken(rest, ' ');
     HierarchyNode* parent = nullptr;
     if (parentName == "root") {
-      if (root != nullptr) {
-        if (hierarchyRoot != nullptr) orphanedTrees_.push_back(std::move(hierarchyRoot));
-        hierarchyRoot = std::make_unique<HierarchyNode>("root", root.get());
-        ++nodeCount_;
-        root->SetNode(hierarchyRoot.get());
+      if (model_.root != nullptr) {
+        if (hierarchyRoot != nullptr) model_.orphanedTrees.push_back(std::move(hierarchyRoot));
+        hierarchyRoot = std::make_unique<HierarchyNode>("root", model_.root.get());
+        ++model_.nodeCount;
+        model_.root->SetNode(hierarchyRoot.get());
         index.Reset(hierarchyRoot.get());
         parent = hierarchyRoot.get();
       }
@@ -218,15 +237,19 @@ bool MocapModel::ReadHierarchy(const LineList& lines) {
     }
     while (!rest.empty()) {
       const std::string_view childName = NextToken(rest, ' ');
-      Bone* bone = FindBone(childName);
+      Bone* bone = model_.FindBone(childName);
       if (bone == nullptr || parent == nullptr) return HierarchyError();
       HierarchyNode* node = parent->AddChild(std::string(childName), bone);
-      ++nodeCount_;
+      ++model_.nodeCount;
       bone->SetNode(node);
       index.Added(node);
     }
   }
   return true;
 }
+
+}  // namespace
+
+bool ReadAsf(const std::string& path, MocapModel& model) { return AsfReader(model).Read(path); }
 
 }  // namespace pellwick

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/conversion_options.h"
+#include "formats/bvh_writer.h"
 #include "model/dof.h"
 #include "model/mocap_model.h"
 #include "motion/motion_line.h"
@@ -73,13 +73,14 @@ void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
   out.EndLine();
 }
 
-}  // namespace
-
-bool Bone::WriteHierarchy(TextBuilder& out) const {
-  return WriteHierarchy(out, ConversionOptions());
+// One TAB per level of the bone's depth in the tree.
+std::string Indent(const Bone& bone) {
+  return std::string(bone.node != nullptr ? static_cast<std::size_t>(bone.node->depth) : 0, '\t');
 }
 
-bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) const {
+}  // namespace
+
+bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& options) {
   // With the default options every line is made exactly as without them.
   const bool scaled = options.scale != 1.0;
   bool inRange = true;  // false once a scaled offset left the double range
@@ -120,7 +121,7 @@ bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) co
       }
       out.EndLine();
     }
-    std::string indent = bone.BoneIndent() + '\t';
+    std::string indent = Indent(bone) + '\t';
     if (bone.node == nullptr || bone.node->ChildCount() == 0) {
       AddLine(out, indent, "End Site");
       AddLine(out, indent, "{");
@@ -130,7 +131,7 @@ bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) co
     stack.push_back({&bone, 0, std::move(indent), std::move(parentIndent)});
   };
 
-  enter(*this, "");
+  enter(top, "");
   while (!stack.empty()) {
     Level& level = stack.back();
     const HierarchyNode* node = level.bone->node;
@@ -167,15 +168,13 @@ bool Bone::WriteHierarchy(TextBuilder& out, const ConversionOptions& options) co
   return inRange || ScaleError();
 }
 
-bool MocapModel::WriteBvh(const std::string& path) const {
-  return WriteBvh(path, ConversionOptions());
-}
-
-bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& options) const {
-  if (root == nullptr) return false;
+bool WriteBvh(const MocapModel& model, const std::string& path, const ConversionOptions& options) {
+  if (model.root == nullptr) return false;
+  const Bone& root = *model.root;
+  const int frameCount = model.frameCount;
   TextBuilder head;
   head.AddLine("HIERARCHY");
-  if (!root->WriteHierarchy(head, options)) return false;
+  if (!WriteHierarchy(root, head, options)) return false;
   head.AddLine("MOTION");
   std::string framesLine = "Frames: ";
   AppendInt(framesLine, frameCount);
@@ -195,17 +194,17 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
   // The places in a motion line of the root's translation values (kinds
   // tx, ty, tz), which a scale factor multiplies.
   std::vector<std::size_t> translationSlots;
-  if (options.scale != 1.0 && root->dofCount == 6) {
+  if (options.scale != 1.0 && root.dofCount == 6) {
     for (std::size_t slot = 0; slot < 6; ++slot) {
-      const int kind = root->dofs[kRootChannelOrder[slot]];
+      const int kind = root.dofs[kRootChannelOrder[slot]];
       if (kind >= kDofTx && kind <= kDofTz) translationSlots.push_back(slot);
     }
   }
 
   // The hierarchy is walked once for all frames; each frame's numbers are
-  // then exactly those of root->ConvertFrame. Frames are converted in
+  // then exactly those of the reference motion line. Frames are converted in
   // batches and then checked, announced and written one by one, in order.
-  const MotionLineConverter converter(*root);
+  const MotionLineConverter converter(root);
   const std::size_t valueCount = converter.ValueCount();
   const int frames = std::min(frameCount, converter.FrameLimit());
   // Up to 64 frames a batch, fewer for very wide skeletons, so that a
@@ -249,7 +248,7 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
       out.Commit(end);
     }
   }
-  // A bone without a record for a frame: ConvertFrame would fail there.
+  // A bone without a record for a frame: the reference line would fail there.
   if (frames < frameCount) return false;
   return out.Finish();
 }

@@ -7,10 +7,9 @@ MocapModel::~MocapModel() { Clear(); }
 void MocapModel::Clear() {
   root.reset();
   hierarchyRoot.reset();
-  orphanedTrees_.clear();
+  orphanedTrees.clear();
   for (auto& entry : bones) entry.second.reset();
   bones.clear();
-  blockBones_.clear();
 }
 
 bool MocapModel::AddBone(std::unique_ptr<Bone> bone) {

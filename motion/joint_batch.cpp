@@ -45,7 +45,7 @@ double Angle(double cosine, double sine) {
 
 JointLanes::JointLanes(const Bone& bone)
     : bone_(&bone),
-      identityAxis_(bone.identityAxis != 0),
+      identityAxis_(!bone.hasAxisFrame),
       axisFrame_(identityAxis_ ? RotationBlock::Identity() : RotationBlock::Of(bone.axisFrame)),
       axisFrameInverse_(RotationBlock::Of(bone.axisFrameInverse)) {
   for (int i = bone.dofCount - 1; i >= 0; --i) {

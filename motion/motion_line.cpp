@@ -14,12 +14,12 @@ void ConvertJoint(const Bone& bone, std::span<const double> record, double angle
   // translation and length channels give identity factors. Only the
   // upper-left blocks take part: the rest is the identity throughout.
   RotationBlock l =
-      bone.identityAxis ? RotationBlock::Identity() : RotationBlock::Of(bone.axisFrame);
+      bone.hasAxisFrame ? RotationBlock::Of(bone.axisFrame) : RotationBlock::Identity();
   for (int i = bone.dofCount - 1; i >= 0; --i) {
     TimesAxisRotation(l, record[static_cast<std::size_t>(i)],
                       bone.dofs[static_cast<std::size_t>(i)] - 3);
   }
-  if (!bone.identityAxis) l = RotationProduct(l, RotationBlock::Of(bone.axisFrameInverse));
+  if (bone.hasAxisFrame) l = RotationProduct(l, RotationBlock::Of(bone.axisFrameInverse));
   double x, y, z;
   EulerFromBlock(l, x, y, z);
   angles[0] = z;

@@ -1,11 +1,11 @@
 // MotionLineConverter: the numbers of every BVH motion line of one model.
 //
-// Bone::ConvertFrame walks the hierarchy afresh for every frame. The
-// converter walks it once, in the same order (a bone before its children,
+// Its reference twin, reference::AppendMotionLine, walks the hierarchy afresh
+// for every frame. The converter walks it once, in the same order (a bone before its children,
 // children in stored order), and keeps for each bone what the conversion of
 // a frame reads: its frame table, the axes of its channels, its axis frame.
 // ConvertFrames then writes for each frame exactly the numbers, bit for
-// bit, that ConvertFrame(frame, values) appends to an empty list, each joint
+// bit, that AppendMotionLine(root, frame, values) appends to an empty list, each joint
 // converted for a run of frames at once (JointLanes).
 //
 // It holds pointers into the bones: the model must outlive it and must not
@@ -23,7 +23,7 @@ namespace pellwick {
 
 // The Z, Y and X angles (in that order) of a non-root bone for one record
 // of its channel values: L = F * Rn * ... * R1 * F^-1 split by
-// EulerFromMatrix, F counting as the identity when identityAxis is set.
+// EulerFromMatrix, F counting as the identity when the bone has no axis frame.
 void ConvertJoint(const Bone& bone, std::span<const double> record, double angles[3]);
 
 class MotionLineConverter {
@@ -33,7 +33,7 @@ class MotionLineConverter {
   // Numbers per motion line: 6 for the root, 3 for every other bone.
   std::size_t ValueCount() const { return valueCount_; }
 
-  // ConvertFrame succeeds for the frames below this number and fails from
+  // AppendMotionLine succeeds for the frames below this number and fails from
   // it on: the fewest records of a reached bone with channels, or 0 when a
   // reached root does not have exactly six channels.
   int FrameLimit() const { return frameLimit_; }

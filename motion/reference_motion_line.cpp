@@ -1,11 +1,10 @@
-// The numbers of one BVH motion line: the root's channel values, then the
-// Z, Y and X angles of every other bone in hierarchy order.
-#include "model/bone.h"
+#include "motion/reference_motion_line.h"
+
 #include "model/bone_walk.h"
 #include "model/dof.h"
 #include "motion/motion_line.h"
 
-namespace pellwick {
+namespace pellwick::reference {
 namespace {
 
 // Appends the values of one bone (not its children).
@@ -27,9 +26,9 @@ bool AppendBoneValues(const Bone& bone, int frame, std::vector<double>& values) 
 
 }  // namespace
 
-bool Bone::ConvertFrame(int frame, std::vector<double>& values) const {
-  return WalkBones(*this,
+bool AppendMotionLine(const Bone& top, int frame, std::vector<double>& values) {
+  return WalkBones(top,
                    [&](const Bone& bone, int) { return AppendBoneValues(bone, frame, values); });
 }
 
-}  // namespace pellwick
+}  // namespace pellwick::reference

@@ -15,6 +15,8 @@
 #include "support/line_reader.h"
 #include "support/numbers.h"
 #include "test_support.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {
@@ -45,11 +47,11 @@ Outcome Read(const std::string& asf, const std::string& amc, std::size_t chunkBy
   MocapModel model;
   {
     Capture quiet;
-    EXPECT_TRUE(model.ReadAsf(asf));
+    EXPECT_TRUE(ReadAsf(asf, model));
   }
   Outcome outcome;
   Capture capture;
-  outcome.ok = model.ReadAmc(amc, chunkBytes, plainLines);
+  outcome.ok = ReadAmc(amc, model, {chunkBytes, plainLines});
   outcome.frames = model.frameCount;
   outcome.messages = capture.messages;
   outcome.statuses = capture.statuses;

@@ -3,6 +3,8 @@
 #include "model/mocap_model.h"
 #include "core_fixtures.h"
 #include "test_support.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {
@@ -19,9 +21,9 @@ struct Loaded {
   MocapModel model;
   Loaded() {
     Capture quiet;
-    EXPECT_TRUE(model.ReadAsf(dir.Write("small.asf", test::kSmallAsf)));
+    EXPECT_TRUE(ReadAsf(dir.Write("small.asf", test::kSmallAsf), model));
   }
-  bool Read(const std::string& text) { return model.ReadAmc(dir.Write("m.amc", text)); }
+  bool Read(const std::string& text) { return ReadAmc(dir.Write("m.amc", text), model); }
 };
 
 TEST(amc_reader, reads_frames_in_file_order_whatever_their_numbers) {
@@ -129,7 +131,7 @@ TEST(amc_reader, unreadable_file_shows_one_message) {
   Loaded loaded;
   Capture capture;
   const std::string path = loaded.dir.File("nothing.amc");
-  EXPECT_FALSE(loaded.model.ReadAmc(path));
+  EXPECT_FALSE(ReadAmc(path, loaded.model));
   ASSERT_EQ(capture.messages.size(), 1u);
   EXPECT_EQ(capture.messages[0].rfind("Error: Can not open file " + path + " !\n", 0), 0u);
 }
@@ -140,7 +142,7 @@ TEST(amc_reader, failing_read_shows_one_message) {
   Loaded loaded;
   Capture capture;
   const std::string path = "/proc/self/mem";
-  EXPECT_FALSE(loaded.model.ReadAmc(path));
+  EXPECT_FALSE(ReadAmc(path, loaded.model));
   ASSERT_EQ(capture.messages.size(), 1u);
   EXPECT_EQ(capture.messages[0].rfind("Error: Can not open file " + path + " !\n", 0), 0u);
   EXPECT_EQ(loaded.model.frameCount, 0);

@@ -2,6 +2,8 @@
 
 #include "model/mocap_model.h"
 #include "test_support.h"
+#include "formats/asf_bone_block.h"
+#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {
@@ -30,7 +32,7 @@ std::string Block(const std::string& name, const std::string& extra = "dof rx ry
 // Reads text as a skeleton file.
 bool Read(MocapModel& model, const std::string& text) {
   TempDir dir;
-  return model.ReadAsf(dir.Write("s.asf", text));
+  return ReadAsf(dir.Write("s.asf", text), model);
 }
 
 TEST(asf_reader, reads_every_section_in_order) {
@@ -41,7 +43,7 @@ TEST(asf_reader, reads_every_section_in_order) {
           "begin\nroot lhip spine\nlhip lknee\nend\n", "MASS 2.5\n  Length\t0.45\nangle deg\n");
   TempDir dir;
   const std::string path = dir.Write("s.asf", text);
-  ASSERT_TRUE(model.ReadAsf(path));
+  ASSERT_TRUE(ReadAsf(path, model));
   EXPECT_TRUE(capture.messages.empty());
   EXPECT_EQ(capture.statuses, std::vector<std::string>{"Parsing " + path});
   EXPECT_EQ(model.mass, 2.5);
@@ -123,7 +125,7 @@ TEST(asf_reader, missing_file_reports_the_path_then_the_empty_hierarchy) {
   Capture capture;
   TempDir dir;
   const std::string path = dir.File("missing.asf");
-  EXPECT_FALSE(model.ReadAsf(path));
+  EXPECT_FALSE(ReadAsf(path, model));
   ASSERT_EQ(capture.messages.size(), 2u);
   EXPECT_EQ(capture.messages[0].rfind("Error: Can not open file " + path + " !\n", 0), 0u);
   EXPECT_TRUE(IsCoreMessage(capture.messages[1], kHierarchyError));
@@ -175,7 +177,7 @@ struct Blocks {
   bool Read(std::initializer_list<const char*> lines) {
     storage.assign(lines.begin(), lines.end());
     LineList list(storage.begin(), storage.end());
-    return model.ReadBoneData(list);
+    return ReadBoneData(list, model);
   }
 };
 
@@ -191,7 +193,7 @@ TEST(bone_block, seven_line_block) {
   EXPECT_EQ(bone->length, 2.5);
   EXPECT_EQ(bone->axisAngles, (std::array<float, 3>{0.0f, 0.0f, -20.0f}));
   EXPECT_EQ(bone->axisOrder, 0);
-  EXPECT_EQ(bone->identityAxis, 0);
+  EXPECT_TRUE(bone->hasAxisFrame);
   EXPECT_NE(bone->axisFrame, Matrix::Identity());
   EXPECT_EQ(bone->dofs, (std::vector<int>{3, 4, 5}));
   EXPECT_EQ(bone->dofCount, 3);
@@ -216,12 +218,12 @@ TEST(bone_block, field_rules) {
       "end",  //
   }));
   const auto& m = blocks.model;
-  EXPECT_EQ(m.FindBone("zero")->identityAxis, 1);
-  EXPECT_EQ(m.FindBone("tiny")->identityAxis, 1);
+  EXPECT_FALSE(m.FindBone("zero")->hasAxisFrame);
+  EXPECT_FALSE(m.FindBone("tiny")->hasAxisFrame);
   // 1e-7 is stored as a float just above 1e-7: a frame is built.
-  EXPECT_EQ(m.FindBone("edge")->identityAxis, 0);
+  EXPECT_TRUE(m.FindBone("edge")->hasAxisFrame);
   EXPECT_EQ(m.FindBone("noorder")->axisOrder, 6);
-  EXPECT_EQ(m.FindBone("noorder")->identityAxis, 0);
+  EXPECT_TRUE(m.FindBone("noorder")->hasAxisFrame);
   EXPECT_EQ(m.FindBone("noorder")->axisFrame, Matrix::Identity());
   EXPECT_EQ(m.FindBone("short")->direction, (std::array<float, 3>{1.0f, 2.0f, 0.0f}));
   // A blank after the parenthesis: the minimum reads 0, the maximum the first number.
@@ -267,12 +269,12 @@ TEST(root_block, reads_order_axis_position_orientation) {
   Bone root("root");
   std::vector<std::string> lines = {"order tx ty tz rz ry rx", "axis zyx", "position 1 2 3",
                                     "orientation 4 5 6"};
-  ASSERT_TRUE(root.ParseBoneBlock(LineList(lines.begin(), lines.end())));
+  ASSERT_TRUE(ParseBoneBlock(root, LineList(lines.begin(), lines.end())));
   EXPECT_EQ(root.dofs, (std::vector<int>{0, 1, 2, 5, 4, 3}));
   EXPECT_EQ(root.axisOrder, 5);
   EXPECT_EQ(root.direction, (std::array<float, 3>{1, 2, 3}));
   EXPECT_EQ(root.axisAngles, (std::array<float, 3>{4, 5, 6}));
-  EXPECT_EQ(root.identityAxis, 1);  // the root never gets an axis frame
+  EXPECT_FALSE(root.hasAxisFrame);  // the root never gets an axis frame
 }
 
 }  // namespace

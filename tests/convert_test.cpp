@@ -11,6 +11,9 @@
 #include "model/mocap_model.h"
 #include "core_fixtures.h"
 #include "test_support.h"
+#include "formats/bvh_writer.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {
@@ -214,11 +217,11 @@ TEST(convert_file_set, failures_late_in_a_long_take_leave_nothing) {
   }
   {  // More frames than a bone has records.
     MocapModel model;
-    ASSERT_TRUE(model.ReadAsf(asf));
-    ASSERT_TRUE(model.ReadAmc(amc));
+    ASSERT_TRUE(ReadAsf(asf, model));
+    ASSERT_TRUE(ReadAmc(amc, model));
     model.frameCount = kFrames + 5;
     Capture capture;
-    EXPECT_FALSE(model.WriteBvh(bvh));
+    EXPECT_FALSE(WriteBvh(model, bvh));
     EXPECT_TRUE(capture.messages.empty());
     EXPECT_EQ(lastConverting(capture),
               "Converting to " + bvh + ", frame " + std::to_string(kFrames));

@@ -47,13 +47,12 @@ TEST(mocap_model, first_bone_of_a_name_stays_and_root_is_not_found) {
 
 TEST(bone, initial_values) {
   const Bone bone("lfemur");
-  EXPECT_EQ(bone.isRoot, 0);
-  EXPECT_EQ(bone.identityAxis, 1);
+  EXPECT_FALSE(bone.isRoot);
+  EXPECT_FALSE(bone.hasAxisFrame);
   EXPECT_EQ(bone.dofCount, 0);
   EXPECT_EQ(bone.node, nullptr);
   EXPECT_EQ(bone.axisFrame, Matrix::Identity());
   EXPECT_EQ(bone.axisFrameInverse, Matrix::Identity());
-  EXPECT_EQ(bone.BoneIndent(), "");
 }
 
 TEST(hierarchy_node, depth_child_at_and_pre_order_search) {

@@ -14,6 +14,9 @@
 #include "motion/joint_batch.h"
 #include "math/euler.h"
 #include "test_support.h"
+#include "motion/reference_motion_line.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {
@@ -24,14 +27,14 @@ using test::TempDir;
 // The joint rule written plainly with the general product: L = F, then
 // L = L * AxisRotation for the channels from last to first, then L = L * F^-1.
 void ReferenceJointAngles(const Bone& bone, std::span<const double> record, double angles[3]) {
-  Matrix l = bone.identityAxis ? Matrix::Identity() : bone.axisFrame;
+  Matrix l = bone.hasAxisFrame ? bone.axisFrame : Matrix::Identity();
   for (int i = bone.dofCount - 1; i >= 0; --i) {
     Matrix factor;
     AxisRotation(factor, record[static_cast<std::size_t>(i)],
                  bone.dofs[static_cast<std::size_t>(i)] - 3);
     l = l * factor;
   }
-  if (!bone.identityAxis) l = l * bone.axisFrameInverse;
+  if (bone.hasAxisFrame) l = l * bone.axisFrameInverse;
   double x, y, z;
   EulerFromMatrix(l, x, y, z);
   angles[0] = z;
@@ -48,8 +51,8 @@ struct LoadedTake {
   MocapModel model;
   LoadedTake(const std::string& asf, const std::string& amc) {
     Capture capture;
-    EXPECT_TRUE(model.ReadAsf(dir.Write("take.asf", asf)));
-    EXPECT_TRUE(model.ReadAmc(dir.Write("take.amc", amc)));
+    EXPECT_TRUE(ReadAsf(dir.Write("take.asf", asf), model));
+    EXPECT_TRUE(ReadAmc(dir.Write("take.amc", amc), model));
   }
 };
 
@@ -66,7 +69,7 @@ TEST(motion_line_converter, gives_the_bits_of_convert_frame_on_generated_takes) 
     std::vector<double> values;
     for (int frame = 0; frame < take.model.frameCount; ++frame) {
       values.clear();
-      ASSERT_TRUE(take.model.root->ConvertFrame(frame, values));
+      ASSERT_TRUE(reference::AppendMotionLine(*take.model.root, frame, values));
       converter.Convert(frame, fast.data());
       ASSERT_TRUE(SameBits(values, fast)) << "frame " << frame;
     }
@@ -126,8 +129,8 @@ TEST(convert_joint, many_channels_of_every_kind_match_the_plain_general_product)
     Bone bone("b");
     bone.dofCount = static_cast<int>(random() % 21);
     for (int k = 0; k < bone.dofCount; ++k) bone.dofs.push_back(kKinds[random() % 7]);
-    bone.identityAxis = random() % 4 == 0 ? 1 : 0;
-    if (!bone.identityAxis) {
+    bone.hasAxisFrame = random() % 4 != 0;
+    if (bone.hasAxisFrame) {
       bone.axisAngles = {static_cast<float>(angle(random)), static_cast<float>(angle(random)),
                          random() % 3 ? static_cast<float>(angle(random)) : 0.0f};
       bone.axisOrder = static_cast<int>(random() % 6);
@@ -157,8 +160,8 @@ TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
     Bone bone("b");
     bone.dofCount = 1 + static_cast<int>(random() % 8);
     for (int k = 0; k < bone.dofCount; ++k) bone.dofs.push_back(kKinds[random() % 7]);
-    bone.identityAxis = random() % 4 == 0 ? 1 : 0;
-    if (!bone.identityAxis) {
+    bone.hasAxisFrame = random() % 4 != 0;
+    if (bone.hasAxisFrame) {
       bone.axisAngles = {static_cast<float>(angle(random)), random() % 3 ? 0.0f : 90.0f,
                          static_cast<float>(angle(random))};
       bone.axisOrder = static_cast<int>(random() % 6);
@@ -204,9 +207,9 @@ TEST(motion_line_converter, frame_limit_is_where_convert_frame_starts_to_fail) {
   EXPECT_EQ(converter.FrameLimit(), 2);
   EXPECT_EQ(converter.ValueCount(), 9u);
   std::vector<double> values;
-  EXPECT_TRUE(root.ConvertFrame(1, values));
+  EXPECT_TRUE(reference::AppendMotionLine(root, 1, values));
   values.clear();
-  EXPECT_FALSE(root.ConvertFrame(2, values));
+  EXPECT_FALSE(reference::AppendMotionLine(root, 2, values));
 
   // A root without exactly six channels converts no frame.
   root.dofCount = 5;

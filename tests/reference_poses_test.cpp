@@ -7,6 +7,8 @@
 
 #include "check_fixtures.h"
 #include "test_support.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {
@@ -17,8 +19,8 @@ constexpr double kTight = 1e-9;
 void Load(MocapModel& model, const std::string& asf, const std::string& amc) {
   test::TempDir dir;
   test::Capture capture;
-  ASSERT_TRUE(model.ReadAsf(dir.Write("take.asf", asf)));
-  ASSERT_TRUE(model.ReadAmc(dir.Write("take.amc", amc)));
+  ASSERT_TRUE(ReadAsf(dir.Write("take.asf", asf), model));
+  ASSERT_TRUE(ReadAmc(dir.Write("take.amc", amc), model));
 }
 
 void ExpectNear(const Vec3& actual, const Vec3& expected) {

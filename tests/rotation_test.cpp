@@ -11,6 +11,7 @@
 #include "model/hierarchy_node.h"
 #include "math/matrix.h"
 #include "support/numbers.h"
+#include "motion/reference_motion_line.h"
 
 namespace pellwick {
 namespace {
@@ -313,7 +314,7 @@ TEST(euler_from_matrix, seeded_random_round_trip) {
 Bone& WithAxis(Bone& bone, float x, float y, float z, int order) {
   bone.axisAngles = {x, y, z};
   bone.axisOrder = order;
-  bone.identityAxis = 0;
+  bone.hasAxisFrame = true;
   bone.BuildAxisFrame();
   return bone;
 }
@@ -406,7 +407,7 @@ void SetMotion(Bone& bone, std::vector<int> dofs, const std::vector<std::vector<
 
 std::string ConvertedLine(const Bone& bone, int frame = 0) {
   std::vector<double> values;
-  EXPECT_TRUE(bone.ConvertFrame(frame, values));
+  EXPECT_TRUE(reference::AppendMotionLine(bone, frame, values));
   return FormatNumbers(values, " ");
 }
 
@@ -444,7 +445,7 @@ TEST(convert_frame, signs_of_zero_angles) {
   Bone bone("joint");
   SetMotion(bone, {tx, rx}, {{100, 30}});
   std::vector<double> values;
-  ASSERT_TRUE(bone.ConvertFrame(0, values));
+  ASSERT_TRUE(reference::AppendMotionLine(bone, 0, values));
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(values[0], 0.0);
   EXPECT_FALSE(std::signbit(values[0]));
@@ -458,7 +459,7 @@ TEST(convert_frame, signs_of_zero_angles) {
   WithAxis(framed, 10, 20, 30, 0);
   SetMotion(framed, {}, {});
   values.clear();
-  ASSERT_TRUE(framed.ConvertFrame(0, values));
+  ASSERT_TRUE(reference::AppendMotionLine(framed, 0, values));
   ASSERT_EQ(values.size(), 3u);
   for (const double v : values) EXPECT_NEAR(v, 0.0, 1e-12);
 }
@@ -467,7 +468,7 @@ TEST(convert_frame, identity_flag_overrides_the_held_frame) {
   Bone bone("joint");
   bone.axisFrame = Rotation(90, kZ);
   bone.axisFrameInverse = bone.axisFrame.Transposed();
-  bone.identityAxis = 1;
+  bone.hasAxisFrame = false;
   SetMotion(bone, {rx}, {{30}});
   EXPECT_EQ(ConvertedLine(bone), "0.0000 -0.0000 30.0000");
 }
@@ -492,7 +493,7 @@ TEST(convert_frame, root_values_pass_through_with_rotations_reversed) {
     WithAxis(root, 10, 20, 30, 0);
     SetMotion(root, c.dofs, {c.values});
     std::vector<double> values;
-    ASSERT_TRUE(root.ConvertFrame(0, values));
+    ASSERT_TRUE(reference::AppendMotionLine(root, 0, values));
     ASSERT_EQ(values.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
       EXPECT_EQ(values[i], c.expected[i]) << i;
@@ -508,7 +509,7 @@ TEST(convert_frame, frame_index_selects_the_record_and_values_are_appended) {
   Bone bone("joint");
   SetMotion(bone, {rx, ry, rz}, {{1, 2, 3}, {10, -20, 30}, {4, 5, 6}});
   std::vector<double> values = {42.0};
-  ASSERT_TRUE(bone.ConvertFrame(1, values));
+  ASSERT_TRUE(reference::AppendMotionLine(bone, 1, values));
   ASSERT_EQ(values.size(), 4u);
   EXPECT_EQ(values[0], 42.0);
   EXPECT_EQ(FormatNumbers(values, " "), "42.0000 30.0000 -20.0000 10.0000");
@@ -535,7 +536,7 @@ TEST(convert_frame, walks_the_tree_depth_first_in_stored_order) {
   SetMotion(b1, {ry}, {{0}, {13}});
 
   std::vector<double> values;
-  ASSERT_TRUE(root.ConvertFrame(1, values));
+  ASSERT_TRUE(reference::AppendMotionLine(root, 1, values));
   EXPECT_EQ(values.size(), 6u + 3u * 4u);
   EXPECT_EQ(FormatNumbers(values, " "),
             "1.0000 2.0000 3.0000 6.0000 5.0000 4.0000 "

@@ -4,6 +4,9 @@
 
 #include "model/mocap_model.h"
 #include "fuzz_input.h"
+#include "formats/bvh_writer.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pellwick;
@@ -12,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static fuzz::MemoryFile motion("motion");
   static const std::string output = fuzz::ScratchDir() + "/out.bvh";
   MocapModel model;
-  if (!model.ReadAsf(skeleton.Hold(fuzz::kSkeleton))) __builtin_trap();
-  if (model.ReadAmc(motion.Hold({reinterpret_cast<const char*>(data), size}))) {
-    if (!model.WriteBvh(output)) __builtin_trap();
+  if (!ReadAsf(skeleton.Hold(fuzz::kSkeleton), model)) __builtin_trap();
+  if (ReadAmc(motion.Hold({reinterpret_cast<const char*>(data), size}), model)) {
+    if (!WriteBvh(model, output)) __builtin_trap();
     std::remove(output.c_str());
   }
   return 0;

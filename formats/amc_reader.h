@@ -1,0 +1,31 @@
+// ReadAmc: the motion file into a model that holds its skeleton.
+//
+// Sets model.frameCount and appends one record per frame to the table of
+// every bone the frame blocks name (the first line of a block is always the
+// root's). Shows "Parsing <path>, frame <n>" per block as its status text.
+// Returns true, or false after the failure has been reported: a file that
+// cannot be read, no frame-number line, a line that names no bone or holds
+// another number of values than the bone has channels, a value beyond the
+// double range, a bone without a record in every frame.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "model/mocap_model.h"
+#include "support/line_reader.h"
+
+namespace pellwick {
+
+// How the file is read; the result depends on neither (tests compare them).
+struct AmcReadOptions {
+  // The most one read of the file asks for.
+  std::size_t chunkBytes = LineReader::kDefaultChunkBytes;
+  // Plain lines are read straight from the file text (the fast path); when
+  // false, every line goes the general way (its reference twin).
+  bool plainLines = true;
+};
+
+bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options = {});
+
+}  // namespace pellwick

@@ -1,0 +1,34 @@
+// WriteBvh: the BVH file of a model that holds a skeleton and its motion.
+//
+// The HIERARCHY block from the bone tree (ROOT hip, OFFSET lines with five
+// decimals, the root's six channels in the order its channel line names
+// them, three rotation channels for every other joint, an End Site at each
+// leaf), then MOTION with "Frames: N", the frame time line and one line of
+// four-decimal numbers per frame; CR LF line ends. A default
+// ConversionOptions writes the standard text byte for byte; the options
+// choose the frame time, a scale factor and the offset rule.
+//
+// The text streams to the file as it is made and the file appears only once
+// complete (text_file.h). Shows "Converting to <path>, frame <n>" per frame.
+// Returns true when the file is in place, or false after the failure has
+// been reported (a value beyond the number range after scaling, a file that
+// cannot be written); nothing is left then.
+#pragma once
+
+#include <string>
+
+#include "formats/conversion_options.h"
+#include "model/bone.h"
+#include "model/mocap_model.h"
+#include "support/text_file.h"
+
+namespace pellwick {
+
+bool WriteBvh(const MocapModel& model, const std::string& path,
+              const ConversionOptions& options = {});
+
+// Appends the HIERARCHY lines of top and every bone below it; false after
+// reporting an offset that scaling took beyond the number range.
+bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& options = {});
+
+}  // namespace pellwick
