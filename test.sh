@@ -6,6 +6,9 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
+echo "== layers"
+python3 scripts/check-layers.py
+
 jobs=$(nproc)
 for preset in release asan; do
   echo "== $preset build"

@@ -7,6 +7,7 @@
 #include <new>
 #include <numbers>
 
+#include "check/bvh_poses.h"
 #include "formats/bvh_reader.h"
 #include "check/reference_poses.h"
 #include "support/numbers.h"
@@ -106,7 +107,7 @@ CheckReport CheckBvhFile(const MocapModel& model, const std::string& bvhPath,
       const std::size_t p = static_cast<std::size_t>(joint.parent);
       rotationAllowance[j] = rotationAllowance[p] + own;
       positionAllowance[j] = positionAllowance[p] + offsetRounding + translationRounding +
-                             rotationAllowance[p] * kDegreesToRadians * joint.offset.Length();
+                             rotationAllowance[p] * kDegreesToRadians * ToVec3(joint.offset).Length();
     }
   }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "check/bvh_poses.h"
 #include "formats/bvh_reader.h"
 #include "formats/conversion_options.h"
 #include "model/mocap_model.h"

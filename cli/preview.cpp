@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "check/bvh_poses.h"
 #include "formats/bvh_reader.h"
 #include "support/new_file.h"
 #include "support/numbers.h"

@@ -1,5 +1,5 @@
-// BVH reader: reads a BVH file back into joints, channels and frame values,
-// and computes the world pose of every joint in a frame.
+// BVH reader: reads a BVH file back into joints, channels and frame values
+// (check/bvh_poses.h computes the world pose of every joint in a frame).
 //
 // Accepted text: the HIERARCHY section (ROOT, JOINT and End Site blocks with
 // OFFSET and CHANNELS lines, names and keywords separated by blanks or TABs,
@@ -10,12 +10,6 @@
 // locale-independent rules of support/numbers.h), each a whole token, and
 // finite; anything else is an error with the line and a description.
 //
-// Poses follow the usual BVH meaning: a joint's rotation is the product of
-// its rotation channels in the order listed (the first listed stands
-// leftmost, so the last listed acts first); a joint sits at its parent's
-// position plus the parent's world rotation applied to its OFFSET; the root
-// sits at its OFFSET plus its translation channels. An End Site is a joint
-// without channels.
 #pragma once
 
 #include <span>
@@ -23,9 +17,17 @@
 #include <string_view>
 #include <vector>
 
-#include "check/pose_math.h"
 
 namespace pellwick {
+
+// The three numbers of an OFFSET line.
+struct BvhVector {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+  double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+};
 
 enum class BvhChannel { kXposition, kYposition, kZposition, kXrotation, kYrotation, kZrotation };
 
@@ -34,7 +36,7 @@ struct BvhJoint {
   int parent = -1;   // index in BvhDocument::joints; -1 for the root
   bool isEndSite = false;
   int line = 0;  // line of the ROOT, JOINT or End Site keyword
-  Vec3 offset;
+  BvhVector offset;
   std::vector<BvhChannel> channels;
   int firstValue = 0;  // index of the joint's first channel within a frame
 };
@@ -67,14 +69,5 @@ BvhParseResult ParseBvh(std::string_view text, BvhDocument& document);
 // Reads and parses the file at path; a file that cannot be read gives a
 // result that says so.
 BvhParseResult ReadBvhFile(const std::string& path, BvhDocument& document);
-
-struct JointPose {
-  Mat3 rotation;  // world rotation
-  Vec3 position;  // world position
-};
-
-// The world pose of every joint of document (end sites included) in frame
-// `frame` (0-based, below frameCount), in the order of document.joints.
-void ComputeBvhPoses(const BvhDocument& document, int frame, std::vector<JointPose>& poses);
 
 }  // namespace pellwick

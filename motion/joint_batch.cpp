@@ -7,7 +7,7 @@
 namespace pellwick {
 namespace {
 
-constexpr int kLanes = JointLanes::kLaneCount;
+constexpr int kLanes = JointBatch::kLaneCount;
 
 // One 3x3 block per lane: element (i, j) of lane f at e[i * 3 + j][f].
 struct BlockLanes {
@@ -43,7 +43,7 @@ double Angle(double cosine, double sine) {
 
 }  // namespace
 
-JointLanes::JointLanes(const Bone& bone)
+JointBatch::JointBatch(const Bone& bone)
     : bone_(&bone),
       identityAxis_(!bone.hasAxisFrame),
       axisFrame_(identityAxis_ ? RotationBlock::Identity() : RotationBlock::Of(bone.axisFrame)),
@@ -62,7 +62,7 @@ JointLanes::JointLanes(const Bone& bone)
 #define PELLWICK_VECTOR_CLONES
 #endif
 
-PELLWICK_VECTOR_CLONES void JointLanes::Convert(int first, int count, double* out,
+PELLWICK_VECTOR_CLONES void JointBatch::Convert(int first, int count, double* out,
                                                 std::size_t stride) const {
   const int n = count < kLanes ? count : kLanes;
   const std::size_t recordStride = bone_->frames.Stride();

@@ -1,4 +1,4 @@
-// JointLanes: the joint conversion of ConvertJoint for many frames at once.
+// JointBatch: the joint conversion of ConvertJoint for many frames at once.
 //
 // ConvertJoint forms L = F * Rn * ... * R1 * F^-1 for one record and splits
 // it into Z, Y and X angles. Done frame by frame, every step waits for the
@@ -24,13 +24,13 @@
 
 namespace pellwick {
 
-class JointLanes {
+class JointBatch {
  public:
   // Frames converted together.
   static constexpr int kLaneCount = 64;
 
   // Reads the channels and axis frame of bone; the bone must outlive this.
-  explicit JointLanes(const Bone& bone);
+  explicit JointBatch(const Bone& bone);
 
   // For the records of frames first .. first + count - 1 (count at most
   // kLaneCount, every frame below the bone's record count) writes the Z, Y

@@ -47,7 +47,7 @@ MotionLineConverter::MotionLineConverter(const Bone& top) {
         const std::vector<double> unused(static_cast<std::size_t>(bone.dofCount), 0.0);
         ConvertJoint(bone, unused, joint.angles);
       } else {
-        lanes_.emplace_back(bone);
+        batches_.emplace_back(bone);
       }
       valueCount_ += 3;
     }
@@ -57,11 +57,11 @@ MotionLineConverter::MotionLineConverter(const Bone& top) {
 }
 
 void MotionLineConverter::ConvertFrames(int first, int count, double* out) const {
-  for (int done = 0; done < count; done += JointLanes::kLaneCount) {
+  for (int done = 0; done < count; done += JointBatch::kLaneCount) {
     const int frame = first + done;
-    const int n = count - done < JointLanes::kLaneCount ? count - done : JointLanes::kLaneCount;
+    const int n = count - done < JointBatch::kLaneCount ? count - done : JointBatch::kLaneCount;
     double* const lines = out + static_cast<std::size_t>(done) * valueCount_;
-    auto lanes = lanes_.begin();
+    auto lanes = batches_.begin();
     for (const Joint& joint : joints_) {
       double* slot = lines + joint.slot;
       if (joint.root) {

@@ -6,7 +6,7 @@
 // a frame reads: its frame table, the axes of its channels, its axis frame.
 // ConvertFrames then writes for each frame exactly the numbers, bit for
 // bit, that AppendMotionLine(root, frame, values) appends to an empty list, each joint
-// converted for a run of frames at once (JointLanes).
+// converted for a run of frames at once (JointBatch).
 //
 // It holds pointers into the bones: the model must outlive it and must not
 // change while it is used.
@@ -55,7 +55,7 @@ class MotionLineConverter {
     std::size_t slot;  // where its numbers start in a motion line
   };
   std::vector<Joint> joints_;
-  std::vector<JointLanes> lanes_;  // one per joint that is neither root nor constant
+  std::vector<JointBatch> batches_;  // one per joint that is neither root nor constant
   std::size_t valueCount_ = 0;
   int frameLimit_ = 0;
 };

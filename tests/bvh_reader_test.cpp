@@ -1,3 +1,4 @@
+#include "check/bvh_poses.h"
 #include "formats/bvh_reader.h"
 
 #include <gtest/gtest.h>

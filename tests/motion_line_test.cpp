@@ -91,7 +91,7 @@ TEST(motion_line_converter, convert_frames_gives_the_bits_of_convert) {
     for (int frame = 0; frame < take.model.frameCount; ++frame) {
       converter.Convert(frame, single.data() + frame * width);
     }
-    const int kLanes = JointLanes::kLaneCount;
+    const int kLanes = JointBatch::kLaneCount;
     for (const int count : {1, 2, 3, kLanes - 1, kLanes, kLanes + 1, 2 * kLanes + 5}) {
       for (const int first : {0, 1, 7, take.model.frameCount - count}) {
         std::vector<double> batch(width * count);
@@ -155,7 +155,7 @@ TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
   std::uniform_real_distribution<double> angle(-400.0, 400.0);
   const double kAngles[] = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 1e-9, 270.0};
   const int kKinds[] = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength};
-  const int kRecords = JointLanes::kLaneCount + 9;
+  const int kRecords = JointBatch::kLaneCount + 9;
   for (int i = 0; i < 2000; ++i) {
     Bone bone("b");
     bone.dofCount = 1 + static_cast<int>(random() % 8);
@@ -173,9 +173,9 @@ TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
       for (double& value : record) value = random() % 2 ? angle(random) : kAngles[random() % 8];
       bone.frames.Append(record);
     }
-    const JointLanes lanes(bone);
+    const JointBatch lanes(bone);
     const int first = static_cast<int>(random() % 10);
-    const int count = 1 + static_cast<int>(random() % JointLanes::kLaneCount);
+    const int count = 1 + static_cast<int>(random() % JointBatch::kLaneCount);
     std::vector<double> batch(static_cast<std::size_t>(count) * 4);
     lanes.Convert(first, count, batch.data(), 4);
     for (int f = 0; f < count; ++f) {
