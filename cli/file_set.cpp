@@ -7,7 +7,6 @@
 #include "check/bvh_check.h"
 #include "convert/convert.h"
 #include "support/error_report.h"
-#include "support/file_exists.h"
 
 namespace pellwick::cli {
 namespace {
@@ -37,15 +36,14 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
       ReportError(kFormatError, set.unusable, nullptr, 0);
       return SetResult::kFailed;
     }
-    // ConvertFileSet makes the same test, but its false result cannot tell
-    // a declined set from a failed one.
-    if (FileExists(set.bvhPath)) {
+    const ConversionResult result =
+        ConvertFiles(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
+    messages += result.Messages();
+    if (result.outcome == ConversionOutcome::kDeclined) {
       messages += DeclinedMessage(set.bvhPath);
       return SetResult::kDeclined;
     }
-    if (!ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath, options.conversion)) {
-      return SetResult::kFailed;
-    }
+    if (!result.converted()) return SetResult::kFailed;
     if (options.check) {
       const CheckReport report =
           CheckConversion(set.asfPath, set.amcPath, set.bvhPath, options.conversion);

@@ -11,6 +11,63 @@
 #include "support/file_exists.h"
 
 namespace pellwick {
+namespace {
+
+// The three stages on one model. A take too large for memory fails like
+// any other input: with a message, and with nothing written, since the
+// output is written last.
+template <typename ReadSkeleton, typename ReadMotion, typename Write>
+bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
+  try {
+    MocapModel model;
+    return readSkeleton(model) && readMotion(model) && write(model);
+  } catch (const std::bad_alloc&) {
+    return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
+  }
+}
+
+bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
+                  const std::string& bvhPath, const ConversionOptions& options) {
+  return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model); },
+                   [&](MocapModel& model) { return ReadAmc(amcPath, model); },
+                   [&](const MocapModel& model) { return WriteBvh(model, bvhPath, options); });
+}
+
+}  // namespace
+
+std::string ConversionResult::Messages() const {
+  std::string text;
+  for (const Diagnostic& diagnostic : diagnostics) text += diagnostic.text;
+  return text;
+}
+
+ConversionResult ConvertFiles(const std::string& asfPath, const std::string& amcPath,
+                              const std::string& bvhPath, const ConversionOptions& options) {
+  ConversionResult result;
+  if (FileExists(bvhPath)) {
+    result.outcome = ConversionOutcome::kDeclined;
+    return result;
+  }
+  ScopedDiagnostics collect(result.diagnostics);
+  result.outcome = ConvertPaths(asfPath, amcPath, bvhPath, options) ? ConversionOutcome::kConverted
+                                                                    : ConversionOutcome::kFailed;
+  return result;
+}
+
+ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
+                             std::string& bvhText, const ConversionOptions& options,
+                             const TextNames& names) {
+  ConversionResult result;
+  ScopedDiagnostics collect(result.diagnostics);
+  std::string text;
+  const bool converted = RunStages(
+      [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model); },
+      [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model); },
+      [&](const MocapModel& model) { return WriteBvhText(model, text, names.bvh, options); });
+  if (converted) bvhText += text;
+  result.outcome = converted ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+  return result;
+}
 
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath) {
   return ConvertFileSet(std::move(asfPath), std::move(amcPath), std::move(bvhPath),
@@ -20,16 +77,7 @@ bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPat
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,
                     const ConversionOptions& options) {
   if (FileExists(bvhPath)) return false;
-  // A take too large for memory fails like any other input: with a message,
-  // and with nothing written, since the output is written last.
-  try {
-    MocapModel model;
-    if (!ReadAsf(asfPath, model)) return false;
-    if (!ReadAmc(amcPath, model)) return false;
-    return WriteBvh(model, bvhPath, options);
-  } catch (const std::bad_alloc&) {
-    return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
-  }
+  return ConvertPaths(asfPath, amcPath, bvhPath, options);
 }
 
 }  // namespace pellwick

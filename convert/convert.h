@@ -1,26 +1,65 @@
-// ConvertFileSet: the single entry point of the conversion core.
+// The conversion entry points.
 //
-// Converts one file set: reads the skeleton (asfPath), then the motion
-// (amcPath), then writes the BVH file (bvhPath), in that order, stopping at
-// the first stage that fails. Returns true when the BVH file was written.
+// A conversion reads the skeleton, then the motion, then writes the BVH
+// text, in that order, stopping at the first stage that fails; nothing of a
+// failed conversion is left behind. An existing entry at the output path
+// (file, directory, or anything a wildcard in the name matches) declines
+// the conversion before either input is opened: an existing file is never
+// overwritten. A default ConversionOptions writes the standard text byte for
+// byte; the options choose the frame time, a scale factor and the offset
+// rule.
 //
-// An existing entry at bvhPath (file, directory, or anything a wildcard in
-// the name matches) makes it return false at once, silently, before either
-// input is opened: an existing file is never overwritten. Failures of the
-// stages have been reported through ReportError when false comes back, and
-// no output file is left behind.
+// ConvertFiles and ConvertText return what happened: the outcome and, for
+// each message, its code, its text exactly as the sinks would show it and
+// where it points (file, line, frame, bone; see support/diagnostics.h). The
+// messages go into the result, not to the sinks; status texts go to the
+// status sinks as always.
+//
+// ConvertFileSet is the same conversion with a true/false answer for the
+// dialog: messages go to the message sinks as they are found, and a
+// declined set answers false silently.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "formats/conversion_options.h"
+#include "support/diagnostics.h"
 
 namespace pellwick {
 
-bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath);
+enum class ConversionOutcome {
+  kConverted,  // the BVH text was written completely
+  kDeclined,   // something exists at the output path; nothing was read or written
+  kFailed,     // a stage failed; the diagnostics say why
+};
 
-// The same, writing the BVH text that options choose (frame time, scale,
-// offset rule); with default options it is the conversion above.
+struct ConversionResult {
+  ConversionOutcome outcome = ConversionOutcome::kFailed;
+  std::vector<Diagnostic> diagnostics;  // in the order they were found
+
+  bool converted() const { return outcome == ConversionOutcome::kConverted; }
+  // Every message text, one after the other, as the sinks would show them.
+  std::string Messages() const;
+};
+
+ConversionResult ConvertFiles(const std::string& asfPath, const std::string& amcPath,
+                              const std::string& bvhPath, const ConversionOptions& options = {});
+
+// Skeleton and motion text in memory, BVH text appended to bvhText (which
+// holds nothing new after a failure). The names stand for the files in
+// messages and status texts. Never declines.
+struct TextNames {
+  std::string asf = "skeleton.asf";
+  std::string amc = "motion.amc";
+  std::string bvh = "motion.bvh";
+};
+ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
+                             std::string& bvhText, const ConversionOptions& options = {},
+                             const TextNames& names = {});
+
+bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath);
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,
                     const ConversionOptions& options);
 

@@ -24,6 +24,7 @@
 #include "formats/amc_reader.h"
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
+#include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/line_reader.h"
 #include "support/memory_advice.h"
@@ -37,9 +38,6 @@ namespace pellwick {
 namespace {
 
 
-bool AmcError() {
-  return ReportError(kFormatError, "Invalid AMC format", site::kAmcFormat);
-}
 
 // The longest entry a piece holds when its line end follows: 4095
 // characters with the line end counted as one.
@@ -83,6 +81,8 @@ class AmcReader {
  public:
   explicit AmcReader(MocapModel& model) : model_(model) {}
   bool Read(const std::string& path, std::size_t chunkBytes, bool plainLines);
+  // Reads what reader gives; path names the file in messages and statuses.
+  bool ReadFrom(LineReader& reader, const std::string& path, bool plainLines);
 
  private:
   // Checks that the root and every reached bone with degrees of freedom
@@ -106,10 +106,21 @@ class AmcReader {
   std::size_t ReadPlainBoneLine(const char* text, std::size_t line);
   // Appends one frame record when values holds exactly the bone's dofCount
   // numbers; otherwise reports "Invalid AMC format" and returns false.
-  static bool AppendValues(Bone& bone, std::span<const double> values);
+  bool AppendValues(Bone& bone, std::span<const double> values) const;
+  // Reports a motion failure that points into this file, in the frame
+  // being read (or none before the first frame line), at a bone.
+  bool Fail(std::string detail, MessageSite where, std::string_view bone = {}) const {
+    return ReportError(kFormatError, std::move(detail), where,
+                       {.file = amcPath_, .frame = frameLineSeen_ ? model_.frameCount + 1 : 0,
+                        .bone = bone});
+  }
+  bool AmcError(std::string_view bone = {}) const {
+    return Fail("Invalid AMC format", site::kAmcFormat, bone);
+  }
 
   MocapModel& model_;
-  std::string amcPath_;  // the motion file being read
+  std::string amcPath_;         // the motion file being read
+  bool frameLineSeen_ = false;  // a frame-number line has been read
   // The entry of `bones` (key and bone) that a line of the last frame block
   // named: the first guess for the same line of the next block.
   struct BlockBoneGuess {
@@ -130,7 +141,10 @@ class AmcReader {
 bool AmcReader::Read(const std::string& path, std::size_t chunkBytes, bool plainLines) {
   LineReader reader;
   if (!reader.Open(path, chunkBytes)) return false;
+  return ReadFrom(reader, path, plainLines);
+}
 
+bool AmcReader::ReadFrom(LineReader& reader, const std::string& path, bool plainLines) {
   const bool status = StatusSinkInstalled();
   amcPath_ = path;
   model_.frameCount = 0;
@@ -185,6 +199,7 @@ bool AmcReader::Read(const std::string& path, std::size_t chunkBytes, bool plain
       if (seenFrameLine) closeBlock(offset);
       if (!seenFrameLine) firstFrameOffset = offset;
       seenFrameLine = true;
+      frameLineSeen_ = true;
     } else if (seenFrameLine) {
       if (!ParseBlockLine(blockLine, line)) return false;
       ++blockLine;
@@ -270,7 +285,7 @@ bool AmcReader::ParseBlockLine(std::size_t line, std::string_view text) {
   std::string_view rest = text;
   const std::string_view boneName = NextToken(rest, ' ');
   Bone* const bone = BlockBone(line, boneName);
-  if (bone == nullptr) return AmcError();
+  if (bone == nullptr) return AmcError(boneName);
   ParseNumbers(rest, values, ' ');
   // A line with the wrong number of values is that error, whatever the
   // values are; only a line that is otherwise right is checked for them.
@@ -322,7 +337,7 @@ bool AmcReader::OutOfRange(const Bone& bone) const {
   detail += " (frame ";
   AppendInt(detail, model_.frameCount + 1);
   detail += ", bone " + (bone.isRoot ? std::string("root") : bone.name) + ")";
-  return ReportError(kFormatError, detail, site::kAmcOutOfRange);
+  return Fail(detail, site::kAmcOutOfRange, bone.isRoot ? std::string_view("root") : bone.name);
 }
 
 bool AmcReader::CheckFrameCounts() const {
@@ -335,13 +350,15 @@ bool AmcReader::CheckFrameCounts() const {
     detail += " of ";
     AppendInt(detail, model_.frameCount);
     detail += " frames";
-    return ReportError(kFormatError, detail, site::kAmcFrameCount);
+    return ReportError(kFormatError, detail, site::kAmcFrameCount,
+                       {.file = amcPath_, .bone = bone.name});
   });
 }
 
-bool AmcReader::AppendValues(Bone& bone, std::span<const double> values) {
+bool AmcReader::AppendValues(Bone& bone, std::span<const double> values) const {
   if (static_cast<int>(values.size()) != bone.dofCount) {
-    return ReportError(kFormatError, "Invalid AMC format", site::kAmcValueCount);
+    return Fail("Invalid AMC format", site::kAmcValueCount,
+                bone.isRoot ? std::string_view("root") : bone.name);
   }
   bone.frames.Append(values);
   return true;
@@ -351,6 +368,13 @@ bool AmcReader::AppendValues(Bone& bone, std::span<const double> values) {
 
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options) {
   return AmcReader(model).Read(path, options.chunkBytes, options.plainLines);
+}
+
+bool ReadAmcText(std::string_view text, const std::string& name, MocapModel& model,
+                 const AmcReadOptions& options) {
+  LineReader reader;
+  reader.OpenText(text, options.chunkBytes);
+  return AmcReader(model).ReadFrom(reader, name, options.plainLines);
 }
 
 }  // namespace pellwick

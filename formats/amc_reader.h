@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "model/mocap_model.h"
 #include "support/line_reader.h"
@@ -27,5 +28,10 @@ struct AmcReadOptions {
 };
 
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options = {});
+
+// The same for motion text held in memory; name stands for the file in
+// messages and status texts.
+bool ReadAmcText(std::string_view text, const std::string& name, MocapModel& model,
+                 const AmcReadOptions& options = {});
 
 }  // namespace pellwick

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "formats/asf_reader.h"
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
+#include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/numbers.h"
 #include "support/status.h"
@@ -29,9 +31,6 @@ bool Contains(std::string_view text, std::string_view key) {
   return text.find(key) != std::string_view::npos;
 }
 
-bool HierarchyError() {
-  return ReportError(kFormatError, "Invalid ASF Hierarchy format", site::kAsfHierarchy);
-}
 
 // Whether a comes before b in a pre-order walk of their common tree.
 bool PreOrderBefore(const HierarchyNode* a, const HierarchyNode* b) {
@@ -83,6 +82,9 @@ class AsfReader {
  public:
   explicit AsfReader(MocapModel& model) : model_(model) {}
   bool Read(const std::string& path);
+  // Reads the skeleton text in buffer (normalised in place); name stands
+  // for the file in messages and status texts.
+  bool Parse(FileBuffer& buffer, const std::string& name);
 
  private:
   bool ReadUnits(const LineList& lines);
@@ -92,14 +94,33 @@ class AsfReader {
   // depth, and no bone reached more often than the hierarchy lists it.
   bool CheckSkeleton(const std::string& path) const;
 
+  // Reports a skeleton failure that points into this file (and to a bone).
+  bool Fail(int code, std::string detail, MessageSite where, std::string_view bone = {}) const {
+    return ReportError(code, std::move(detail), where, {.file = path_, .bone = bone});
+  }
+  bool HierarchyError() const {
+    return Fail(kFormatError, "Invalid ASF Hierarchy format", site::kAsfHierarchy);
+  }
+
   MocapModel& model_;
+  std::string path_;
 };
 
 bool AsfReader::Read(const std::string& path) {
+  path_ = path;
   FileBuffer buffer;
   const bool loaded = LoadTextFile(path, buffer);
+  if (!loaded) {
+    if (StatusSinkInstalled()) ShowStatus("Parsing " + path);
+    return ReadHierarchy({});
+  }
+  return Parse(buffer, path);
+}
+
+bool AsfReader::Parse(FileBuffer& buffer, const std::string& name) {
+  path_ = name;
+  const std::string& path = name;
   if (StatusSinkInstalled()) ShowStatus("Parsing " + path);
-  if (!loaded) return ReadHierarchy({});
 
   std::size_t section = 0;  // index of the next keyword looked for
   LineList body;
@@ -124,7 +145,7 @@ bool AsfReader::Read(const std::string& path) {
 
 bool AsfReader::CheckSkeleton(const std::string& path) const {
   if (model_.root == nullptr) {
-    return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfNoRoot);
+    return Fail(kFormatError, "Invalid ASF Root format", site::kAsfNoRoot);
   }
   // The bones the BVH file will hold.
   std::size_t visits = 0;
@@ -145,21 +166,20 @@ bool AsfReader::CheckSkeleton(const std::string& path) const {
       finite = finite && std::isfinite(a[0]) && std::isfinite(a[1]) && std::isfinite(a[2]);
     }
     if (!finite) {
-      return ReportError(kFormatError,
-                         "Invalid ASF format: number out of range in " + path + " (bone " +
-                             (bone.isRoot ? std::string("root") : bone.name) + ")",
-                         site::kAsfOutOfRange);
+      const std::string name = bone.isRoot ? std::string("root") : bone.name;
+      return Fail(kFormatError,
+                  "Invalid ASF format: number out of range in " + path + " (bone " + name + ")",
+                  site::kAsfOutOfRange, name);
     }
     // Each line of the BVH file is indented by its joint's depth, so the file
     // grows with the square of the depth: a chain of a thousand bones is far
     // beyond any real skeleton and still gives a file of a few megabytes.
     const int depth = bone.node != nullptr ? bone.node->depth : 0;
     if (level > MocapModel::kMaxHierarchyDepth || depth > MocapModel::kMaxHierarchyDepth) {
-      return ReportError(kFormatError,
-                         "Invalid ASF Hierarchy format: bone " + bone.name +
-                             " is nested deeper than " + std::to_string(MocapModel::kMaxHierarchyDepth) +
-                             " levels",
-                         site::kAsfTooDeep);
+      return Fail(kFormatError,
+                  "Invalid ASF Hierarchy format: bone " + bone.name + " is nested deeper than " +
+                      std::to_string(MocapModel::kMaxHierarchyDepth) + " levels",
+                  site::kAsfTooDeep, bone.name);
     }
     // A bone listed under several parents is written under each of them,
     // and the children of its own node with every copy. Listings that feed
@@ -167,10 +187,10 @@ bool AsfReader::CheckSkeleton(const std::string& path) const {
     // describe an endless one; a few repeated branches stay well within
     // four times the number of listings.
     if (++visits > 4 * (model_.nodeCount + 1)) {
-      return ReportError(kFormatError,
-                         "Invalid ASF Hierarchy format: bone " + bone.name +
-                             " is repeated more often than the hierarchy lists it",
-                         site::kAsfRepeated);
+      return Fail(kFormatError,
+                  "Invalid ASF Hierarchy format: bone " + bone.name +
+                      " is repeated more often than the hierarchy lists it",
+                  site::kAsfRepeated, bone.name);
     }
     return true;
   });
@@ -189,7 +209,7 @@ bool AsfReader::ReadUnits(const LineList& lines) {
     } else if (Contains(line, "angle")) {
       model_.anglesInDegrees = Contains(line, "deg");
     } else {
-      return ReportError(kFormatError, "Invalid ASF Units format", site::kAsfUnits);
+      return Fail(kFormatError, "Invalid ASF Units format", site::kAsfUnits);
     }
   }
   return true;
@@ -198,9 +218,9 @@ bool AsfReader::ReadUnits(const LineList& lines) {
 bool AsfReader::ReadRoot(const LineList& lines) {
   std::unique_ptr<Bone>& root = model_.root;
   root.reset(new (std::nothrow) Bone("root"));
-  if (root == nullptr) return ReportError(kCannotCreateObject, "", site::kAsfRootMemory);
+  if (root == nullptr) return Fail(kCannotCreateObject, "", site::kAsfRootMemory);
   if (!ParseBoneBlock(*root, lines)) {
-    return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfRootLine);
+    return Fail(kFormatError, "Invalid ASF Root format", site::kAsfRootLine, "root");
   }
   // Every frame line starts with the root's six channel values, and the
   // channel line names them: exactly six translation or rotation channels.
@@ -208,7 +228,7 @@ bool AsfReader::ReadRoot(const LineList& lines) {
       root->dofs.size() == 6 && std::all_of(root->dofs.begin(), root->dofs.end(),
                                             [](int dof) { return dof >= kDofTx && dof <= kDofRz; });
   if (!sixChannels) {
-    return ReportError(kFormatError, "Invalid ASF Root format", site::kAsfRootChannels);
+    return Fail(kFormatError, "Invalid ASF Root format", site::kAsfRootChannels, "root");
   }
   return true;
 }
@@ -251,5 +271,15 @@ bool AsfReader::ReadHierarchy(const LineList& lines) {
 }  // namespace
 
 bool ReadAsf(const std::string& path, MocapModel& model) { return AsfReader(model).Read(path); }
+
+bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& model) {
+  const std::size_t mark = ByteOrderMarkLength(text.data(), text.size());
+  text.remove_prefix(mark);
+  FileBuffer buffer;
+  buffer.data.reset(new char[text.size() + 1]);
+  std::memcpy(buffer.data.get(), text.data(), text.size());
+  buffer.size = text.size();
+  return AsfReader(model).Parse(buffer, name);
+}
 
 }  // namespace pellwick

@@ -10,11 +10,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/mocap_model.h"
 
 namespace pellwick {
 
 bool ReadAsf(const std::string& path, MocapModel& model);
+
+// The same for skeleton text held in memory; name stands for the file in
+// messages and status texts.
+bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& model);
 
 }  // namespace pellwick

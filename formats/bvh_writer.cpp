@@ -4,11 +4,14 @@
 // reported after every frame was converted, as if it were written last.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "formats/bvh_writer.h"
 #include "model/dof.h"
 #include "model/mocap_model.h"
 #include "motion/motion_line.h"
+#include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/decimal.h"
 #include "support/numbers.h"
@@ -168,7 +171,12 @@ bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& 
   return inRange || ScaleError();
 }
 
-bool WriteBvh(const MocapModel& model, const std::string& path, const ConversionOptions& options) {
+namespace {
+
+// The BVH text of model to out; path names the output in messages and
+// status texts.
+bool WriteBvhTo(const MocapModel& model, const std::string& path, const ConversionOptions& options,
+                const std::function<std::unique_ptr<TextFileWriter>()>& open) {
   if (model.root == nullptr) return false;
   const Bone& root = *model.root;
   const int frameCount = model.frameCount;
@@ -188,7 +196,8 @@ bool WriteBvh(const MocapModel& model, const std::string& path, const Conversion
   }
   // From here on the text goes to the file as it is made. Returning false
   // before Finish removes what was written.
-  TextFileWriter out(path);
+  const std::unique_ptr<TextFileWriter> writer = open();
+  TextFileWriter& out = *writer;
   out.Append(head.Text());
 
   // The places in a motion line of the root's translation values (kinds
@@ -230,7 +239,8 @@ bool WriteBvh(const MocapModel& model, const std::string& path, const Conversion
         values[slot] *= options.scale;
         if (!std::isfinite(values[slot])) {
           return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                             site::kBvhRootScale);
+                             site::kBvhRootScale,
+                             {.file = path, .frame = first + k + 1, .bone = "root"});
         }
       }
       if (status) {
@@ -251,6 +261,17 @@ bool WriteBvh(const MocapModel& model, const std::string& path, const Conversion
   // A bone without a record for a frame: the reference line would fail there.
   if (frames < frameCount) return false;
   return out.Finish();
+}
+
+}  // namespace
+
+bool WriteBvh(const MocapModel& model, const std::string& path, const ConversionOptions& options) {
+  return WriteBvhTo(model, path, options, [&] { return std::make_unique<TextFileWriter>(path); });
+}
+
+bool WriteBvhText(const MocapModel& model, std::string& text, const std::string& name,
+                  const ConversionOptions& options) {
+  return WriteBvhTo(model, name, options, [&] { return std::make_unique<TextFileWriter>(&text); });
 }
 
 }  // namespace pellwick

@@ -27,6 +27,11 @@ namespace pellwick {
 bool WriteBvh(const MocapModel& model, const std::string& path,
               const ConversionOptions& options = {});
 
+// The same text appended to `text` instead of a file; name stands for the
+// output in messages and status texts. On failure text may hold part of it.
+bool WriteBvhText(const MocapModel& model, std::string& text, const std::string& name,
+                  const ConversionOptions& options = {});
+
 // Appends the HIERARCHY lines of top and every bone below it; false after
 // reporting an offset that scaling took beyond the number range.
 bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& options = {});

@@ -1,5 +1,7 @@
 #include "support/error_report.h"
 
+#include "support/diagnostics.h"
+
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -41,6 +43,7 @@ MessageSink& ProcessSink() {
 }
 
 thread_local MessageSink threadSink;
+thread_local std::vector<Diagnostic>* collector = nullptr;
 
 }  // namespace
 
@@ -68,10 +71,23 @@ std::string FormatErrorMessage(int code, std::string_view detail, const char* so
   return message;
 }
 
-bool ReportError(int code, std::string detail, const char* sourceFile, int line) {
-  if (code == kSucceed) return true;
-  const std::string message = FormatErrorMessage(code, detail, sourceFile, line);
-  if (threadSink) {
+namespace {
+
+// Hands a message to the diagnostics collector of this thread, or else to
+// the sinks.
+bool Deliver(int code, const std::string& message, const ReportPlace* place) {
+  if (collector != nullptr) {
+    Diagnostic diagnostic;
+    diagnostic.code = code;
+    diagnostic.text = message;
+    if (place != nullptr) {
+      diagnostic.file = std::string(place->file);
+      diagnostic.line = place->line;
+      diagnostic.frame = place->frame;
+      diagnostic.bone = std::string(place->bone);
+    }
+    collector->push_back(std::move(diagnostic));
+  } else if (threadSink) {
     threadSink(message);
   } else if (ProcessSink()) {
     ProcessSink()(message);
@@ -81,6 +97,23 @@ bool ReportError(int code, std::string detail, const char* sourceFile, int line)
   }
   return false;
 }
+
+}  // namespace
+
+bool ReportError(int code, std::string detail, const char* sourceFile, int line) {
+  if (code == kSucceed) return true;
+  return Deliver(code, FormatErrorMessage(code, detail, sourceFile, line), nullptr);
+}
+
+bool ReportError(int code, std::string detail, MessageSite where, const ReportPlace& place) {
+  if (code == kSucceed) return true;
+  return Deliver(code, FormatErrorMessage(code, detail, where.source, where.line), &place);
+}
+
+ScopedDiagnostics::ScopedDiagnostics(std::vector<Diagnostic>& into)
+    : previous_(std::exchange(collector, &into)) {}
+
+ScopedDiagnostics::~ScopedDiagnostics() { collector = previous_; }
 
 void SetMessageSink(MessageSink sink) { ProcessSink() = std::move(sink); }
 

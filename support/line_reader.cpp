@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,12 +18,33 @@ bool LineReader::Open(const std::string& path, std::size_t chunkBytes) {
   path_ = path;
   fd_ = OpenTextFile(path, fileSize_);
   if (fd_ < 0) return false;
+  SetUpWindow(chunkBytes);
+  return true;
+}
+
+void LineReader::OpenText(std::string_view text, std::size_t chunkBytes) {
+  text_ = text;
+  fromText_ = true;
+  fileSize_ = text.size();
+  SetUpWindow(chunkBytes);
+}
+
+void LineReader::SetUpWindow(std::size_t chunkBytes) {
   chunk_ = chunkBytes == 0 ? 1 : chunkBytes;
   // A whole chunk fits behind the unread rest that Fill keeps, which is
   // shorter than kPieceLookahead.
   capacity_ = chunk_ + kPieceLookahead;
   window_.reset(new char[capacity_ + kPadding]());
-  return true;
+}
+
+long LineReader::ReadSome(char* to, std::size_t bytes) {
+  if (fromText_) {
+    const std::size_t n = std::min(bytes, text_.size());
+    std::memcpy(to, text_.data(), n);
+    text_.remove_prefix(n);
+    return static_cast<long>(n);
+  }
+  return static_cast<long>(read(fd_, to, bytes));
 }
 
 bool LineReader::Fill() {
@@ -35,7 +57,7 @@ bool LineReader::Fill() {
   pos_ = 0;
   while (end_ < kPieceLookahead && !atEnd_) {
     const std::size_t room = capacity_ - end_;
-    const ssize_t got = read(fd_, window_.get() + end_, room < chunk_ ? room : chunk_);
+    const long got = ReadSome(window_.get() + end_, room < chunk_ ? room : chunk_);
     if (got < 0) {
       if (errno == EINTR) continue;
       failed_ = true;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "support/text_file.h"
 
@@ -39,6 +40,9 @@ class LineReader {
   // Opens the file at path; chunkBytes (at least 1) is the most one read
   // asks for. Reports error 7 and returns false on failure.
   bool Open(const std::string& path, std::size_t chunkBytes = kDefaultChunkBytes);
+  // Reads text held in memory instead of a file, by the same rules and
+  // through the same window; text must outlive the reader. Never fails.
+  void OpenText(std::string_view text, std::size_t chunkBytes = kDefaultChunkBytes);
 
   // Characters that may be read after the end of the unread text: a NUL,
   // then kPadding - 1 more, so that a fast path can load whole words.
@@ -76,9 +80,16 @@ class LineReader {
  private:
   // Makes at least kPieceLookahead characters unread, or all the rest.
   bool Fill();
+  void SetUpWindow(std::size_t chunkBytes);
+
+  // Reads up to `bytes` characters to `to` from the file or the text; the
+  // count, 0 at the end, -1 when a read fails.
+  long ReadSome(char* to, std::size_t bytes);
 
   std::string path_;
   int fd_ = -1;
+  std::string_view text_;  // the text read instead of a file, with OpenText
+  bool fromText_ = false;
   std::size_t fileSize_ = 0;
   std::size_t chunk_ = kDefaultChunkBytes;
   // The window: window_[pos_, end_) is unread, window_[end_] is a NUL.

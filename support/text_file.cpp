@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/memory_advice.h"
 
@@ -51,13 +52,13 @@ bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
 int OpenTextFile(const std::string& path, std::size_t& size) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    ReportError(kCannotOpenFile, path, site::kOpenFailed);
+    ReportError(kCannotOpenFile, path, site::kOpenFailed, {.file = path});
     return -1;
   }
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
-    ReportError(kCannotOpenFile, path, site::kNotRegular);
+    ReportError(kCannotOpenFile, path, site::kNotRegular, {.file = path});
     return -1;
   }
   size = static_cast<std::size_t>(info.st_size);
@@ -65,7 +66,7 @@ int OpenTextFile(const std::string& path, std::size_t& size) {
 }
 
 bool ReportReadFailure(const std::string& path) {
-  return ReportError(kCannotOpenFile, path, site::kReadFailed);
+  return ReportError(kCannotOpenFile, path, site::kReadFailed, {.file = path});
 }
 
 bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
@@ -166,15 +167,28 @@ bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
 
 TextFileWriter::TextFileWriter(std::string path, TemporaryKind kind)
     : path_(std::move(path)),
-      file_(path_, kind),
+      file_(std::in_place, path_, kind),
+      buffer_(new char[kChunkBytes + kChunkBytes / 4]),
+      capacity_(kChunkBytes + kChunkBytes / 4) {}
+
+TextFileWriter::TextFileWriter(std::string* memory)
+    : memory_(memory),
       buffer_(new char[kChunkBytes + kChunkBytes / 4]),
       capacity_(kChunkBytes + kChunkBytes / 4) {}
 
 TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::Flush() {
-  file_.Write(std::string_view(buffer_.get(), size_));
+  Put(std::string_view(buffer_.get(), size_));
   size_ = 0;
+}
+
+void TextFileWriter::Put(std::string_view text) {
+  if (memory_ != nullptr) {
+    memory_->append(text);
+  } else {
+    file_->Write(text);
+  }
 }
 
 char* TextFileWriter::Room(std::size_t bytes) {
@@ -202,13 +216,13 @@ void TextFileWriter::Append(std::string_view text) {
   // Too long for the room left: what is buffered first, then the text
   // straight from where it is.
   Flush();
-  file_.Write(text);
+  Put(text);
 }
 
 bool TextFileWriter::Finish() {
   Flush();
-  if (file_.Commit()) return true;
-  return ReportError(kCannotCreateFile, path_, site::kCreateFailed);
+  if (memory_ != nullptr || file_->Commit()) return true;
+  return ReportError(kCannotCreateFile, path_, site::kCreateFailed, {.file = path_});
 }
 
 bool WriteTextLines(const std::string& path, const TextBuilder& text) {

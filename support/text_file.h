@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -157,6 +158,9 @@ class TextFileWriter {
 
   explicit TextFileWriter(std::string path,
                           TemporaryKind kind = TemporaryKind::kUnnamedWhereSupported);
+  // A writer whose text goes to *memory (appended) instead of a file;
+  // Finish always succeeds. For conversions in memory.
+  explicit TextFileWriter(std::string* memory);
   ~TextFileWriter();
   TextFileWriter(const TextFileWriter&) = delete;
   TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -182,9 +186,11 @@ class TextFileWriter {
 
  private:
   void Flush();
+  void Put(std::string_view text);  // to the file or the memory target
 
   std::string path_;
-  NewFile file_;  // drops the text from its first failed write on
+  std::optional<NewFile> file_;   // drops the text from its first failed write on
+  std::string* memory_ = nullptr;  // the text's target instead of a file
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;

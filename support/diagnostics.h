@@ -1,0 +1,53 @@
+// Diagnostics: the failures of a conversion as values.
+//
+// Every failure is reported where it is found, with ReportError
+// (error_report.h). Normally the message text goes to the message sinks.
+// While a ScopedDiagnostics lives on a thread, the reports of that thread go
+// into its list instead, each as a Diagnostic: the code, the text exactly as
+// the sinks would have shown it, and where it points into the user's files
+// as far as the reporting place knows it (the file, the line of that file,
+// the frame and the bone). Conversion entry points that return a result
+// (convert/convert.h) collect them this way.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/message_sites.h"
+
+namespace pellwick {
+
+struct Diagnostic {
+  int code = 0;      // the ErrorCode
+  std::string text;  // the whole message, line ends included
+  std::string file;  // the file it concerns; empty when it concerns none
+  int line = 0;      // the line of that file, from 1; 0 when not known
+  int frame = 0;     // the frame, from 1; 0 when it concerns no frame
+  std::string bone;  // the bone; empty when it concerns none
+};
+
+// Where a report points, as far as the reporting place knows it.
+struct ReportPlace {
+  std::string_view file;
+  int line = 0;
+  int frame = 0;
+  std::string_view bone;
+};
+
+// ReportError (error_report.h) with the place the report points to.
+bool ReportError(int code, std::string detail, MessageSite where, const ReportPlace& place);
+
+// Collects the reports of the current thread into `into` while it lives.
+class ScopedDiagnostics {
+ public:
+  explicit ScopedDiagnostics(std::vector<Diagnostic>& into);
+  ~ScopedDiagnostics();
+  ScopedDiagnostics(const ScopedDiagnostics&) = delete;
+  ScopedDiagnostics& operator=(const ScopedDiagnostics&) = delete;
+
+ private:
+  std::vector<Diagnostic>* previous_;
+};
+
+}  // namespace pellwick
