@@ -20,13 +20,13 @@ std::string DeclinedMessage(const std::string& bvhPath) {
 
 }  // namespace
 
-SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status) {
+SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status) {
   CheckOutcome unused;
   return ConvertSet(set, messages, std::move(status), SetOptions(), unused);
 }
 
-SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status,
-                     const SetOptions& options, CheckOutcome& check) {
+SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status,
+                      const SetOptions& options, CheckOutcome& check) {
   ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
   // Without a status sink of its own the thread defers to the process-wide
   // one, which this program never sets, so the core skips building texts.
@@ -35,16 +35,16 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
   try {
     if (!set.unusable.empty()) {
       ReportError(kFormatError, set.unusable, nullptr, 0);
-      return SetResult::kFailed;
+      return SetOutcome::kFailed;
     }
     // ConvertFileSet makes the same test, but its false result cannot tell
     // a declined set from a failed one.
     if (FileExists(set.bvhPath)) {
       messages += DeclinedMessage(set.bvhPath);
-      return SetResult::kDeclined;
+      return SetOutcome::kDeclined;
     }
     if (!ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath, options.conversion)) {
-      return SetResult::kFailed;
+      return SetOutcome::kFailed;
     }
     if (options.check) {
       const CheckReport report =
@@ -53,13 +53,13 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
       check.passed = report.passed;
       check.line = FormatCheckReport(report, set.bvhPath);
     }
-    return SetResult::kConverted;
+    return SetOutcome::kConverted;
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, set.bvhPath, nullptr, 0);
   } catch (const std::exception& e) {
     messages += "Error: " + set.bvhPath + ": " + e.what() + "\n";
   }
-  return SetResult::kFailed;
+  return SetOutcome::kFailed;
 }
 
 }  // namespace pellwick::cli
