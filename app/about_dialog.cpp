@@ -25,7 +25,8 @@ AboutDialog::AboutDialog(QWidget* parent)
   const DialogUnits units(font());
   setFixedSize(units.Size(235, 55));
 
-  // An icon control takes the size of its icon, whatever its template says.
+  // The icon label takes the size of its icon; only the position of its
+  // 21 x 23 unit box counts.
   iconLabel = new QLabel(this);
   iconLabel->setObjectName(QStringLiteral("iconLabel"));
   iconLabel->setPixmap(ApplicationIcon().pixmap(32, 32));

@@ -14,7 +14,7 @@ ConverterApp::ConverterApp(int& argc, char** argv) : QApplication(argc, argv) {
   setWindowIcon(ApplicationIcon());
 }
 
-bool ConverterApp::InitInstance() {
+int ConverterApp::RunMainDialog() {
   MainDialog dialog;
   const QString screenshots = qEnvironmentVariable("PELLWICK_SCREENSHOT_DIR");
   if (!screenshots.isEmpty()) {
@@ -22,7 +22,7 @@ bool ConverterApp::InitInstance() {
   } else {
     dialog.exec();  // the result (accepted or rejected) is not examined
   }
-  return false;
+  return 0;
 }
 
 }  // namespace pellwick::app

@@ -1,9 +1,9 @@
 // ConverterApp: start-up and end of the desktop application.
 //
 // One instance per process, made by main() before anything else. It is a
-// dialog-based application: InitInstance constructs the main dialog, runs
-// it modally, destroys it when it closes and returns false, and the process
-// ends; there is no event loop of the application's own besides the
+// dialog-based application: RunMainDialog constructs the main dialog, runs
+// it modally, destroys it when it closes and returns the process's exit
+// status; there is no event loop of the application's own besides the
 // dialog's.
 //
 // The application name is not set, so Qt takes it from the executable's
@@ -11,7 +11,7 @@
 // is 1.0.0.1.
 //
 // When the environment variable PELLWICK_SCREENSHOT_DIR names a folder,
-// InitInstance does not wait for the user: it shows the dialogs, saves
+// RunMainDialog does not wait for the user: it shows the dialogs, saves
 // pictures of them there (see screenshot_tour.h) and ends.
 #pragma once
 
@@ -25,8 +25,9 @@ class ConverterApp : public QApplication {
  public:
   ConverterApp(int& argc, char** argv);
 
-  // Runs the main dialog; always false (nothing more to run afterwards).
-  bool InitInstance();
+  // Runs the main dialog until it closes; the exit status, always 0 (how
+  // the dialog ended is not examined).
+  int RunMainDialog();
 };
 
 }  // namespace pellwick::app

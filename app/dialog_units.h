@@ -1,14 +1,14 @@
-// Dialog units: the grid in which the dialog templates give their geometry.
+// Dialog units: the grid in which both dialogs place their controls.
 //
-// The templates place every control in dialog units, which scale with the
-// dialog font: one horizontal unit is a quarter of the font's average
+// MainDialog and AboutDialog give every position and size in dialog units,
+// which scale with the dialog font: one horizontal unit is a quarter of the font's average
 // character width, one vertical unit an eighth of its character height.
 // The average width is that of the 52 letters A-Z and a-z, rounded to the
 // nearest pixel; the height is ascent plus descent. Converting a position
-// or size rounds to the nearest pixel, so the same template gives the same
+// or size rounds to the nearest pixel, so the same layout gives the same
 // pixels for the same font.
 //
-// DialogFont is the font of both templates: "Microsoft Sans Serif" at
+// DialogFont is the font of both dialogs: "Microsoft Sans Serif" at
 // 8 point where the family is installed, else the platform's default
 // sans-serif family at 8 point.
 #pragma once

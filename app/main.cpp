@@ -5,6 +5,5 @@
 int main(int argc, char** argv) {
   pellwick::PrepareProcess();
   pellwick::app::ConverterApp app(argc, argv);
-  app.InitInstance();
-  return 0;
+  return app.RunMainDialog();
 }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,20 +12,12 @@
 #include <QPalette>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
 #include <iterator>
-#include <string_view>
 
 #include "app/about_dialog.h"
 #include "app/app_strings.h"
 #include "app/dialog_units.h"
 #include "app/status_field.h"
-#include "convert/batch_lists.h"
-#include "convert/batch_texts.h"
-#include "convert/convert.h"
-#include "support/error_report.h"
-#include "support/status.h"
 
 #ifdef Q_OS_WIN
 #define NOMINMAX
@@ -35,30 +26,13 @@
 
 namespace pellwick::app {
 
-MainDialog* theMainDialog = nullptr;
-
 namespace {
 
-// Paths cross to the core as the bytes the file system uses for them.
-std::string ToCorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString FromCoreText(std::string_view text) {
-  return QFile::decodeName(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-// The core's sinks forward to whichever dialog is registered.
-void InstallCoreSinks() {
-  pellwick::SetStatusSink([](const std::string& text) {
-    if (theMainDialog != nullptr) theMainDialog->ShowStatus(text);
-  });
-  pellwick::SetMessageSink([](const std::string& message) {
-    if (theMainDialog != nullptr) {
-      theMainDialog->ShowMessage(message);
-    } else {
-      std::fputs(message.c_str(), stderr);
-    }
-  });
-}
+// Texts cross to the controller, and paths through it to the core, as
+// UTF-8: QString's std::string form, and what Qt 6 takes file names to be
+// on Linux.
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
 
 // Lets a path edit take at most kMaxPathChars typed characters, and keeps a
 // longer text written by the dialog itself (a browsed path) whole: the limit
@@ -75,10 +49,8 @@ MainDialog::MainDialog(DialogHooks dialogHooks, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       hooks(std::move(dialogHooks)),
-      amcPath(QString::fromLatin1(kDefaultAmcList)),
-      asfPath(QString::fromLatin1(kDefaultAsfList)),
-      bvhPath(QString::fromLatin1(kDefaultBvhList)),
-      icon(ApplicationIcon()) {
+      icon(ApplicationIcon()),
+      controller(MakeViewHooks()) {
   setObjectName(QStringLiteral("mainDialog"));
   setWindowTitle(tr(kMainCaption));
   setFont(DialogFont());
@@ -87,12 +59,23 @@ MainDialog::MainDialog(DialogHooks dialogHooks, QWidget* parent)
   WriteFields();
   CreateWindowMenu();
   setWindowIcon(icon);
-  InstallCoreSinks();
-  theMainDialog = this;
+  coreSinks.emplace(controller);
 }
 
-MainDialog::~MainDialog() {
-  if (theMainDialog == this) theMainDialog = nullptr;
+MainDialog::~MainDialog() { coreSinks.reset(); }
+
+dialog::ViewHooks MainDialog::MakeViewHooks() {
+  dialog::ViewHooks view;
+  view.askYesNo = [this](const std::string& question) {
+    return hooks.askYesNo(this, FromUtf8(question));
+  };
+  view.openDocument = [this](const std::string& path) { hooks.openDocument(FromUtf8(path)); };
+  view.showMessage = [this](const std::string& message) {
+    hooks.showMessage(this, FromUtf8(message));
+  };
+  view.showStatus = [this](const std::string& line) { ShowStatusLine(line); };
+  view.translate = [](const char* text) { return ToUtf8(tr(text)); };
+  return view;
 }
 
 QLineEdit* MainDialog::CreatePathEdit(const QString& name) {
@@ -180,7 +163,7 @@ void MainDialog::CreateControls() {
   connect(amcBrowseButton, &QPushButton::clicked, this, &MainDialog::OnBrowseAmc);
   connect(bvhBrowseButton, &QPushButton::clicked, this, &MainDialog::OnBrowseBvh);
   connect(convertButton, &QPushButton::clicked, this, &MainDialog::OnConvert);
-  connect(batchConvertButton, &QPushButton::clicked, this, &MainDialog::BatchConvert);
+  connect(batchConvertButton, &QPushButton::clicked, this, &MainDialog::OnBatchConvert);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -189,27 +172,29 @@ void MainDialog::CreateWindowMenu() {
   windowMenu->setObjectName(QStringLiteral("windowMenu"));
   QAction* close = windowMenu->addAction(tr(kCloseMenuText));
   close->setObjectName(QStringLiteral("closeAction"));
-  connect(close, &QAction::triggered, this, &QDialog::reject);
+  connect(close, &QAction::triggered, this,
+          [this] { OnWindowMenuCommand(WindowMenuCommand::kClose); });
 
   const QString aboutText = tr(kAboutMenuText);
   if (aboutText.isEmpty()) return;
   windowMenu->addSeparator();
   QAction* about = windowMenu->addAction(aboutText);
   about->setObjectName(QStringLiteral("aboutAction"));
-  connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutBoxCommand); });
+  connect(about, &QAction::triggered, this,
+          [this] { OnWindowMenuCommand(WindowMenuCommand::kAbout); });
 
 #ifdef Q_OS_WIN
   // The native window menu gets the same separator and item; its command
   // comes back through nativeEvent.
   if (HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kAboutBoxCommand,
+    AppendMenuW(menu, MF_STRING, kNativeAboutItemId,
                 reinterpret_cast<const wchar_t*>(aboutText.utf16()));
   }
 #endif
 }
 
-void MainDialog::ShowStatus(const std::string& text) {
+void MainDialog::ShowStatusLine(const std::string& line) {
   // Pending events first, so that painting and input catch up and the new
   // text is the one left on screen. Between two such rounds the texts only
   // replace the field's status text, which the next paint shows.
@@ -218,95 +203,69 @@ void MainDialog::ShowStatus(const std::string& text) {
     QCoreApplication::processEvents();
     sincePump.start();
   }
-  statusEdit->ShowText(FromCoreText(statusPrefix) + FromCoreText(text), pump);
-}
-
-void MainDialog::ShowMessage(const std::string& message) {
-  hooks.showMessage(this, FromCoreText(message));
+  statusEdit->ShowText(FromUtf8(line), pump);
 }
 
 QString MainDialog::BrowseForFile(const QString& extension, bool openDialog) {
   return hooks.chooseFile(this, FileDialogFilter(extension), openDialog);
 }
 
-bool MainDialog::ReadFields() {
-  const struct {
-    QLineEdit* edit;
-    QString* path;
-  } fields[] = {{amcPathEdit, &amcPath}, {asfPathEdit, &asfPath}, {bvhPathEdit, &bvhPath}};
-  QLineEdit* tooLong = nullptr;
-  for (const auto& field : fields) {
-    *field.path = field.edit->text();
-    if (tooLong == nullptr && field.path->size() > kMaxPathChars) tooLong = field.edit;
+QLineEdit* MainDialog::PathEdit(dialog::PathField field) const {
+  switch (field) {
+    case dialog::PathField::kAsf: return asfPathEdit;
+    case dialog::PathField::kAmc: return amcPathEdit;
+    case dialog::PathField::kBvh: break;
   }
-  if (tooLong == nullptr) return true;
-  hooks.showMessage(this, tr(kPathTooLong).arg(kMaxPathChars));
-  tooLong->setFocus();
-  tooLong->selectAll();
+  return bvhPathEdit;
+}
+
+bool MainDialog::ReadFields() {
+  const std::optional<dialog::PathField> tooLong = controller.ReadBack(
+      ToUtf8(asfPathEdit->text()), ToUtf8(amcPathEdit->text()), ToUtf8(bvhPathEdit->text()));
+  if (!tooLong) return true;
+  QLineEdit* edit = PathEdit(*tooLong);
+  edit->setFocus();
+  edit->selectAll();
   return false;
 }
 
 void MainDialog::WriteFields() {
-  SetPathText(amcPathEdit, amcPath);
-  SetPathText(asfPathEdit, asfPath);
-  SetPathText(bvhPathEdit, bvhPath);
+  SetPathText(amcPathEdit, FromUtf8(controller.amcPath));
+  SetPathText(asfPathEdit, FromUtf8(controller.asfPath));
+  SetPathText(bvhPathEdit, FromUtf8(controller.bvhPath));
 }
 
-void MainDialog::Browse(const QString& extension, QString& path) {
+void MainDialog::Browse(dialog::PathField field, const QString& extension) {
   ReadFields();
   const QString chosen = BrowseForFile(extension, true);
-  if (!chosen.isEmpty()) path = chosen;
+  if (!chosen.isEmpty()) controller.Path(field) = ToUtf8(chosen);
   WriteFields();
 }
 
-void MainDialog::OnBrowseAsf() { Browse(QStringLiteral("asf"), asfPath); }
-void MainDialog::OnBrowseAmc() { Browse(QStringLiteral("amc"), amcPath); }
-void MainDialog::OnBrowseBvh() { Browse(QStringLiteral("bvh"), bvhPath); }
+void MainDialog::OnBrowseAsf() { Browse(dialog::PathField::kAsf, QStringLiteral("asf")); }
+void MainDialog::OnBrowseAmc() { Browse(dialog::PathField::kAmc, QStringLiteral("amc")); }
+void MainDialog::OnBrowseBvh() { Browse(dialog::PathField::kBvh, QStringLiteral("bvh")); }
 
+// A failed read-back has shown its message; the commands go on with the
+// texts as read.
 void MainDialog::OnConvert() {
-  // A failed read-back has shown its message; the command goes on with the
-  // texts as read.
   ReadFields();
-  statusPrefix.clear();
-  // Copies: a command run meanwhile (inside ShowStatus) may change the
-  // fields while this conversion still runs.
-  const QString bvh = bvhPath;
-  if (!pellwick::ConvertFileSet(ToCorePath(asfPath), ToCorePath(amcPath), ToCorePath(bvh))) {
-    return;
-  }
-  if (hooks.askYesNo(this, tr(kConvertedQuestion).arg(bvh))) hooks.openDocument(bvh);
+  controller.Convert();
 }
 
-void MainDialog::BatchConvert() {
+void MainDialog::OnBatchConvert() {
   ReadFields();
-  const pellwick::BatchLists lists =
-      pellwick::ReadBatchLists(ToCorePath(asfPath), ToCorePath(amcPath), ToCorePath(bvhPath));
-  const std::size_t count = lists.sets.size();
+  controller.BatchConvert();
+}
 
-  QElapsedTimer clock;  // monotonic
-  clock.start();
-  long long converted = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const pellwick::ListedSet& set = lists.sets[i];
-    statusPrefix = pellwick::BatchSetPrefix(i + 1, count);
-    if (!set.unusable.empty()) {
-      pellwick::ReportUnusableSet(set);
-    } else if (pellwick::ConvertFileSet(set.asfPath, set.amcPath, set.bvhPath)) {
-      ++converted;
+void MainDialog::OnWindowMenuCommand(WindowMenuCommand command) {
+  switch (command) {
+    case WindowMenuCommand::kClose: reject(); break;
+    case WindowMenuCommand::kAbout: {
+      AboutDialog about(this);
+      about.exec();
+      break;
     }
-  }
-  // Milliseconds as a signed 32-bit difference, as a tick counter gives it.
-  const auto milliseconds = static_cast<std::int32_t>(clock.elapsed());
-
-  statusPrefix =
-      pellwick::BatchSummary(converted, static_cast<long long>(count), milliseconds * 0.001);
-  ShowStatus(std::string());
-}
-
-void MainDialog::OnSysCommand(int command) {
-  if ((command & 0xFFF0) == kAboutBoxCommand) {
-    AboutDialog about(this);
-    about.exec();
   }
 }
 
@@ -339,11 +298,13 @@ void MainDialog::contextMenuEvent(QContextMenuEvent* event) {
 #ifdef Q_OS_WIN
 bool MainDialog::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
   const MSG* msg = static_cast<const MSG*>(message);
-  if (msg->message == WM_SYSCOMMAND &&
-      (static_cast<int>(msg->wParam) & 0xFFF0) == kAboutBoxCommand) {
-    OnSysCommand(static_cast<int>(msg->wParam));
-    *result = 0;
-    return true;
+  if (msg->message == WM_SYSCOMMAND) {
+    if (const std::optional<WindowMenuCommand> command =
+            NativeWindowMenuCommand(static_cast<std::uintptr_t>(msg->wParam))) {
+      OnWindowMenuCommand(*command);
+      *result = 0;
+      return true;
+    }
   }
   return QDialog::nativeEvent(eventType, message, result);
 }

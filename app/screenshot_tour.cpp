@@ -28,7 +28,7 @@ void TakeScreenshots(MainDialog& dialog, const QString& folder) {
   dialog.show();
   Save(dialog, folder, QStringLiteral("main-dialog.png"));
 
-  dialog.BatchConvert();
+  dialog.OnBatchConvert();
   Save(dialog, folder, QStringLiteral("main-dialog-batch.png"));
 
   AboutDialog about(&dialog);

@@ -42,18 +42,18 @@ int RunSingle(const Options& options) {
     return kExitNotAll;
   }
   ProgressLine progress(ProgressWanted(options.quiet));
-  const FileSet set{options.asfPath, options.amcPath, options.bvhPath};
+  const ListedSet set{options.asfPath, options.amcPath, options.bvhPath, {}};
   std::string messages;
   StatusSink status;
   if (progress.enabled()) {
     status = [&progress](const std::string& text) { progress.Show({}, text); };
   }
   CheckOutcome check;
-  const SetResult result =
+  const SetOutcome result =
       ConvertSet(set, messages, std::move(status), SetOptionsOf(options), check);
   progress.Finish();
   if (!messages.empty()) progress.PrintAbove(messages);
-  if (result != SetResult::kConverted) return kExitNotAll;
+  if (result != SetOutcome::kConverted) return kExitNotAll;
 
   int exitCode = kExitConverted;
   if (check.ran) {
@@ -73,24 +73,21 @@ int RunSingle(const Options& options) {
 
 int RunBatch(const Options& options) {
   ProgressLine progress(ProgressWanted(options.quiet));
-  const FileSetList list = ReadFileSets(options.asfPath, options.amcPath, options.bvhPath);
-  if (!list.messages.empty()) progress.PrintAbove(list.messages);
-
-  std::vector<CheckOutcome> checks;
-  const BatchTally tally =
-      RunFileSets(list.sets, options.jobs, progress, SetOptionsOf(options), checks);
+  const ListBatch batch = RunListBatch(options.asfPath, options.amcPath, options.bvhPath,
+                                       options.jobs, progress, SetOptionsOf(options));
   progress.Finish();
 
   // The check lines in set order, then the summary as the last line.
   bool allPassed = true;
-  for (const CheckOutcome& check : checks) {
+  for (const CheckOutcome& check : batch.checks) {
     if (!check.ran) continue;
     PrintLine(check.line);
     allPassed = allPassed && check.passed;
   }
-  PrintLine(FormatSummary(tally));
+  PrintLine(batch.result.summary);
   std::fflush(stdout);
-  const bool allConverted = list.allListsRead && tally.converted == tally.total;
+  const bool allConverted =
+      batch.result.allListsRead && batch.result.converted == batch.result.sets;
   if (!allConverted) return kExitNotAll;
   return allPassed ? kExitConverted : kExitCheckFailed;
 }

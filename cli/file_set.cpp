@@ -19,13 +19,13 @@ std::string DeclinedMessage(const std::string& bvhPath) {
 
 }  // namespace
 
-SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status) {
+SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status) {
   CheckOutcome unused;
   return ConvertSet(set, messages, std::move(status), SetOptions(), unused);
 }
 
-SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink status,
-                     const SetOptions& options, CheckOutcome& check) {
+SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status,
+                      const SetOptions& options, CheckOutcome& check) {
   ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
   // Without a status sink of its own the thread defers to the process-wide
   // one, which this program never sets, so the core skips building texts.
@@ -34,16 +34,16 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
   try {
     if (!set.unusable.empty()) {
       ReportError(kFormatError, set.unusable, nullptr, 0);
-      return SetResult::kFailed;
+      return SetOutcome::kFailed;
     }
     const ConversionResult result =
         ConvertFiles(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
     messages += result.Messages();
     if (result.outcome == ConversionOutcome::kDeclined) {
       messages += DeclinedMessage(set.bvhPath);
-      return SetResult::kDeclined;
+      return SetOutcome::kDeclined;
     }
-    if (!result.converted()) return SetResult::kFailed;
+    if (!result.converted()) return SetOutcome::kFailed;
     if (options.check) {
       const CheckReport report =
           CheckConversion(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
@@ -51,13 +51,13 @@ SetResult ConvertSet(const FileSet& set, std::string& messages, StatusSink statu
       check.passed = report.passed;
       check.line = FormatCheckReport(report, set.bvhPath);
     }
-    return SetResult::kConverted;
+    return SetOutcome::kConverted;
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, set.bvhPath, nullptr, 0);
   } catch (const std::exception& e) {
     messages += "Error: " + set.bvhPath + ": " + e.what() + "\n";
   }
-  return SetResult::kFailed;
+  return SetOutcome::kFailed;
 }
 
 }  // namespace pellwick::cli

@@ -20,6 +20,7 @@
 #include "app/app_strings.h"
 #include "app/dialog_units.h"
 #include "app/status_field.h"
+#include "app/window_menu.h"
 #include "app_fixtures.h"
 
 namespace pellwick::app {
@@ -110,7 +111,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(Status()->text(), QString());
     QVERIFY(Status()->isReadOnly());
     QVERIFY(!Status()->hasFrame());
-    QCOMPARE(theMainDialog, dialog.get());
+    QCOMPARE(dialog::CoreSinkBridge::Receiver(), &dialog->Controller());
   }
 
   void layout_follows_the_template_data() {
@@ -250,8 +251,8 @@ class MainDialogTest : public QObject {
     Folder folder;
     const Sets sets = MakeSets(folder, 1);
     folder.Write(QStringLiteral("set1.bvh"), "keep");
-    dialog->statusPrefix = "earlier ";
-    dialog->ShowStatus("text");
+    dialog->Controller().statusPrefix = "earlier ";
+    dialog->Controller().ShowStatus("text");
     SetFields(sets.asf[0], sets.amc[0], sets.bvh[0]);
 
     Button("convertButton")->click();
@@ -525,7 +526,10 @@ class MainDialogTest : public QObject {
     QCOMPARE(accepted.count(), 1);
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(!dialog->isVisible());
-    const QString fields[] = {dialog->asfPath, dialog->amcPath, dialog->bvhPath};
+    const dialog::DialogController& controller = dialog->Controller();
+    const QString fields[] = {QString::fromStdString(controller.asfPath),
+                              QString::fromStdString(controller.amcPath),
+                              QString::fromStdString(controller.bvhPath)};
     QVERIFY(std::count(std::begin(fields), std::end(fields), QStringLiteral("typed")) == 1);
   }
 
@@ -609,18 +613,29 @@ class MainDialogTest : public QObject {
         modal->close();
       }
     });
-    dialog->OnSysCommand(0xF010);  // a system command of its own (Move)
+    dialog->OnWindowMenuCommand(WindowMenuCommand::kClose);
     QCoreApplication::processEvents();
     QVERIFY(!opened);
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+  }
+
+  void native_window_menu_numbers_map_to_the_dialogs_commands_only() {
+    // The low four bits of a native command belong to the system.
+    QCOMPARE(NativeWindowMenuCommand(0x0010), std::optional(WindowMenuCommand::kAbout));
+    QCOMPARE(NativeWindowMenuCommand(0x0013), std::optional(WindowMenuCommand::kAbout));
+    // The system's own commands (Move, Close) and other numbers are not the dialog's.
+    for (std::uintptr_t native : {0xF010u, 0xF060u, 0x0020u, 0x0000u}) {
+      QVERIFY2(!NativeWindowMenuCommand(native), qPrintable(QString::number(native, 16)));
+    }
   }
 
   void status_line_shows_prefix_and_text() {
-    dialog->statusPrefix = "file 2/7 ";
-    dialog->ShowStatus("Parsing a.asf");
+    dialog->Controller().statusPrefix = "file 2/7 ";
+    dialog->Controller().ShowStatus("Parsing a.asf");
     QCOMPARE(Status()->text(), QStringLiteral("file 2/7 Parsing a.asf"));
-    dialog->statusPrefix.clear();
+    dialog->Controller().statusPrefix.clear();
     const QString longText = QStringLiteral("Converting to ") + QString(600, QLatin1Char('p'));
-    dialog->ShowStatus(longText.toStdString());
+    dialog->Controller().ShowStatus(longText.toStdString());
     QCOMPARE(Status()->text(), longText);  // never cut, however long
   }
 

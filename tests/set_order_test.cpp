@@ -1,5 +1,5 @@
 // OrderFileSets: which earlier sets a set waits for in a parallel batch.
-#include "cli/set_order.h"
+#include "convert/set_order.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "test_support.h"
 
-namespace pellwick::cli {
+namespace pellwick {
 namespace {
 
 std::vector<std::size_t> Sorted(std::vector<std::size_t> v) {
@@ -15,9 +15,21 @@ std::vector<std::size_t> Sorted(std::vector<std::size_t> v) {
   return v;
 }
 
+struct Paths {
+  const char* asf;
+  const char* amc;
+  const char* bvh;
+};
+
+std::vector<ListedSet> Sets(const std::vector<Paths>& paths) {
+  std::vector<ListedSet> sets;
+  for (const Paths& p : paths) sets.push_back({p.asf, p.amc, p.bvh, {}});
+  return sets;
+}
+
 struct OrderCase {
   const char* what;
-  std::vector<FileSet> sets;
+  std::vector<Paths> sets;
   // Per set: the earlier sets it waits for, and whether it waits for all.
   std::vector<std::vector<std::size_t>> earlier;
   std::vector<bool> allEarlier;
@@ -57,7 +69,7 @@ TEST(set_order_test, dependencies_follow_shared_paths) {
   };
   for (const OrderCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<SetDependencies> order = OrderFileSets(c.sets);
+    const std::vector<SetDependencies> order = OrderFileSets(Sets(c.sets));
     ASSERT_EQ(order.size(), c.sets.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
       EXPECT_EQ(Sorted(order[i].earlier), c.earlier[i]) << "set " << i;
@@ -67,4 +79,4 @@ TEST(set_order_test, dependencies_follow_shared_paths) {
 }
 
 }  // namespace
-}  // namespace pellwick::cli
+}  // namespace pellwick

@@ -14,9 +14,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "cli/file_set.h"
+#include "convert/batch_lists.h"
 
-namespace pellwick::cli {
+namespace pellwick {
 
 struct SetDependencies {
   std::vector<std::size_t> earlier;  // sets that must have finished first
@@ -24,6 +24,6 @@ struct SetDependencies {
 };
 
 // One entry per set, in set order.
-std::vector<SetDependencies> OrderFileSets(const std::vector<FileSet>& sets);
+std::vector<SetDependencies> OrderFileSets(const std::vector<ListedSet>& sets);
 
-}  // namespace pellwick::cli
+}  // namespace pellwick

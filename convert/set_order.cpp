@@ -1,6 +1,4 @@
-#include "cli/set_order.h"
-
-#include <sys/stat.h>
+#include "convert/set_order.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +7,7 @@
 #include <system_error>
 #include <unordered_map>
 
-namespace pellwick::cli {
+namespace pellwick {
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,8 +32,8 @@ struct PathUse {
 };
 
 bool IsSymbolicLink(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  std::error_code error;
+  return fs::symlink_status(path, error).type() == fs::file_type::symlink;
 }
 
 // The keys of the paths seen so far. One skeleton for every take is the
@@ -71,7 +69,7 @@ class PathKeys {
 
 }  // namespace
 
-std::vector<SetDependencies> OrderFileSets(const std::vector<FileSet>& sets) {
+std::vector<SetDependencies> OrderFileSets(const std::vector<ListedSet>& sets) {
   std::vector<SetDependencies> order(sets.size());
   std::unordered_map<std::string, PathUse> uses;
   PathKeys keys;
@@ -110,4 +108,4 @@ std::vector<SetDependencies> OrderFileSets(const std::vector<FileSet>& sets) {
   return order;
 }
 
-}  // namespace pellwick::cli
+}  // namespace pellwick

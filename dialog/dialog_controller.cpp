@@ -1,0 +1,96 @@
+#include "dialog/dialog_controller.h"
+
+#include <utility>
+#include <vector>
+
+#include "convert/batch_lists.h"
+#include "convert/batch_runner.h"
+#include "convert/convert.h"
+#include "support/error_report.h"
+#include "support/file_exists.h"
+#include "support/status.h"
+
+namespace pellwick::dialog {
+namespace {
+
+// One set as the dialog converts it. ConvertFileSet declines an existing
+// output as well, but its false result cannot tell that from a failure.
+SetOutcome ConvertOneSet(const std::string& asf, const std::string& amc, const std::string& bvh) {
+  if (FileExists(bvh)) return SetOutcome::kDeclined;
+  return ConvertFileSet(asf, amc, bvh) ? SetOutcome::kConverted : SetOutcome::kFailed;
+}
+
+}  // namespace
+
+DialogController::DialogController(ViewHooks viewHooks) : hooks(std::move(viewHooks)) {}
+
+std::string& DialogController::Path(PathField field) {
+  switch (field) {
+    case PathField::kAsf: return asfPath;
+    case PathField::kAmc: return amcPath;
+    case PathField::kBvh: break;
+  }
+  return bvhPath;
+}
+
+std::optional<PathField> DialogController::ReadBack(std::string asf, std::string amc,
+                                                    std::string bvh) {
+  asfPath = std::move(asf);
+  amcPath = std::move(amc);
+  bvhPath = std::move(bvh);
+  const std::optional<PathField> overlong = FirstOverlongField(asfPath, amcPath, bvhPath);
+  if (overlong) ShowMessage(Text(kPathTooLong, std::to_string(kMaxPathChars)));
+  return overlong;
+}
+
+void DialogController::Convert() {
+  statusPrefix.clear();
+  const std::string asf = asfPath;
+  const std::string amc = amcPath;
+  const std::string bvh = bvhPath;
+  const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
+  const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
+  if (ConvertOneSet(asf, amc, bvh) != SetOutcome::kConverted) return;
+  if (hooks.askYesNo(Text(kConvertedQuestion, bvh))) hooks.openDocument(bvh);
+}
+
+void DialogController::BatchConvert() {
+  const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
+  const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
+  BatchHooks batch;
+  batch.convertSet = [this](const BatchSet& job) {
+    statusPrefix = job.Prefix();
+    SetRun run;
+    const ScopedMessageSink collect(
+        [&run](const std::string& text) { run.messages.push_back(text); });
+    if (!job.set.unusable.empty()) {
+      ReportUnusableSet(job.set);
+      run.outcome = SetOutcome::kFailed;
+    } else {
+      run.outcome = ConvertOneSet(job.set.asfPath, job.set.amcPath, job.set.bvhPath);
+    }
+    return run;
+  };
+  batch.report = [this](const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) ShowMessage(text);
+  };
+  const BatchResult result = RunBatch(asfPath, amcPath, bvhPath, BatchOptions{}, batch);
+  statusPrefix = result.summary;
+  ShowStatus(std::string());
+}
+
+void DialogController::ShowStatus(const std::string& text) {
+  hooks.showStatus(statusPrefix + text);
+}
+
+void DialogController::ShowMessage(const std::string& message) { hooks.showMessage(message); }
+
+std::string DialogController::Text(const char* text, const std::string& value) const {
+  std::string shown = hooks.translate ? hooks.translate(text) : std::string(text);
+  if (const std::size_t at = shown.find("%s"); at != std::string::npos) {
+    shown.replace(at, 2, value);
+  }
+  return shown;
+}
+
+}  // namespace pellwick::dialog
