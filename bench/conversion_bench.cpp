@@ -14,8 +14,8 @@
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"
 #include "rotation/motion_line.h"
-#include "support/decimal.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
+#include "support/number_write.h"
 #include "support/text_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/bvh_reader.h"
 #include "support/new_file.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 
 #ifdef PELLWICK_HAVE_PREVIEW
 #include "app/preview_sheet.h"

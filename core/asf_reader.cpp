@@ -10,7 +10,7 @@
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"
 #include "support/error_report.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
 #include "support/status.h"
 #include "support/text_file.h"
 #include "support/tokens.h"

@@ -9,7 +9,7 @@
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"
 #include "support/error_report.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
 #include "support/tokens.h"
 
 namespace pellwick {

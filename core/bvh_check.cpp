@@ -6,7 +6,7 @@
 
 #include "core/bvh_reader.h"
 #include "core/reference_poses.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 #include "support/status.h"
 
 namespace pellwick {

@@ -10,8 +10,7 @@
 #include "core/mocap_model.h"
 #include "rotation/motion_line.h"
 #include "support/error_report.h"
-#include "support/decimal.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 #include "support/status.h"
 #include "support/text_file.h"
 
@@ -62,8 +61,7 @@ bool AddScaledOffset(TextBuilder& out, std::string_view indent, double x, double
 }
 
 bool ScaleError() {
-  return ReportError(kFormatError, "Offset beyond the number range after scaling", "ASFAMC",
-                     __LINE__);
+  return ReportError(kFormatError, "Offset beyond the number range after scaling", "ASFAMC", 66);
 }
 
 void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
@@ -231,7 +229,7 @@ bool MocapModel::WriteBvh(const std::string& path, const ConversionOptions& opti
         values[slot] *= options.scale;
         if (!std::isfinite(values[slot])) {
           return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                             "ASFAMC", __LINE__);
+                             "ASFAMC", 234);
         }
       }
       if (status) {

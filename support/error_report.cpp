@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "support/numbers.h"
+#include "support/number_write.h"
 
 namespace pellwick {
 namespace {

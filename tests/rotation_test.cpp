@@ -10,7 +10,7 @@
 #include "core/bone.h"
 #include "core/hierarchy_node.h"
 #include "rotation/matrix.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 
 namespace pellwick {
 namespace {
