@@ -35,13 +35,6 @@ constexpr std::array<std::string_view, kErrorCodeCount> kErrorTable = {
     "",
 };
 
-MessageSink& ProcessSink() {
-  static MessageSink sink;
-  return sink;
-}
-
-thread_local MessageSink threadSink;
-
 }  // namespace
 
 std::string_view ErrorText(int code) {
@@ -71,10 +64,8 @@ std::string FormatErrorMessage(int code, std::string_view detail, const char* so
 bool ReportError(int code, std::string detail, const char* sourceFile, int line) {
   if (code == kSucceed) return true;
   const std::string message = FormatErrorMessage(code, detail, sourceFile, line);
-  if (threadSink) {
-    threadSink(message);
-  } else if (ProcessSink()) {
-    ProcessSink()(message);
+  if (const MessageSink* const sink = ScopedMessageSink::Current()) {
+    (*sink)(message);
   } else {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fflush(stderr);
@@ -82,11 +73,6 @@ bool ReportError(int code, std::string detail, const char* sourceFile, int line)
   return false;
 }
 
-void SetMessageSink(MessageSink sink) { ProcessSink() = std::move(sink); }
-
-ScopedMessageSink::ScopedMessageSink(MessageSink sink)
-    : previous_(std::exchange(threadSink, std::move(sink))) {}
-
-ScopedMessageSink::~ScopedMessageSink() { threadSink = std::move(previous_); }
+void SetMessageSink(MessageSink sink) { ScopedMessageSink::SetProcessWide(std::move(sink)); }
 
 }  // namespace pellwick
