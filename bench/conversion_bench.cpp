@@ -9,7 +9,7 @@
 #include <vector>
 #include <string>
 
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 #include "core/convert.h"
 #include "core/line_normalise.h"
 #include "core/mocap_model.h"

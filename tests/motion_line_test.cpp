@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 #include "core/dof.h"
 #include "core/hierarchy_node.h"
 #include "core/mocap_model.h"
