@@ -9,13 +9,13 @@
 #include <vector>
 #include <string>
 
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 #include "convert/convert.h"
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "motion/motion_line.h"
-#include "support/decimal.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
+#include "support/number_write.h"
 #include "support/text_file.h"
 #include "motion/reference_motion_line.h"
 #include "formats/bvh_writer.h"

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "app/main_dialog.h"
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 #include "convert/convert.h"
 #include "support/status.h"
 

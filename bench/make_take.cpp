@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 5) {

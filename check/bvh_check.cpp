@@ -10,7 +10,7 @@
 #include "check/bvh_poses.h"
 #include "formats/bvh_reader.h"
 #include "check/reference_poses.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 #include "support/status.h"
 
 namespace pellwick {

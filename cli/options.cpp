@@ -6,7 +6,8 @@
 #include <optional>
 #include <thread>
 
-#include "support/numbers.h"
+#include "support/number_read.h"
+#include "support/number_write.h"
 
 namespace pellwick::cli {
 

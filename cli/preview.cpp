@@ -6,7 +6,7 @@
 #include "check/bvh_poses.h"
 #include "formats/bvh_reader.h"
 #include "support/new_file.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 
 #ifdef PELLWICK_HAVE_PREVIEW
 #include "preview/preview_sheet.h"

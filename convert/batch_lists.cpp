@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "support/error_report.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 #include "support/text_file.h"
 
 namespace pellwick {

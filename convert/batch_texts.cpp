@@ -1,6 +1,6 @@
 #include "convert/batch_texts.h"
 
-#include "support/numbers.h"
+#include "support/number_write.h"
 
 namespace pellwick {
 

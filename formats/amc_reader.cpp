@@ -25,11 +25,12 @@
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "support/diagnostics.h"
+#include "support/detail/number_words.h"
 #include "support/error_report.h"
 #include "support/line_reader.h"
 #include "support/memory_advice.h"
-#include "support/numbers.h"
-#include "support/plain_number.h"
+#include "support/number_read.h"
+#include "support/number_write.h"
 #include "support/status.h"
 #include "support/text_file.h"
 #include "support/tokens.h"
@@ -53,7 +54,8 @@ constexpr std::array<bool, 256> kPlainNameChars = [] {
 
 bool IsPlainNameChar(char c) { return kPlainNameChars[static_cast<unsigned char>(c)]; }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using detail::IsDigit;
+using detail::LoadWord;
 
 // The characters a piece takes when text[length] starts its line end (LF
 // or CR LF); 0 when it does not, or when the entry would be cut.

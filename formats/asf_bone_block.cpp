@@ -10,7 +10,7 @@
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "support/error_report.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
 #include "support/tokens.h"
 
 namespace pellwick {

@@ -14,7 +14,7 @@
 #include "model/mocap_model.h"
 #include "support/diagnostics.h"
 #include "support/error_report.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
 #include "support/status.h"
 #include "support/text_file.h"
 #include "support/tokens.h"

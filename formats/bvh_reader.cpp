@@ -4,7 +4,7 @@
 #include <new>
 
 #include "support/error_report.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
 #include "support/text_file.h"
 
 namespace pellwick {

@@ -7,7 +7,7 @@
 // "OFFSET", "CHANNELS", "{", "}"), then "MOTION", "Frames: N",
 // "Frame Time: T" and exactly N frame lines of one number per channel.
 // Lines end with LF or CR LF. One root only. Numbers are decimal (the
-// locale-independent rules of support/numbers.h), each a whole token, and
+// locale-independent rules of support/number_read.h), each a whole token, and
 // finite; anything else is an error with the line and a description.
 //
 #pragma once

@@ -13,8 +13,7 @@
 #include "motion/motion_line.h"
 #include "support/diagnostics.h"
 #include "support/error_report.h"
-#include "support/decimal.h"
-#include "support/numbers.h"
+#include "support/number_write.h"
 #include "support/status.h"
 #include "support/text_file.h"
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/detail/number_words.h"
+
 namespace pellwick {
 namespace {
 
@@ -10,7 +12,7 @@ bool IsTrimmed(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+using detail::kOnes;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 // Whether any of the eight bytes of word is a TAB, a letter A to Z, or not

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "support/numbers.h"
+#include "support/number_write.h"
 
 namespace pellwick {
 namespace {
@@ -37,12 +37,6 @@ constexpr std::array<std::string_view, kErrorCodeCount> kErrorTable = {
     "",
 };
 
-MessageSink& ProcessSink() {
-  static MessageSink sink;
-  return sink;
-}
-
-thread_local MessageSink threadSink;
 thread_local std::vector<Diagnostic>* collector = nullptr;
 
 }  // namespace
@@ -87,10 +81,8 @@ bool Deliver(int code, const std::string& message, const ReportPlace* place) {
       diagnostic.bone = std::string(place->bone);
     }
     collector->push_back(std::move(diagnostic));
-  } else if (threadSink) {
-    threadSink(message);
-  } else if (ProcessSink()) {
-    ProcessSink()(message);
+  } else if (const MessageSink* const sink = ScopedMessageSink::Current()) {
+    (*sink)(message);
   } else {
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fflush(stderr);
@@ -115,11 +107,6 @@ ScopedDiagnostics::ScopedDiagnostics(std::vector<Diagnostic>& into)
 
 ScopedDiagnostics::~ScopedDiagnostics() { collector = previous_; }
 
-void SetMessageSink(MessageSink sink) { ProcessSink() = std::move(sink); }
-
-ScopedMessageSink::ScopedMessageSink(MessageSink sink)
-    : previous_(std::exchange(threadSink, std::move(sink))) {}
-
-ScopedMessageSink::~ScopedMessageSink() { threadSink = std::move(previous_); }
+void SetMessageSink(MessageSink sink) { ScopedMessageSink::SetProcessWide(std::move(sink)); }
 
 }  // namespace pellwick

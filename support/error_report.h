@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "support/message_sites.h"
+#include "support/scoped_sink.h"
 
 namespace pellwick {
 
@@ -74,16 +75,10 @@ using MessageSink = std::function<void(const std::string& message)>;
 // Set it before other threads report errors.
 void SetMessageSink(MessageSink sink);
 
-// Installs a sink for the current thread for the lifetime of the object.
-class ScopedMessageSink {
- public:
-  explicit ScopedMessageSink(MessageSink sink);
-  ~ScopedMessageSink();
-  ScopedMessageSink(const ScopedMessageSink&) = delete;
-  ScopedMessageSink& operator=(const ScopedMessageSink&) = delete;
+// The kind of the message sinks (see support/scoped_sink.h).
+struct ErrorMessages;
 
- private:
-  MessageSink previous_;
-};
+// Installs a sink for the current thread for the lifetime of the object.
+using ScopedMessageSink = ScopedSink<ErrorMessages>;
 
 }  // namespace pellwick

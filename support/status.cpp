@@ -3,32 +3,14 @@
 #include <utility>
 
 namespace pellwick {
-namespace {
 
-StatusSink& ProcessSink() {
-  static StatusSink sink;
-  return sink;
-}
-
-thread_local StatusSink threadSink;
-
-}  // namespace
-
+// Texts without a sink are dropped.
 void ShowStatus(const std::string& text) {
-  if (threadSink) {
-    threadSink(text);
-  } else if (ProcessSink()) {
-    ProcessSink()(text);
-  }
+  if (const StatusSink* const sink = ScopedStatusSink::Current()) (*sink)(text);
 }
 
-bool StatusSinkInstalled() { return threadSink || ProcessSink(); }
+bool StatusSinkInstalled() { return ScopedStatusSink::Current() != nullptr; }
 
-void SetStatusSink(StatusSink sink) { ProcessSink() = std::move(sink); }
-
-ScopedStatusSink::ScopedStatusSink(StatusSink sink)
-    : previous_(std::exchange(threadSink, std::move(sink))) {}
-
-ScopedStatusSink::~ScopedStatusSink() { threadSink = std::move(previous_); }
+void SetStatusSink(StatusSink sink) { ScopedStatusSink::SetProcessWide(std::move(sink)); }
 
 }  // namespace pellwick

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "support/scoped_sink.h"
+
 namespace pellwick {
 
 using StatusSink = std::function<void(const std::string& text)>;
@@ -25,16 +27,10 @@ bool StatusSinkInstalled();
 // threads report status.
 void SetStatusSink(StatusSink sink);
 
-// Installs a sink for the current thread for the lifetime of the object.
-class ScopedStatusSink {
- public:
-  explicit ScopedStatusSink(StatusSink sink);
-  ~ScopedStatusSink();
-  ScopedStatusSink(const ScopedStatusSink&) = delete;
-  ScopedStatusSink& operator=(const ScopedStatusSink&) = delete;
+// The kind of the status sinks (see support/scoped_sink.h).
+struct StatusTexts;
 
- private:
-  StatusSink previous_;
-};
+// Installs a sink for the current thread for the lifetime of the object.
+using ScopedStatusSink = ScopedSink<StatusTexts>;
 
 }  // namespace pellwick

@@ -13,7 +13,7 @@
 #include "model/mocap_model.h"
 #include "core_fixtures.h"
 #include "support/line_reader.h"
-#include "support/numbers.h"
+#include "support/number_read.h"
 #include "test_support.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"

@@ -4,6 +4,7 @@
 #include "model/mocap_model.h"
 #include "support/text_file.h"
 #include "test_support.h"
+#include "testing/fixture_texts.h"
 
 namespace pellwick {
 namespace {
@@ -13,72 +14,26 @@ using test::ReadFile;
 using test::TempDir;
 
 // The skeleton of the worked example: root lhip spine / lhip lknee /
-// spine neck arm.
-constexpr const char* kExampleAsf = R"(# worked example
-:version 1.10
-:name example
-:units
-  mass 1.0
-  length 1.0
-  angle deg
-:documentation
-  a small branching skeleton
-:root
-   order TX TY TZ RX RY RZ
-   axis XYZ
-   position 1.5 2 -3
-   orientation 0 0 0
-:bonedata
-  begin
-     id 1
-     name lhip
-     direction 0.6 0 0.8
-     length 5
-     axis 0 0 0 XYZ
-    dof rx ry rz
-    limits (-160.0 20.0)
-           (-70.0 70.0)
-           (-60.0 70.0)
-  end
-  begin
-     id 2
-     name lknee
-     direction 0 -1 0
-     length 4
-     axis 0 0 0 XYZ
-    dof rx
-  end
-  begin
-     id 3
-     name spine
-     direction 0 1 0
-     length 2
-     axis 0 0 0 XYZ
-    dof rx ry rz
-  end
-  begin
-     id 4
-     name neck
-     direction 0 1 0
-     length 1
-     axis 0 0 0 XYZ
-    dof rx ry rz
-  end
-  begin
-     id 5
-     name arm
-     direction 1 0 0
-     length 3
-     axis 0 0 0 XYZ
-    dof rx ry rz
-  end
-:hierarchy
-  begin
-    root lhip spine
-    lhip lknee
-    spine neck arm
-  end
-)";
+// spine neck arm, every axis frame the identity.
+const std::string kExampleAsf =
+    fixture::SkeletonText{
+        .name = "example",
+        .length = "1.0",
+        .documentation = "a small branching skeleton",
+        .position = "1.5 2 -3",
+        .bones = {{"lhip",
+                   "root",
+                   "0.6 0 0.8",
+                   "5",
+                   "0 0 0 XYZ",
+                   "rx ry rz",
+                   {"(-160.0 20.0)", "(-70.0 70.0)", "(-60.0 70.0)"}},
+                  {"lknee", "lhip", "0 -1 0", "4", "0 0 0 XYZ", "rx"},
+                  {"spine", "root", "0 1 0", "2", "0 0 0 XYZ", "rx ry rz"},
+                  {"neck", "spine", "0 1 0", "1", "0 0 0 XYZ", "rx ry rz"},
+                  {"arm", "spine", "1 0 0", "3", "0 0 0 XYZ", "rx ry rz"}},
+    }
+        .Text();
 
 constexpr const char* kExampleAmc = R"(#!OML:ASF example.asf
 :FULLY-SPECIFIED

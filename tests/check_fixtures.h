@@ -4,71 +4,25 @@
 
 #include <string>
 
+#include "testing/fixture_texts.h"
+
 namespace pellwick::test {
 
 // root (position 1.5 2 -3) with lhip and spine; lhip has the only child
 // lknee; spine has two children, neck and arm.
-inline constexpr const char* kBranchingAsf = R"(:version 1.10
-:name branching
-:units
-  mass 1.0
-  length 0.45
-  angle deg
-:documentation
-  test skeleton
-:root
-  order TX TY TZ RX RY RZ
-  axis XYZ
-  position 1.5 2 -3
-  orientation 0 0 0
-:bonedata
-  begin
-    id 1
-    name lhip
-    direction 0.6 0 0.8
-    length 5
-    axis 10 -20 30 XYZ
-    dof rx ry rz
-  end
-  begin
-    id 2
-    name lknee
-    direction 0 -1 0
-    length 4
-    axis 0 0 20 ZYX
-    dof rx
-  end
-  begin
-    id 3
-    name spine
-    direction 0 1 0
-    length 2
-    axis 5 0 -15 YZX
-    dof rz ry rx
-  end
-  begin
-    id 4
-    name neck
-    direction 0 1 0
-    length 1.25
-    axis 0 0 0 XYZ
-    dof rx ry rz
-  end
-  begin
-    id 5
-    name arm
-    direction 0.8 0.6 0
-    length 3
-    axis 0 90 0 XYZ
-    dof ry rx
-  end
-:hierarchy
-  begin
-    root lhip spine
-    lhip lknee
-    spine neck arm
-  end
-)";
+inline const std::string kBranchingAsf =
+    fixture::SkeletonText{
+        .name = "branching",
+        .length = "0.45",
+        .documentation = "test skeleton",
+        .position = "1.5 2 -3",
+        .bones = {{"lhip", "root", "0.6 0 0.8", "5", "10 -20 30 XYZ", "rx ry rz"},
+                  {"lknee", "lhip", "0 -1 0", "4", "0 0 20 ZYX", "rx"},
+                  {"spine", "root", "0 1 0", "2", "5 0 -15 YZX", "rz ry rx"},
+                  {"neck", "spine", "0 1 0", "1.25", "0 0 0 XYZ", "rx ry rz"},
+                  {"arm", "spine", "0.8 0.6 0", "3", "0 90 0 XYZ", "ry rx"}},
+    }
+        .Text();
 
 inline constexpr const char* kBranchingAmc = R"(:FULLY-SPECIFIED
 :DEGREES

@@ -1,4 +1,5 @@
-#include "support/decimal.h"
+#include "support/number_read.h"
+#include "support/number_write.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 #include "convert/convert.h"
 #include "test_support.h"
 

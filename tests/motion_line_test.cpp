@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 #include "model/dof.h"
 #include "model/hierarchy_node.h"
 #include "model/mocap_model.h"

@@ -1,4 +1,5 @@
-#include "support/numbers.h"
+#include "support/number_read.h"
+#include "support/number_write.h"
 
 #include "test_support.h"
 

@@ -10,8 +10,8 @@
 #include "model/bone.h"
 #include "model/hierarchy_node.h"
 #include "math/matrix.h"
-#include "support/numbers.h"
 #include "motion/reference_motion_line.h"
+#include "support/number_write.h"
 
 namespace pellwick {
 namespace {

@@ -11,45 +11,23 @@
 #include <QtTest>
 
 #include "app/dialog_hooks.h"
+#include "testing/fixture_texts.h"
 
 namespace pellwick::app::test {
 
 // root (tx ty tz rx ry rz) with one child, lfemur (rx ry rz).
-inline constexpr char kSkeleton[] = R"(:version 1.10
-:name tiny
-:units
-  mass 1.0
-  length 1.0
-  angle deg
-:documentation
-  two bones
-:root
-  order TX TY TZ RX RY RZ
-  axis XYZ
-  position 0 0 0
-  orientation 0 0 0
-:bonedata
-  begin
-    id 1
-    name lfemur
-    direction 0 -1 0
-    length 5
-    axis 0 0 0 XYZ
-    dof rx ry rz
-  end
-:hierarchy
-  begin
-    root lfemur
-  end
-)";
+inline const QByteArray kSkeleton = QByteArray::fromStdString(fixture::SkeletonText{
+    .name = "tiny",
+    .length = "1.0",
+    .documentation = "two bones",
+    .bones = {{"lfemur", "root", "0 -1 0", "5", "0 0 0 XYZ", "rx ry rz"}},
+}
+                                                                  .Text());
 
 // A motion of kSkeleton with `frames` frames.
 inline QByteArray Motion(int frames) {
-  QByteArray text = ":FULLY-SPECIFIED\n:DEGREES\n";
-  for (int i = 1; i <= frames; ++i) {
-    text += QByteArray::number(i) + "\nroot 1 2 3 10 20 30\nlfemur 5 -5 15\n";
-  }
-  return text;
+  return QByteArray::fromStdString(
+      fixture::MotionText(frames, {"root 1 2 3 10 20 30", "lfemur 5 -5 15"}));
 }
 
 // A temporary folder that is removed with the object.

@@ -15,7 +15,7 @@ const std::string kConverter = PELLWICK_CONVERT_PATH;
 
 // root with two children: lfemur (rx ry rz) with ltibia (rx) below it, and
 // head without degrees of freedom.
-constexpr const char* kAsf = kSmallAsf;
+const std::string kAsf = kSmallAsf;
 
 // A motion of `frames` frames whose values depend on shift, so that
 // different takes give different BVH files.

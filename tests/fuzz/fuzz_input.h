@@ -60,7 +60,10 @@ inline void Silence() {
   (void)done;
 }
 
-// A small skeleton with varied channels and axis frames.
+// A small skeleton with varied channels and axis frames. Written out rather
+// than built (testing/fixture_texts.h): the seed corpus and the regressions
+// of the motion target were found against exactly this text, and the fuzz
+// targets link nothing but the conversion library.
 inline constexpr const char* kSkeleton = R"(:units
 mass 1
 length 1

@@ -1,17 +1,19 @@
-// WriteFixed: double to fixed-point text, exactly as std::to_chars writes
-// it. The general path; the four-decimal fast path is inline in the header.
-#include "support/decimal.h"
+// Writing numbers: the general path of WriteFixed (double to fixed-point
+// text, exactly as std::to_chars writes it; the four-decimal fast path is
+// inline in the header) and the string appenders built on it.
+#include "support/number_write.h"
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+
+#include "support/detail/number_words.h"
 
 namespace pellwick {
 namespace {
 
-constexpr std::uint64_t kPow10[] = {1,         10,         100,         1000,
-                                    10000,     100000,     1000000,     10000000,
-                                    100000000, 1000000000, 10000000000, 100000000000};
+using detail::kPow10;
 
 constexpr std::uint64_t kPow5[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
 
@@ -123,9 +125,9 @@ constexpr std::array<char, 10000 * 4> MakeFourDigits() {
 
 }  // namespace
 
-alignas(64) constexpr std::array<char, 10000 * 4> decimal_detail::kFourDigits = MakeFourDigits();
+alignas(64) constexpr std::array<char, 10000 * 4> detail::kFourDigits = MakeFourDigits();
 
-char* decimal_detail::WriteFixedGeneral(char* out, double value, int decimals) {
+char* detail::WriteFixedGeneral(char* out, double value, int decimals) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   // Below 2^63 the biased exponent is at most 1085.
@@ -153,6 +155,26 @@ char* decimal_detail::WriteFixedGeneral(char* out, double value, int decimals) {
     return WriteUnits(out, units, decimals);
   }
   return WriteWide(out, significand, shift, decimals);
+}
+
+std::string FormatNumbers(const std::vector<double>& values, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i != 0) text += separator;
+    AppendFixed(text, values[i], 4);
+  }
+  return text;
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  char buffer[kMaxFixedChars];
+  out.append(buffer, WriteFixed(buffer, value, decimals));
+}
+
+void AppendInt(std::string& out, long long value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
 }
 
 }  // namespace pellwick

@@ -1,4 +1,4 @@
-#include "bench/synthetic_take.h"
+#include "testing/synthetic_take.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 namespace pellwick::synthetic {
 namespace {
 
-struct BoneSpec {
+struct BoneShape {
   const char* name;
   const char* parent;
   float direction[3];
@@ -17,8 +17,8 @@ struct BoneSpec {
 };
 
 // A humanoid laid out like the usual 31-joint optical-capture skeletons.
-const std::vector<BoneSpec>& Bones() {
-  static const std::vector<BoneSpec> bones = {
+const std::vector<BoneShape>& Bones() {
+  static const std::vector<BoneShape> bones = {
       {"lhipjoint", "root", {0.57f, -0.75f, 0.35f}, 2.4, {0, 0, 0}, ""},
       {"lfemur", "lhipjoint", {0.34f, -0.94f, 0}, 7.16, {0, 0, 20}, "rx ry rz"},
       {"ltibia", "lfemur", {0.34f, -0.94f, 0}, 7.49, {0, 0, 20}, "rx"},
@@ -76,7 +76,7 @@ std::string SkeletonText() {
       ":root\n   order TX TY TZ RX RY RZ\n   axis XYZ\n   position 0 0 0\n"
       "   orientation 0 0 0\n:bonedata\n";
   int id = 1;
-  for (const BoneSpec& bone : Bones()) {
+  for (const BoneShape& bone : Bones()) {
     text += "  begin\n     id " + std::to_string(id++) + "\n     name " + bone.name +
             "\n     direction ";
     for (int i = 0; i < 3; ++i) {
@@ -101,14 +101,14 @@ std::string SkeletonText() {
   // Parents in the order their first child appears, which lists every
   // parent before its children.
   std::vector<std::string> parents;
-  for (const BoneSpec& bone : Bones()) {
+  for (const BoneShape& bone : Bones()) {
     bool known = false;
     for (const std::string& p : parents) known = known || p == bone.parent;
     if (!known) parents.emplace_back(bone.parent);
   }
   for (const std::string& parent : parents) {
     text += "    " + parent;
-    for (const BoneSpec& bone : Bones()) {
+    for (const BoneShape& bone : Bones()) {
       if (parent == bone.parent) text += std::string(" ") + bone.name;
     }
     text += "\n";
@@ -133,7 +133,7 @@ std::string MotionText(int frames, unsigned seed) {
       text += i < 5 ? " " : "\n";
     }
     int b = 0;
-    for (const BoneSpec& bone : Bones()) {
+    for (const BoneShape& bone : Bones()) {
       ++b;
       const int n = DofCount(bone.dofs);
       if (n == 0) continue;

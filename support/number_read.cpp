@@ -1,20 +1,34 @@
-#include "support/numbers.h"
+// Reading numbers: ReadDecimal (decimal text to double, exactly as
+// std::from_chars reads it) and the atof/atoi readers built on it.
+#include "support/number_read.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-
-#include "support/decimal.h"
 
 namespace pellwick {
 namespace {
+
+using detail::IsDigit;
+using detail::kExactPow10;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// Appends the run of digits at p to digits (wrapping past 19 digits, which
+// the caller detects by their count); returns the end of the run.
+const char* AccumulateDigits(const char* p, const char* last, std::uint64_t& digits) {
+  std::uint64_t value = digits;
+  for (; p != last; ++p) {
+    const unsigned digit = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  digits = value;
+  return p;
+}
 
 // from_chars reports a number beyond the double range without a value.
 // Decide from the digits whether it overflowed (infinity) or underflowed
@@ -48,6 +62,49 @@ bool Overflows(const char* first, const char* last) {
 }
 
 }  // namespace
+
+std::from_chars_result ReadDecimal(const char* first, const char* last, double& value) {
+  // The significant digits as one integer (wrapping harmlessly when there
+  // are more than 19 of them) and the power of ten that scales it.
+  std::uint64_t digits = 0;
+  std::ptrdiff_t significant = 0;
+  std::ptrdiff_t scale = 0;
+  const char* p = first;
+  while (p != last && *p == '0') ++p;
+  const char* run = p;
+  p = AccumulateDigits(p, last, digits);
+  significant = p - run;
+  if (p != last && *p == '.') {
+    const char* fraction = ++p;
+    if (significant == 0) {
+      while (p != last && *p == '0') ++p;
+    }
+    run = p;
+    p = AccumulateDigits(p, last, digits);
+    significant += p - run;
+    scale = -(p - fraction);
+  }
+  // An exponent counts only when a digit follows its letter and sign.
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    const char* q = p + 1;
+    bool negative = false;
+    if (q != last && (*q == '+' || *q == '-')) negative = *q++ == '-';
+    if (q != last && IsDigit(*q)) {
+      std::ptrdiff_t exponent = 0;
+      for (; q != last && IsDigit(*q); ++q) {
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+      }
+      scale += negative ? -exponent : exponent;
+      p = q;
+    }
+  }
+  const bool exact =
+      significant <= 19 && digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22;
+  if (!exact) return std::from_chars(first, last, value, std::chars_format::general);
+  const double d = static_cast<double>(digits);  // exact: at most 2^53
+  value = scale < 0 ? d / kExactPow10[-scale] : d * kExactPow10[scale];
+  return {p, std::errc{}};
+}
 
 NumberParse ParseLeadingDouble(const char* first, const char* last) {
   NumberParse result;
@@ -132,26 +189,6 @@ void ParseNumbers(std::string_view text, std::vector<double>& values, char separ
     p = tokenEnd;
     while (p != end && *p == separator) ++p;
   }
-}
-
-std::string FormatNumbers(const std::vector<double>& values, std::string_view separator) {
-  std::string text;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i != 0) text += separator;
-    AppendFixed(text, values[i], 4);
-  }
-  return text;
-}
-
-void AppendFixed(std::string& out, double value, int decimals) {
-  char buffer[kMaxFixedChars];
-  out.append(buffer, WriteFixed(buffer, value, decimals));
-}
-
-void AppendInt(std::string& out, long long value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
 }
 
 }  // namespace pellwick

@@ -1,4 +1,4 @@
-// Decimal numbers in and out of character buffers, exactly and fast.
+// Writing numbers to text: exactly, fast and independent of the locale.
 //
 // WriteFixed writes the same characters as std::to_chars with
 // std::chars_format::fixed and the given precision (which are those of
@@ -10,28 +10,26 @@
 // (larger values, more decimals, infinities, NaN) goes to std::to_chars.
 // Four decimals, as motion lines have them, take an inline fast path for
 // values that round to below 10^4 in magnitude, on little-endian machines.
+// WriteFourDecimalsSeparated writes whole lines of such numbers.
 //
-// ReadDecimal reads an unsigned decimal number (digits, an optional "."
-// and fraction digits, an optional exponent e/E with optional sign and
-// digits) at the start of [first, last), exactly as std::from_chars with
-// std::chars_format::general reads it: the same value to the last bit and
-// the same end. Numbers of up to 19 significant digits whose decimal
-// exponent lies within +-22 and whose digits fit in 53 bits are computed
-// directly, with one correctly rounded multiplication or division of two
-// exact doubles; the rest goes to std::from_chars.
+// AppendFixed, FormatNumbers and AppendInt append the same characters to a
+// std::string.
 //
-// Neither depends on the locale, throws or allocates.
+// Nothing depends on the locale or throws; only the Append and Format
+// functions allocate (their strings grow).
 #pragma once
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace pellwick {
 
@@ -39,12 +37,12 @@ namespace pellwick {
 // decimals.
 inline constexpr std::size_t kMaxFixedChars = 330;
 
-namespace decimal_detail {
+namespace detail {
 
 char* WriteFixedGeneral(char* out, double value, int decimals);
 
 // "0000" to "9999", four characters each (40 000 bytes, made at compile
-// time in decimal_write.cpp). One lookup gives the four decimals of a
+// time in number_write.cpp). One lookup gives the four decimals of a
 // number, another its integer part, and the table stays in the cache while
 // a take is written.
 extern const std::array<char, 10000 * 4> kFourDigits;
@@ -109,16 +107,16 @@ inline char* WriteFourDecimals(char* out, double value) {
   return WriteUnitsFourDecimals(out, units, bits >> 63);
 }
 
-}  // namespace decimal_detail
+}  // namespace detail
 
 // Writes value with `decimals` digits after the point (0 to 17) at out,
 // which must have room for kMaxFixedChars characters (what follows the
 // number in that room may be overwritten); returns the end.
 inline char* WriteFixed(char* out, double value, int decimals) {
   if (decimals == 4) {
-    if (char* const end = decimal_detail::WriteFourDecimals(out, value)) return end;
+    if (char* const end = detail::WriteFourDecimals(out, value)) return end;
   }
-  return decimal_detail::WriteFixedGeneral(out, value, decimals);
+  return detail::WriteFixedGeneral(out, value, decimals);
 }
 
 // Writes values[0] to values[count - 1] with four decimals, each followed
@@ -171,8 +169,8 @@ inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::si
       }
       for (std::size_t i = 0; i < kGroup; ++i) {
         const auto units = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(shifted[i]));
-        out = decimal_detail::WriteUnitsFourDecimals(out, units,
-                                                     std::bit_cast<std::uint64_t>(group[i]) >> 63);
+        out = detail::WriteUnitsFourDecimals(out, units,
+                                             std::bit_cast<std::uint64_t>(group[i]) >> 63);
         *out++ = separator;
       }
     }
@@ -184,8 +182,13 @@ inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::si
   return out;
 }
 
-// Reads the number at first; first must point at a digit, or at a "."
-// followed by a digit. Result as std::from_chars gives it.
-std::from_chars_result ReadDecimal(const char* first, const char* last, double& value);
+// Joins values, each written with four decimals, with separator between them.
+std::string FormatNumbers(const std::vector<double>& values, std::string_view separator);
+
+// Appends value with `decimals` digits after the point (0 to 17).
+void AppendFixed(std::string& out, double value, int decimals);
+
+// Appends the decimal form of value.
+void AppendInt(std::string& out, long long value);
 
 }  // namespace pellwick
