@@ -161,10 +161,10 @@ void BM_MotionLineConverter(benchmark::State& state) {
   pellwick::MocapModel model;
   ReadAsf(take.asf, model);
   ReadAmc(take.amc, model);
-  const pellwick::MotionLineConverter converter(*model.root);
+  const pellwick::MotionLines converter(*model.root);
   std::vector<double> values(converter.ValueCount());
   for (auto _ : state) {
-    for (int i = 0; i < model.frameCount; ++i) converter.Convert(i, values.data());
+    for (int i = 0; i < model.frameCount; ++i) converter.FillFrame(i, values.data());
     benchmark::DoNotOptimize(values.data());
   }
   state.SetItemsProcessed(state.iterations() * take.frames);
@@ -177,12 +177,12 @@ void BM_MotionLineConverterBatches(benchmark::State& state) {
   pellwick::MocapModel model;
   ReadAsf(take.asf, model);
   ReadAmc(take.amc, model);
-  const pellwick::MotionLineConverter converter(*model.root);
+  const pellwick::MotionLines converter(*model.root);
   constexpr int kBatch = 256;
   std::vector<double> values(converter.ValueCount() * kBatch);
   for (auto _ : state) {
     for (int i = 0; i < model.frameCount; i += kBatch) {
-      converter.ConvertFrames(i, std::min(kBatch, model.frameCount - i), values.data());
+      converter.FillFrames(i, std::min(kBatch, model.frameCount - i), values.data());
     }
     benchmark::DoNotOptimize(values.data());
   }
@@ -198,10 +198,10 @@ void BM_FormatMotionLines(benchmark::State& state) {
   pellwick::MocapModel model;
   ReadAsf(take.asf, model);
   ReadAmc(take.amc, model);
-  const pellwick::MotionLineConverter converter(*model.root);
+  const pellwick::MotionLines converter(*model.root);
   const std::size_t count = converter.ValueCount();
   std::vector<double> values(count * static_cast<std::size_t>(model.frameCount));
-  converter.ConvertFrames(0, model.frameCount, values.data());
+  converter.FillFrames(0, model.frameCount, values.data());
   std::vector<char> buffer(count * (pellwick::kMaxFixedChars + 1) + 2);
   std::int64_t bytes = 0;
   for (auto _ : state) {

@@ -21,7 +21,7 @@ ListBatch RunListBatch(const std::string& asfList, const std::string& amcList,
     SetRun run;
     std::string messages;
     run.outcome =
-        ConvertSet(job.set, messages, std::move(status), options, batch.checks[job.index]);
+        RunFileSet(job.set, messages, std::move(status), options, batch.checks[job.index]);
     if (!messages.empty()) run.messages.push_back(std::move(messages));
     return run;
   };

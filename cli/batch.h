@@ -1,5 +1,5 @@
 // The command line's batch: the shared runner (convert/batch_runner.h) with
-// every set converted by ConvertSet (cli/file_set.h).
+// every set converted by RunFileSet (cli/file_set.h).
 //
 // Status texts of a set go to the progress line with the set's "file i/n "
 // in front, when the line is shown. Message blocks (unreadable lists, each

@@ -50,7 +50,7 @@ int RunSingle(const Options& options) {
   }
   CheckOutcome check;
   const SetOutcome result =
-      ConvertSet(set, messages, std::move(status), SetOptionsOf(options), check);
+      RunFileSet(set, messages, std::move(status), SetOptionsOf(options), check);
   progress.Finish();
   if (!messages.empty()) progress.PrintAbove(messages);
   if (result != SetOutcome::kConverted) return kExitNotAll;

@@ -19,12 +19,12 @@ std::string DeclinedMessage(const std::string& bvhPath) {
 
 }  // namespace
 
-SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status) {
+SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status) {
   CheckOutcome unused;
-  return ConvertSet(set, messages, std::move(status), SetOptions(), unused);
+  return RunFileSet(set, messages, std::move(status), SetOptions(), unused);
 }
 
-SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status,
+SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
                       const SetOptions& options, CheckOutcome& check) {
   ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
   // Without a status sink of its own the thread defers to the process-wide

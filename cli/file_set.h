@@ -20,7 +20,7 @@ namespace pellwick::cli {
 // and its status texts go to `status` when that is set (dropped otherwise);
 // the process-wide sinks are left alone. A declined set adds one line that
 // names the output and says nothing was overwritten. Never throws.
-SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status);
+SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status);
 
 // What every set of a run is converted with.
 struct SetOptions {
@@ -37,7 +37,7 @@ struct CheckOutcome {
 
 // As above, converting with options; when options.check is set and the set
 // was converted, the written file is checked and `check` holds the result.
-SetOutcome ConvertSet(const ListedSet& set, std::string& messages, StatusSink status,
+SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
                       const SetOptions& options, CheckOutcome& check);
 
 }  // namespace pellwick::cli

@@ -212,7 +212,7 @@ bool WriteBvhTo(const MocapModel& model, const std::string& path, const Conversi
   // The hierarchy is walked once for all frames; each frame's numbers are
   // then exactly those of the reference motion line. Frames are converted in
   // batches and then checked, announced and written one by one, in order.
-  const MotionLineConverter converter(root);
+  const MotionLines converter(root);
   const std::size_t valueCount = converter.ValueCount();
   const int frames = std::min(frameCount, converter.FrameLimit());
   // Up to 64 frames a batch, fewer for very wide skeletons, so that a
@@ -231,7 +231,7 @@ bool WriteBvhTo(const MocapModel& model, const std::string& path, const Conversi
   std::string statusText;
   for (int first = 0; first < frames; first += batchFrames) {
     const int count = std::min(batchFrames, frames - first);
-    converter.ConvertFrames(first, count, batch.data());
+    converter.FillFrames(first, count, batch.data());
     for (int k = 0; k < count; ++k) {
       double* const values = batch.data() + static_cast<std::size_t>(k) * valueCount;
       for (const std::size_t slot : translationSlots) {

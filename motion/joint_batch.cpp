@@ -62,7 +62,7 @@ JointBatch::JointBatch(const Bone& bone)
 #define PELLWICK_VECTOR_CLONES
 #endif
 
-PELLWICK_VECTOR_CLONES void JointBatch::Convert(int first, int count, double* out,
+PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, double* out,
                                                 std::size_t stride) const {
   const int n = count < kLanes ? count : kLanes;
   const std::size_t recordStride = bone_->frames.Stride();

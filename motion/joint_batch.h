@@ -1,6 +1,6 @@
-// JointBatch: the joint conversion of ConvertJoint for many frames at once.
+// JointBatch: the joint conversion of JointAngles for many frames at once.
 //
-// ConvertJoint forms L = F * Rn * ... * R1 * F^-1 for one record and splits
+// JointAngles forms L = F * Rn * ... * R1 * F^-1 for one record and splits
 // it into Z, Y and X angles. Done frame by frame, every step waits for the
 // one before it. Here one joint's records of up to kLaneCount consecutive
 // frames are converted together, each step applied to all of them in a
@@ -9,11 +9,11 @@
 // and the sine, cosine and arcsine calls come back to back.
 //
 // Exactness: every lane goes through the same IEEE operations, in the same
-// order and with the same operands, as ConvertJoint (rotation_product.h
+// order and with the same operands, as JointAngles (rotation_product.h
 // explains why its skipped terms change nothing); vector arithmetic rounds
 // each operation exactly like scalar arithmetic, and the build forbids
 // contracting a multiply and an add. So Convert writes, bit for bit, the
-// angles ConvertJoint gives for each record.
+// angles JointAngles gives for each record.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +35,7 @@ class JointBatch {
   // For the records of frames first .. first + count - 1 (count at most
   // kLaneCount, every frame below the bone's record count) writes the Z, Y
   // and X angles of frame first + f to out + f * stride.
-  void Convert(int first, int count, double* out, std::size_t stride) const;
+  void ComputeAngles(int first, int count, double* out, std::size_t stride) const;
 
  private:
   struct Factor {

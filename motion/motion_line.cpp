@@ -9,7 +9,7 @@
 
 namespace pellwick {
 
-void ConvertJoint(const Bone& bone, std::span<const double> record, double angles[3]) {
+void JointAngles(const Bone& bone, std::span<const double> record, double angles[3]) {
   // The degree of freedom listed first acts first, so it stands rightmost;
   // translation and length channels give identity factors. Only the
   // upper-left blocks take part: the rest is the identity throughout.
@@ -27,7 +27,7 @@ void ConvertJoint(const Bone& bone, std::span<const double> record, double angle
   angles[2] = x;
 }
 
-MotionLineConverter::MotionLineConverter(const Bone& top) {
+MotionLines::MotionLines(const Bone& top) {
   frameLimit_ = INT_MAX;
   WalkBones(top, [&](const Bone& bone, int) {
     if (bone.dofCount > 0 && bone.frames.Count() < frameLimit_) {
@@ -45,7 +45,7 @@ MotionLineConverter::MotionLineConverter(const Bone& top) {
       if (joint.constant) {
         // Every factor is the identity, so the channel values do not matter.
         const std::vector<double> unused(static_cast<std::size_t>(bone.dofCount), 0.0);
-        ConvertJoint(bone, unused, joint.angles);
+        JointAngles(bone, unused, joint.angles);
       } else {
         batches_.emplace_back(bone);
       }
@@ -56,7 +56,7 @@ MotionLineConverter::MotionLineConverter(const Bone& top) {
   });
 }
 
-void MotionLineConverter::ConvertFrames(int first, int count, double* out) const {
+void MotionLines::FillFrames(int first, int count, double* out) const {
   for (int done = 0; done < count; done += JointBatch::kLaneCount) {
     const int frame = first + done;
     const int n = count - done < JointBatch::kLaneCount ? count - done : JointBatch::kLaneCount;
@@ -76,7 +76,7 @@ void MotionLineConverter::ConvertFrames(int first, int count, double* out) const
           slot[2] = joint.angles[2];
         }
       } else {
-        (lanes++)->Convert(frame, n, slot, valueCount_);
+        (lanes++)->ComputeAngles(frame, n, slot, valueCount_);
       }
     }
   }

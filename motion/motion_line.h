@@ -1,10 +1,10 @@
-// MotionLineConverter: the numbers of every BVH motion line of one model.
+// MotionLines: the numbers of every BVH motion line of one model.
 //
 // Its reference twin, reference::AppendMotionLine, walks the hierarchy afresh
 // for every frame. The converter walks it once, in the same order (a bone before its children,
 // children in stored order), and keeps for each bone what the conversion of
 // a frame reads: its frame table, the axes of its channels, its axis frame.
-// ConvertFrames then writes for each frame exactly the numbers, bit for
+// FillFrames then writes for each frame exactly the numbers, bit for
 // bit, that AppendMotionLine(root, frame, values) appends to an empty list, each joint
 // converted for a run of frames at once (JointBatch).
 //
@@ -24,11 +24,11 @@ namespace pellwick {
 // The Z, Y and X angles (in that order) of a non-root bone for one record
 // of its channel values: L = F * Rn * ... * R1 * F^-1 split by
 // EulerFromMatrix, F counting as the identity when the bone has no axis frame.
-void ConvertJoint(const Bone& bone, std::span<const double> record, double angles[3]);
+void JointAngles(const Bone& bone, std::span<const double> record, double angles[3]);
 
-class MotionLineConverter {
+class MotionLines {
  public:
-  explicit MotionLineConverter(const Bone& root);
+  explicit MotionLines(const Bone& root);
 
   // Numbers per motion line: 6 for the root, 3 for every other bone.
   std::size_t ValueCount() const { return valueCount_; }
@@ -39,12 +39,12 @@ class MotionLineConverter {
   int FrameLimit() const { return frameLimit_; }
 
   // Writes the ValueCount() numbers of frame (below FrameLimit()) to out.
-  void Convert(int frame, double* out) const { ConvertFrames(frame, 1, out); }
+  void FillFrame(int frame, double* out) const { FillFrames(frame, 1, out); }
 
   // Writes the numbers of `count` frames from `first` on (all below
   // FrameLimit()) to out, one motion line after the other:
   // count * ValueCount() numbers.
-  void ConvertFrames(int first, int count, double* out) const;
+  void FillFrames(int first, int count, double* out) const;
 
  private:
   struct Joint {

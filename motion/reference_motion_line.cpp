@@ -19,7 +19,7 @@ bool AppendBoneValues(const Bone& bone, int frame, std::vector<double>& values) 
     return true;
   }
   double angles[3];
-  ConvertJoint(bone, bone.frames.Record(frame), angles);
+  JointAngles(bone, bone.frames.Record(frame), angles);
   values.insert(values.end(), angles, angles + 3);
   return true;
 }

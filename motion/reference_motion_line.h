@@ -1,6 +1,6 @@
-// The reference twin of MotionLineConverter (motion_line.h): the numbers of
+// The reference twin of MotionLines (motion_line.h): the numbers of
 // one BVH motion line, made the plain way, walking the hierarchy afresh for
-// every frame and converting one joint at a time with ConvertJoint. The
+// every frame and converting one joint at a time with JointAngles. The
 // converter's batched fast path must give these numbers bit for bit
 // (tests/motion_line_test.cpp); the conversion itself never calls this.
 #pragma once

@@ -63,14 +63,14 @@ TEST(motion_line_converter, gives_the_bits_of_convert_frame_on_generated_takes) 
   };
   for (const auto& [asf, amc] : takes) {
     LoadedTake take(asf, amc);
-    const MotionLineConverter converter(*take.model.root);
+    const MotionLines converter(*take.model.root);
     ASSERT_EQ(converter.FrameLimit(), take.model.frameCount);
     std::vector<double> fast(converter.ValueCount());
     std::vector<double> values;
     for (int frame = 0; frame < take.model.frameCount; ++frame) {
       values.clear();
       ASSERT_TRUE(reference::AppendMotionLine(*take.model.root, frame, values));
-      converter.Convert(frame, fast.data());
+      converter.FillFrame(frame, fast.data());
       ASSERT_TRUE(SameBits(values, fast)) << "frame " << frame;
     }
   }
@@ -85,17 +85,17 @@ TEST(motion_line_converter, convert_frames_gives_the_bits_of_convert) {
   };
   for (const auto& [asf, amc] : takes) {
     LoadedTake take(asf, amc);
-    const MotionLineConverter converter(*take.model.root);
+    const MotionLines converter(*take.model.root);
     const std::size_t width = converter.ValueCount();
     std::vector<double> single(width * take.model.frameCount);
     for (int frame = 0; frame < take.model.frameCount; ++frame) {
-      converter.Convert(frame, single.data() + frame * width);
+      converter.FillFrame(frame, single.data() + frame * width);
     }
     const int kLanes = JointBatch::kLaneCount;
     for (const int count : {1, 2, 3, kLanes - 1, kLanes, kLanes + 1, 2 * kLanes + 5}) {
       for (const int first : {0, 1, 7, take.model.frameCount - count}) {
         std::vector<double> batch(width * count);
-        converter.ConvertFrames(first, count, batch.data());
+        converter.FillFrames(first, count, batch.data());
         ASSERT_EQ(
             std::memcmp(batch.data(), single.data() + first * width, batch.size() * sizeof(double)),
             0)
@@ -110,7 +110,7 @@ TEST(convert_joint, matches_the_plain_general_product_on_every_bone) {
   for (const auto& [name, bone] : take.model.bones) {
     for (int frame = 0; frame < bone->frames.Count(); ++frame) {
       double fast[3], reference[3];
-      ConvertJoint(*bone, bone->frames.Record(frame), fast);
+      JointAngles(*bone, bone->frames.Record(frame), fast);
       ReferenceJointAngles(*bone, bone->frames.Record(frame), reference);
       ASSERT_EQ(std::memcmp(fast, reference, sizeof fast), 0) << name << ", frame " << frame;
     }
@@ -141,7 +141,7 @@ TEST(convert_joint, many_channels_of_every_kind_match_the_plain_general_product)
       record.push_back(random() % 3 ? angle(random) : kAngles[random() % 7]);
     }
     double fast[3], reference[3];
-    ConvertJoint(bone, record, fast);
+    JointAngles(bone, record, fast);
     ReferenceJointAngles(bone, record, reference);
     ASSERT_EQ(std::memcmp(fast, reference, sizeof fast), 0) << "bone " << i;
   }
@@ -149,7 +149,7 @@ TEST(convert_joint, many_channels_of_every_kind_match_the_plain_general_product)
 
 // Random bones as above, each with a run of records converted together
 // (gimbal angles, signed zeros and identity channels mixed into the lanes),
-// against ConvertJoint record by record.
+// against JointAngles record by record.
 TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
   std::mt19937_64 random(21);
   std::uniform_real_distribution<double> angle(-400.0, 400.0);
@@ -177,10 +177,10 @@ TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
     const int first = static_cast<int>(random() % 10);
     const int count = 1 + static_cast<int>(random() % JointBatch::kLaneCount);
     std::vector<double> batch(static_cast<std::size_t>(count) * 4);
-    lanes.Convert(first, count, batch.data(), 4);
+    lanes.ComputeAngles(first, count, batch.data(), 4);
     for (int f = 0; f < count; ++f) {
       double single[3];
-      ConvertJoint(bone, bone.frames.Record(first + f), single);
+      JointAngles(bone, bone.frames.Record(first + f), single);
       ASSERT_EQ(std::memcmp(single, batch.data() + f * 4, sizeof single), 0)
           << "bone " << i << ", record " << first + f;
     }
@@ -203,7 +203,7 @@ TEST(motion_line_converter, frame_limit_is_where_convert_frame_starts_to_fail) {
   const std::vector<double> six(6, 1.0), one(1, 10.0);
   for (int i = 0; i < 3; ++i) root.frames.Append(six);
   for (int i = 0; i < 2; ++i) femur.frames.Append(one);
-  const MotionLineConverter converter(root);
+  const MotionLines converter(root);
   EXPECT_EQ(converter.FrameLimit(), 2);
   EXPECT_EQ(converter.ValueCount(), 9u);
   std::vector<double> values;
@@ -213,7 +213,7 @@ TEST(motion_line_converter, frame_limit_is_where_convert_frame_starts_to_fail) {
 
   // A root without exactly six channels converts no frame.
   root.dofCount = 5;
-  EXPECT_EQ(MotionLineConverter(root).FrameLimit(), 0);
+  EXPECT_EQ(MotionLines(root).FrameLimit(), 0);
 }
 
 }  // namespace
