@@ -60,7 +60,7 @@ void ReadTriple(std::string_view rest, std::array<float, 3>& out) {
   out[2] = ToFloat(rest);
 }
 
-void ReadDofs(std::string_view rest, std::vector<int>& dofs) {
+void ReadDofs(std::string_view rest, std::vector<DofKind>& dofs) {
   while (!rest.empty()) dofs.push_back(DofIndex(NextToken(rest, ' ')));
 }
 

@@ -95,7 +95,7 @@ class AsfReader {
   bool CheckSkeleton(const std::string& path) const;
 
   // Reports a skeleton failure that points into this file (and to a bone).
-  bool Fail(int code, std::string detail, MessageSite where, std::string_view bone = {}) const {
+  bool Fail(ErrorCode code, std::string detail, MessageSite where, std::string_view bone = {}) const {
     return ReportError(code, std::move(detail), where, {.file = path_, .bone = bone});
   }
   bool HierarchyError() const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "math/matrix.h"
+#include "model/dof.h"
 #include "model/frame_table.h"
 
 namespace pellwick {
@@ -41,8 +42,8 @@ class Bone {
   std::array<float, 3> direction{};
   double length = 0.0;
   std::array<float, 3> axisAngles{};
-  int axisOrder = 0;
-  std::vector<int> dofs;
+  RotationOrder axisOrder = kOrderXyz;
+  std::vector<DofKind> dofs;  // in the order the skeleton lists them
   std::vector<std::pair<float, float>> limits;
   int dofCount = 0;
   FrameTable frames;

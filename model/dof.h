@@ -44,7 +44,7 @@ enum RotationOrder : int {
 // Yposition Zposition Zrotation Yrotation Xrotation).
 inline constexpr std::array<std::size_t, 6> kRootChannelOrder = {0, 1, 2, 5, 4, 3};
 
-int DofIndex(std::string_view text);
-int RotationOrderIndex(std::string_view text);
+DofKind DofIndex(std::string_view text);
+RotationOrder RotationOrderIndex(std::string_view text);
 
 }  // namespace pellwick

@@ -14,12 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/error_codes.h"
 #include "support/message_sites.h"
 
 namespace pellwick {
 
 struct Diagnostic {
-  int code = 0;      // the ErrorCode
+  ErrorCode code = kSucceed;
   std::string text;  // the whole message, line ends included
   std::string file;  // the file it concerns; empty when it concerns none
   int line = 0;      // the line of that file, from 1; 0 when not known
@@ -36,7 +37,7 @@ struct ReportPlace {
 };
 
 // ReportError (error_report.h) with the place the report points to.
-bool ReportError(int code, std::string detail, MessageSite where, const ReportPlace& place);
+bool ReportError(ErrorCode code, std::string detail, MessageSite where, const ReportPlace& place);
 
 // Collects the reports of the current thread into `into` while it lives.
 class ScopedDiagnostics {

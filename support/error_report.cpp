@@ -69,7 +69,7 @@ namespace {
 
 // Hands a message to the diagnostics collector of this thread, or else to
 // the sinks.
-bool Deliver(int code, const std::string& message, const ReportPlace* place) {
+bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* place) {
   if (collector != nullptr) {
     Diagnostic diagnostic;
     diagnostic.code = code;
@@ -92,12 +92,12 @@ bool Deliver(int code, const std::string& message, const ReportPlace* place) {
 
 }  // namespace
 
-bool ReportError(int code, std::string detail, const char* sourceFile, int line) {
+bool ReportError(ErrorCode code, std::string detail, const char* sourceFile, int line) {
   if (code == kSucceed) return true;
   return Deliver(code, FormatErrorMessage(code, detail, sourceFile, line), nullptr);
 }
 
-bool ReportError(int code, std::string detail, MessageSite where, const ReportPlace& place) {
+bool ReportError(ErrorCode code, std::string detail, MessageSite where, const ReportPlace& place) {
   if (code == kSucceed) return true;
   return Deliver(code, FormatErrorMessage(code, detail, where.source, where.line), &place);
 }

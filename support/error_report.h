@@ -21,38 +21,12 @@
 #include <string>
 #include <string_view>
 
+#include "support/error_codes.h"
 #include "support/message_sites.h"
 #include "support/scoped_sink.h"
 
 namespace pellwick {
 
-// Index into the fixed message table; the value is the message number.
-enum ErrorCode : int {
-  kSucceed = 0,
-  kCannotAllocateMemory = 1,
-  kCannotCreateObject = 2,
-  kImageSizeTooSmall = 3,
-  kCannotGetImageInformation = 4,
-  kColorValueRange = 5,
-  kImageGrayOrTrueColor = 6,
-  kCannotOpenFile = 7,
-  kCannotCreateFile = 8,
-  kFileNameEmpty = 9,
-  kCannotOpenDirectory = 10,
-  kCannotCreateDirectory = 11,
-  kDirectoryNameEmpty = 12,
-  kCannotCreateWindow = 13,
-  kCannotCreateDialog = 14,
-  kItemCannotBeEmpty = 15,
-  kCannotGetActiveView = 16,
-  kCannotCreateDocument = 17,
-  kCannotGetDocTemplate = 18,
-  kCallStackError = 19,
-  kCannotInitiateAvi = 20,
-  kFormatError = 21,
-};
-
-inline constexpr int kErrorCodeCount = 22;
 
 // The table text of a code; codes outside the table give "Unknown error".
 std::string_view ErrorText(int code);
@@ -63,9 +37,9 @@ std::string FormatErrorMessage(int code, std::string_view detail, const char* so
 
 // Shows the message for a non-zero code through the sink and returns false;
 // code 0 shows nothing and returns true.
-bool ReportError(int code, std::string detail, const char* sourceFile, int line);
+bool ReportError(ErrorCode code, std::string detail, const char* sourceFile, int line);
 // The same, with the unit and line of a fixed message site.
-inline bool ReportError(int code, std::string detail, MessageSite where) {
+inline bool ReportError(ErrorCode code, std::string detail, MessageSite where) {
   return ReportError(code, std::move(detail), where.source, where.line);
 }
 

@@ -43,7 +43,7 @@ TEST(error_text, table_of_all_codes) {
     if (code == 0) continue;
     // Every non-zero code is shown with its text and gives false.
     Capture capture;
-    EXPECT_FALSE(ReportError(code, "d", "common", 5)) << code;
+    EXPECT_FALSE(ReportError(static_cast<ErrorCode>(code), "d", "common", 5)) << code;
     ASSERT_EQ(capture.messages.size(), 1u) << code;
     EXPECT_EQ(capture.messages[0], std::string("Error: ") + texts[code] +
                                        " d !\nThis error is found in common, line 5.\n")
@@ -92,16 +92,16 @@ TEST(format_error_message, long_detail_is_kept_whole) {
 
 TEST(report_error, code_0_shows_nothing_and_succeeds) {
   Capture capture;
-  EXPECT_TRUE(ReportError(0, "", "common", 1));
-  EXPECT_TRUE(ReportError(0, "some detail", "ASFAMC", 2));
-  EXPECT_TRUE(ReportError(0, "no source", nullptr, 0));
+  EXPECT_TRUE(ReportError(static_cast<ErrorCode>(0), "", "common", 1));
+  EXPECT_TRUE(ReportError(static_cast<ErrorCode>(0), "some detail", "ASFAMC", 2));
+  EXPECT_TRUE(ReportError(static_cast<ErrorCode>(0), "no source", nullptr, 0));
   EXPECT_TRUE(capture.messages.empty());
 }
 
 TEST(report_error, without_source_one_line_with_source_two) {
   Capture capture;
-  EXPECT_FALSE(ReportError(21, "Invalid ASF Hierarchy format", nullptr, 17));
-  EXPECT_FALSE(ReportError(21, "Invalid ASF Hierarchy format", "ASFAMC", 17));
+  EXPECT_FALSE(ReportError(static_cast<ErrorCode>(21), "Invalid ASF Hierarchy format", nullptr, 17));
+  EXPECT_FALSE(ReportError(static_cast<ErrorCode>(21), "Invalid ASF Hierarchy format", "ASFAMC", 17));
   ASSERT_EQ(capture.messages.size(), 2u);
   EXPECT_EQ(capture.messages[0], "Error:  Invalid ASF Hierarchy format !\n");
   EXPECT_EQ(capture.messages[1],
@@ -114,19 +114,19 @@ TEST(message_sink, thread_sink_wins_over_process_sink_and_is_restored) {
   {
     std::vector<std::string> outer;
     ScopedMessageSink outerSink([&](const std::string& m) { outer.push_back(m); });
-    ReportError(9, "a", nullptr, 0);
+    ReportError(static_cast<ErrorCode>(9), "a", nullptr, 0);
     {
       std::vector<std::string> inner;
       ScopedMessageSink innerSink([&](const std::string& m) { inner.push_back(m); });
-      ReportError(9, "b", nullptr, 0);
+      ReportError(static_cast<ErrorCode>(9), "b", nullptr, 0);
       EXPECT_EQ(inner, (std::vector<std::string>{"Error: File name can not be empty b !\n"}));
     }
-    ReportError(9, "c", nullptr, 0);
+    ReportError(static_cast<ErrorCode>(9), "c", nullptr, 0);
     EXPECT_EQ(outer, (std::vector<std::string>{"Error: File name can not be empty a !\n",
                                                "Error: File name can not be empty c !\n"}));
   }
   EXPECT_TRUE(process.empty());
-  ReportError(9, "d", nullptr, 0);
+  ReportError(static_cast<ErrorCode>(9), "d", nullptr, 0);
   EXPECT_EQ(process, (std::vector<std::string>{"p:Error: File name can not be empty d !\n"}));
   SetMessageSink({});
 }
@@ -137,9 +137,9 @@ TEST(message_sink, thread_sink_holds_only_on_its_thread) {
   SetMessageSink([&](const std::string& m) { process.push_back(m); });
   {
     ScopedMessageSink sink([&](const std::string& m) { mine.push_back(m); });
-    std::thread other([] { ReportError(10, "other", nullptr, 0); });
+    std::thread other([] { ReportError(static_cast<ErrorCode>(10), "other", nullptr, 0); });
     other.join();
-    ReportError(10, "main", nullptr, 0);
+    ReportError(static_cast<ErrorCode>(10), "main", nullptr, 0);
   }
   SetMessageSink({});
   EXPECT_EQ(process, (std::vector<std::string>{"Error: Can not open directory other !\n"}));
@@ -149,7 +149,7 @@ TEST(message_sink, thread_sink_holds_only_on_its_thread) {
 TEST(message_sink, without_sinks_the_message_goes_to_stderr) {
   SetMessageSink({});
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(ReportError(7, "f.asf", "common", 3));
+  EXPECT_FALSE(ReportError(static_cast<ErrorCode>(7), "f.asf", "common", 3));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Error: Can not open file f.asf !\nThis error is found in common, line 3.\n");
 }

@@ -124,7 +124,7 @@ TEST(convert_joint, many_channels_of_every_kind_match_the_plain_general_product)
   std::mt19937_64 random(12);
   std::uniform_real_distribution<double> angle(-400.0, 400.0);
   const double kAngles[] = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 1e-9};
-  const int kKinds[] = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength};
+  const DofKind kKinds[] = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength};
   for (int i = 0; i < 20000; ++i) {
     Bone bone("b");
     bone.dofCount = static_cast<int>(random() % 21);
@@ -133,7 +133,7 @@ TEST(convert_joint, many_channels_of_every_kind_match_the_plain_general_product)
     if (bone.hasAxisFrame) {
       bone.axisAngles = {static_cast<float>(angle(random)), static_cast<float>(angle(random)),
                          random() % 3 ? static_cast<float>(angle(random)) : 0.0f};
-      bone.axisOrder = static_cast<int>(random() % 6);
+      bone.axisOrder = static_cast<RotationOrder>(random() % 6);
       bone.BuildAxisFrame();
     }
     std::vector<double> record;
@@ -154,7 +154,7 @@ TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
   std::mt19937_64 random(21);
   std::uniform_real_distribution<double> angle(-400.0, 400.0);
   const double kAngles[] = {0.0, -0.0, 90.0, -90.0, 180.0, -180.0, 1e-9, 270.0};
-  const int kKinds[] = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength};
+  const DofKind kKinds[] = {kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength};
   const int kRecords = JointBatch::kLaneCount + 9;
   for (int i = 0; i < 2000; ++i) {
     Bone bone("b");
@@ -164,7 +164,7 @@ TEST(joint_lanes, give_the_bits_of_convert_joint_for_random_bones) {
     if (bone.hasAxisFrame) {
       bone.axisAngles = {static_cast<float>(angle(random)), random() % 3 ? 0.0f : 90.0f,
                          static_cast<float>(angle(random))};
-      bone.axisOrder = static_cast<int>(random() % 6);
+      bone.axisOrder = static_cast<RotationOrder>(random() % 6);
       bone.BuildAxisFrame();
     }
     bone.frames.SetWidth(bone.dofCount);

@@ -313,7 +313,7 @@ TEST(euler_from_matrix, seeded_random_round_trip) {
 
 Bone& WithAxis(Bone& bone, float x, float y, float z, int order) {
   bone.axisAngles = {x, y, z};
-  bone.axisOrder = order;
+  bone.axisOrder = static_cast<RotationOrder>(order);
   bone.hasAxisFrame = true;
   bone.BuildAxisFrame();
   return bone;
@@ -395,10 +395,10 @@ TEST(build_axis_frame, every_order_seeded_random) {
   }
 }
 
-// --- ConvertFrame ---------------------------------------------------------
+// --- The reference motion line ---------------------------------------------------------
 
 // A bone with its degrees of freedom and the records of its frames.
-void SetMotion(Bone& bone, std::vector<int> dofs, const std::vector<std::vector<double>>& frames) {
+void SetMotion(Bone& bone, std::vector<DofKind> dofs, const std::vector<std::vector<double>>& frames) {
   bone.dofs = std::move(dofs);
   bone.dofCount = static_cast<int>(bone.dofs.size());
   bone.frames.SetWidth(bone.dofCount);
@@ -411,14 +411,15 @@ std::string ConvertedLine(const Bone& bone, int frame = 0) {
   return FormatNumbers(values, " ");
 }
 
-enum : int { tx = 0, ty = 1, tz = 2, rx = 3, ry = 4, rz = 5, l = 6 };
+constexpr DofKind tx = kDofTx, ty = kDofTy, tz = kDofTz, rx = kDofRx, ry = kDofRy, rz = kDofRz,
+                  l = kDofLength;
 
 TEST(convert_frame, joint_examples_to_four_decimals) {
   struct Case {
     const char* name;
     int order;  // the axis order, or -1 for a bone without an axis line
     float axis[3];
-    std::vector<int> dofs;
+    std::vector<DofKind> dofs;
     std::vector<double> values;
     const char* line;
   } cases[] = {
@@ -475,7 +476,7 @@ TEST(convert_frame, identity_flag_overrides_the_held_frame) {
 
 TEST(convert_frame, root_values_pass_through_with_rotations_reversed) {
   struct Case {
-    std::vector<int> dofs;
+    std::vector<DofKind> dofs;
     std::vector<double> values;
     std::vector<double> expected;
   } cases[] = {
