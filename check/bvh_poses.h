@@ -10,6 +10,7 @@
 // nothing of the conversion.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "check/pose_math.h"
@@ -22,7 +23,7 @@ struct JointPose {
   Vec3 position;  // world position
 };
 
-inline Vec3 ToVec3(const BvhVector& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToVec3(const std::array<double, 3>& v) { return {v[0], v[1], v[2]}; }
 
 // The world pose of every joint of document (end sites included) in frame
 // `frame` (0-based, below frameCount), in the order of document.joints.

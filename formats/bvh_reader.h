@@ -12,6 +12,7 @@
 //
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,15 +21,6 @@
 
 namespace pellwick {
 
-// The three numbers of an OFFSET line.
-struct BvhVector {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
-  double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
-};
-
 enum class BvhChannel { kXposition, kYposition, kZposition, kXrotation, kYrotation, kZrotation };
 
 struct BvhJoint {
@@ -36,7 +28,7 @@ struct BvhJoint {
   int parent = -1;   // index in BvhDocument::joints; -1 for the root
   bool isEndSite = false;
   int line = 0;  // line of the ROOT, JOINT or End Site keyword
-  BvhVector offset;
+  std::array<double, 3> offset{};  // the three numbers of its OFFSET line
   std::vector<BvhChannel> channels;
   int firstValue = 0;  // index of the joint's first channel within a frame
 };

@@ -17,25 +17,17 @@
 
 namespace pellwick {
 
-enum DofKind : int {
-  kDofTx = 0,
-  kDofTy = 1,
-  kDofTz = 2,
-  kDofRx = 3,
-  kDofRy = 4,
-  kDofRz = 5,
-  kDofLength = 6,
-  kDofUnknown = 7,
-};
-
+// The values count from 0 in the order written: tx 0 ... rz 5, l 6, any
+// other name 7; xyz 0 ... zyx 5, any other text 6.
+enum DofKind : int { kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz, kDofLength, kDofUnknown };
 enum RotationOrder : int {
-  kOrderXyz = 0,
-  kOrderXzy = 1,
-  kOrderYxz = 2,
-  kOrderYzx = 3,
-  kOrderZxy = 4,
-  kOrderZyx = 5,
-  kOrderUnknown = 6,
+  kOrderXyz,
+  kOrderXzy,
+  kOrderYxz,
+  kOrderYzx,
+  kOrderZxy,
+  kOrderZyx,
+  kOrderUnknown
 };
 
 // The root's six channels stand in the BVH file (channel line and motion

@@ -48,9 +48,9 @@ TEST(asf_reader, reads_every_section_in_order) {
   EXPECT_EQ(capture.statuses, std::vector<std::string>{"Parsing " + path});
   EXPECT_EQ(model.mass, 2.5);
   EXPECT_EQ(model.lengthUnit, 0.45);
-  EXPECT_EQ(model.anglesInDegrees, 1);
+  EXPECT_TRUE(model.anglesInDegrees);
   ASSERT_NE(model.root, nullptr);
-  EXPECT_EQ(model.root->dofs, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(model.root->dofs, (std::vector<DofKind>{kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz}));
   ASSERT_NE(model.hierarchyRoot, nullptr);
   EXPECT_EQ(model.root->node, model.hierarchyRoot.get());
   ASSERT_EQ(model.hierarchyRoot->ChildCount(), 2);
@@ -69,7 +69,7 @@ TEST(asf_reader, keywords_names_and_separators_are_case_and_tab_insensitive) {
       ":HIERARCHY\nBEGIN\nROOT\t   LEFTARM\nEND";
   ASSERT_TRUE(Read(model, text));
   ASSERT_NE(model.FindBone("leftarm"), nullptr);
-  EXPECT_EQ(model.FindBone("leftarm")->dofs, std::vector<int>{3});
+  EXPECT_EQ(model.FindBone("leftarm")->dofs, std::vector<DofKind>{kDofRx});
   EXPECT_EQ(model.hierarchyRoot->ChildCount(), 1);
 }
 
@@ -195,7 +195,7 @@ TEST(bone_block, seven_line_block) {
   EXPECT_EQ(bone->axisOrder, 0);
   EXPECT_TRUE(bone->hasAxisFrame);
   EXPECT_NE(bone->axisFrame, Matrix::Identity());
-  EXPECT_EQ(bone->dofs, (std::vector<int>{3, 4, 5}));
+  EXPECT_EQ(bone->dofs, (std::vector<DofKind>{kDofRx, kDofRy, kDofRz}));
   EXPECT_EQ(bone->dofCount, 3);
   using Limit = std::pair<float, float>;
   EXPECT_EQ(bone->limits, (std::vector<Limit>{{-160.0f, 20.0f}, {-70.0f, 70.0f}}));
@@ -244,9 +244,9 @@ TEST(bone_block, names_holding_keys_and_block_words) {
   EXPECT_EQ(m.FindBone("hidden")->id, 7);
   EXPECT_NE(m.FindBone("middlespinejoint"), nullptr);
   ASSERT_NE(m.FindBone("head_end"), nullptr);
-  EXPECT_EQ(m.FindBone("head_end")->dofs, std::vector<int>{5});
+  EXPECT_EQ(m.FindBone("head_end")->dofs, std::vector<DofKind>{kDofRz});
   ASSERT_NE(m.FindBone("rootbone"), nullptr);
-  EXPECT_EQ(m.FindBone("rootbone")->dofs, std::vector<int>{4});
+  EXPECT_EQ(m.FindBone("rootbone")->dofs, std::vector<DofKind>{kDofRy});
 }
 
 TEST(bone_block, duplicate_names_and_missing_begin) {
@@ -260,7 +260,7 @@ TEST(bone_block, duplicate_names_and_missing_begin) {
   const auto& m = blocks.model;
   EXPECT_EQ(m.FindBone("a")->id, 1);
   ASSERT_NE(m.FindBone("c"), nullptr);
-  EXPECT_EQ(m.FindBone("c")->dofs, (std::vector<int>{3, 4}));
+  EXPECT_EQ(m.FindBone("c")->dofs, (std::vector<DofKind>{kDofRx, kDofRy}));
   EXPECT_EQ(m.FindBone("c")->limits.size(), 2u);
   EXPECT_EQ(m.bones.size(), 3u);
 }
@@ -270,7 +270,7 @@ TEST(root_block, reads_order_axis_position_orientation) {
   std::vector<std::string> lines = {"order tx ty tz rz ry rx", "axis zyx", "position 1 2 3",
                                     "orientation 4 5 6"};
   ASSERT_TRUE(ParseBoneBlock(root, LineList(lines.begin(), lines.end())));
-  EXPECT_EQ(root.dofs, (std::vector<int>{0, 1, 2, 5, 4, 3}));
+  EXPECT_EQ(root.dofs, (std::vector<DofKind>{kDofTx, kDofTy, kDofTz, kDofRz, kDofRy, kDofRx}));
   EXPECT_EQ(root.axisOrder, 5);
   EXPECT_EQ(root.direction, (std::array<float, 3>{1, 2, 3}));
   EXPECT_EQ(root.axisAngles, (std::array<float, 3>{4, 5, 6}));

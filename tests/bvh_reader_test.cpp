@@ -43,7 +43,7 @@ TEST(bvh_reader, reads_joints_channels_offsets_and_frames) {
   ASSERT_EQ(bvh.joints.size(), 3u);
   EXPECT_EQ(bvh.joints[0].name, "hip");
   EXPECT_EQ(bvh.joints[0].parent, -1);
-  EXPECT_EQ(bvh.joints[0].offset.z, -3.0);
+  EXPECT_EQ(bvh.joints[0].offset[2], -3.0);
   EXPECT_EQ(bvh.joints[0].channels.size(), 6u);
   EXPECT_EQ(bvh.joints[0].channels[3], BvhChannel::kZrotation);
   EXPECT_EQ(bvh.joints[1].name, "arm");
@@ -52,7 +52,7 @@ TEST(bvh_reader, reads_joints_channels_offsets_and_frames) {
   EXPECT_EQ(bvh.joints[1].line, 6);
   EXPECT_TRUE(bvh.joints[2].isEndSite);
   EXPECT_EQ(bvh.joints[2].parent, 1);
-  EXPECT_EQ(bvh.joints[2].offset.x, 2.0);
+  EXPECT_EQ(bvh.joints[2].offset[0], 2.0);
   EXPECT_EQ(bvh.channelCount, 9);
   EXPECT_EQ(bvh.frameCount, 2);
   EXPECT_EQ(bvh.frameTime, 0.008333);
