@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the release build
-# and the AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, builds, and runs every test: the release build,
+# the release build with the strict warnings (dev), and the AddressSanitizer
+# + UndefinedBehaviorSanitizer build.
+# PELLWICK_JOBS sets the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 
-jobs=$(nproc)
-for preset in release asan; do
+jobs=${PELLWICK_JOBS:-$(nproc)}
+for preset in release dev asan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
