@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build,
-# the release build with the strict warnings (dev), and the AddressSanitizer
-# + UndefinedBehaviorSanitizer build.
+# the release build with the strict warnings (dev), the AddressSanitizer +
+# UndefinedBehaviorSanitizer build, and the ThreadSanitizer build of the
+# tests that run threads (its presets pick the targets and the tests).
 # PELLWICK_JOBS sets the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -9,7 +10,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 
 jobs=${PELLWICK_JOBS:-$(nproc)}
-for preset in release dev asan; do
+for preset in release dev asan tsan; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
