@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: the release build,
 # the release build with the strict warnings (dev), the AddressSanitizer +
 # UndefinedBehaviorSanitizer build, and the ThreadSanitizer build of the
-# tests that run threads (its presets pick the targets and the tests).
+# tests that run threads (its presets pick the targets and the tests);
+# then the formatting of every tracked C++ file.
 # PELLWICK_JOBS sets the parallel build and test jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,3 +18,6 @@ for preset in release dev asan tsan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== format"
+scripts/check-format.sh
