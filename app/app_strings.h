@@ -5,6 +5,8 @@
 // exactly as written: tests compare against these constants.
 #pragma once
 
+#include "pellwick/version.h"
+
 namespace pellwick::app {
 
 // The window-menu item that opens the About box. An empty text leaves the
@@ -38,7 +40,8 @@ inline constexpr char kPathTooLong[] = "This field holds at most %1 characters."
 
 // About box.
 inline constexpr char kAboutCaption[] = "About Pellwick";
-inline constexpr char kVersionLabel[] = "Pellwick Version 1.0";
+// The first two numbers of the version (pellwick/version.h) after the name.
+inline constexpr char kVersionLabel[] = "Pellwick Version " PELLWICK_VERSION_MAJOR_MINOR;
 inline constexpr char kOkButton[] = "OK";
 
 // The longest path a path field takes.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "pellwick/version.h"
 #include "support/numbers.h"
 
 namespace pellwick::cli {
