@@ -9,6 +9,7 @@
 #pragma once
 
 #include "dialog/dialog_texts.h"
+#include "pellwick/version.h"
 
 namespace pellwick::app {
 
@@ -30,7 +31,8 @@ inline constexpr char kCloseMenuText[] = "&Close\tAlt+F4";
 
 // About box.
 inline constexpr char kAboutCaption[] = "About Pellwick";
-inline constexpr char kVersionLabel[] = "Pellwick Version 1.0";
+// The first two numbers of the version (pellwick/version.h) after the name.
+inline constexpr char kVersionLabel[] = "Pellwick Version " PELLWICK_VERSION_MAJOR_MINOR;
 inline constexpr char kOkButton[] = "OK";
 
 // The longest text a path field takes (dialog/dialog_texts.h), as the edit

@@ -5,6 +5,7 @@
 #include "app/about_dialog.h"
 #include "app/main_dialog.h"
 #include "app/screenshot_tour.h"
+#include "pellwick/version.h"
 
 namespace pellwick::app {
 

@@ -8,7 +8,7 @@
 //
 // The application name is not set, so Qt takes it from the executable's
 // name ("Pellwick"); message boxes carry it as their caption. The version
-// is 1.0.0.1.
+// is PELLWICK_VERSION of pellwick/version.h.
 //
 // When the environment variable PELLWICK_SCREENSHOT_DIR names a folder,
 // RunMainDialog does not wait for the user: it shows the dialogs, saves

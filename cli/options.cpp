@@ -8,6 +8,7 @@
 
 #include "support/number_read.h"
 #include "support/number_write.h"
+#include "pellwick/version.h"
 
 namespace pellwick::cli {
 

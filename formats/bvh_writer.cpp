@@ -136,17 +136,17 @@ bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& 
   enter(top, "");
   while (!stack.empty()) {
     Level& level = stack.back();
-    const HierarchyNode* node = level.bone->node;
-    if (node != nullptr && level.nextChild < node->ChildCount()) {
+    const HierarchyNode* levelNode = level.bone->node;
+    if (levelNode != nullptr && level.nextChild < levelNode->ChildCount()) {
       const Bone& parent = *level.bone;
-      const Bone& child = *node->ChildAt(level.nextChild++)->bone;
+      const Bone& child = *levelNode->ChildAt(level.nextChild++)->bone;
       const std::string indent = level.indent;  // `level` moves when the stack grows
       AddLine(out, indent, "JOINT " + child.name);
       AddLine(out, indent, "{");
       // Children of the root, and of a bone with several children, sit at
       // their parent's joint; an only child sits at the end of its parent.
       // Exact offsets put the children of a branching bone at its end too.
-      if (parent.isRoot || (node->ChildCount() > 1 && !options.exactOffsets)) {
+      if (parent.isRoot || (levelNode->ChildCount() > 1 && !options.exactOffsets)) {
         AddLine(out, indent, "\tOFFSET 0 0 0");
       } else {
         addVector(indent, parent);

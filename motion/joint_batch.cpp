@@ -56,7 +56,10 @@ JointBatch::JointBatch(const Bone& bone)
 // GCC builds the loops twice, for AVX2 (four lanes per instruction) and for
 // the baseline, and picks one when the program starts; the results are the
 // same either way. (Clang 14 cannot link such clones of a member function.)
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// PELLWICK_NO_VECTOR_CLONES builds the baseline alone (the build sets it
+// for ThreadSanitizer, which cannot run the picking at start).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && \
+    !defined(PELLWICK_NO_VECTOR_CLONES)
 #define PELLWICK_VECTOR_CLONES [[gnu::target_clones("avx2", "default")]]
 #else
 #define PELLWICK_VECTOR_CLONES

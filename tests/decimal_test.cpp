@@ -353,7 +353,7 @@ TEST(read_decimal, seeded_random_sweep_matches_from_chars) {
     }
     if (random() % 4 == 0) {
       text += random() % 2 ? 'e' : 'E';
-      const unsigned sign = random() % 3;
+      const auto sign = static_cast<unsigned>(random() % 3);
       if (sign == 1) text += '-';
       if (sign == 2) text += '+';
       text += std::to_string(random() % 40);
