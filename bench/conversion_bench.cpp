@@ -6,21 +6,21 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "testing/synthetic_take.h"
 #include "convert/convert.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
+#include "formats/bvh_writer.h"
 #include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "motion/motion_line.h"
+#include "motion/reference_motion_line.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
 #include "support/text_file.h"
-#include "motion/reference_motion_line.h"
-#include "formats/bvh_writer.h"
-#include "formats/amc_reader.h"
-#include "formats/asf_reader.h"
+#include "testing/synthetic_take.h"
 
 namespace {
 

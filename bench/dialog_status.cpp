@@ -22,9 +22,9 @@
 #include <string>
 
 #include "app/main_dialog.h"
-#include "testing/synthetic_take.h"
 #include "convert/convert.h"
 #include "support/status.h"
+#include "testing/synthetic_take.h"
 
 namespace {
 

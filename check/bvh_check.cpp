@@ -1,15 +1,14 @@
 #include "check/bvh_check.h"
 
-#include "formats/amc_reader.h"
-#include "formats/asf_reader.h"
-
 #include <cmath>
 #include <new>
 #include <numbers>
 
 #include "check/bvh_poses.h"
-#include "formats/bvh_reader.h"
 #include "check/reference_poses.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
+#include "formats/bvh_reader.h"
 #include "support/number_write.h"
 #include "support/status.h"
 
@@ -106,8 +105,9 @@ CheckReport CheckBvhFile(const MocapModel& model, const std::string& bvhPath,
     } else {
       const std::size_t p = static_cast<std::size_t>(joint.parent);
       rotationAllowance[j] = rotationAllowance[p] + own;
-      positionAllowance[j] = positionAllowance[p] + offsetRounding + translationRounding +
-                             rotationAllowance[p] * kDegreesToRadians * ToVec3(joint.offset).Length();
+      positionAllowance[j] =
+          positionAllowance[p] + offsetRounding + translationRounding +
+          rotationAllowance[p] * kDegreesToRadians * ToVec3(joint.offset).Length();
     }
   }
 

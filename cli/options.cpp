@@ -6,9 +6,9 @@
 #include <optional>
 #include <thread>
 
+#include "pellwick/version.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
-#include "pellwick/version.h"
 
 namespace pellwick::cli {
 

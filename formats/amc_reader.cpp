@@ -13,6 +13,8 @@
 // the window, where normalisation would change nothing; every other line,
 // and any plain line that turns out wrong (unknown bone, wrong number of
 // values), goes the general way, which reports what is wrong with it.
+#include "formats/amc_reader.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -20,12 +22,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/bone_walk.h"
-#include "formats/amc_reader.h"
 #include "formats/line_normalise.h"
+#include "model/bone_walk.h"
 #include "model/mocap_model.h"
-#include "support/diagnostics.h"
 #include "support/detail/number_words.h"
+#include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/line_reader.h"
 #include "support/memory_advice.h"
@@ -37,8 +38,6 @@
 
 namespace pellwick {
 namespace {
-
-
 
 // The longest entry a piece holds when its line end follows: 4095
 // characters with the line end counted as one.
@@ -112,9 +111,9 @@ class AmcReader {
   // Reports a motion failure that points into this file, in the frame
   // being read (or none before the first frame line), at a bone.
   bool Fail(std::string detail, MessageSite where, std::string_view bone = {}) const {
-    return ReportError(kFormatError, std::move(detail), where,
-                       {.file = amcPath_, .frame = frameLineSeen_ ? model_.frameCount + 1 : 0,
-                        .bone = bone});
+    return ReportError(
+        kFormatError, std::move(detail), where,
+        {.file = amcPath_, .frame = frameLineSeen_ ? model_.frameCount + 1 : 0, .bone = bone});
   }
   bool AmcError(std::string_view bone = {}) const {
     return Fail("Invalid AMC format", site::kAmcFormat, bone);
@@ -138,7 +137,6 @@ class AmcReader {
   std::vector<BlockBoneGuess> blockBones_;
   std::vector<double> lineValues_;  // the numbers of one general motion line
 };
-
 
 bool AmcReader::Read(const std::string& path, std::size_t chunkBytes, bool plainLines) {
   LineReader reader;
@@ -346,7 +344,8 @@ bool AmcReader::CheckFrameCounts() const {
   if (model_.root == nullptr) return true;
   // The BVH file needs a record in every frame for every bone it writes.
   return WalkBones(*model_.root, [&](const Bone& bone, int) {
-    if ((bone.dofCount == 0 && !bone.isRoot) || bone.frames.Count() == model_.frameCount) return true;
+    if ((bone.dofCount == 0 && !bone.isRoot) || bone.frames.Count() == model_.frameCount)
+      return true;
     std::string detail = "Invalid AMC format: bone " + bone.name + " has values in ";
     AppendInt(detail, bone.frames.Count());
     detail += " of ";

@@ -1,13 +1,14 @@
 // Skeleton file: the ":bonedata" section and the grammar of one bone block
 // (shared, in its root form, by the ":root" section).
+#include "formats/asf_bone_block.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
 #include <new>
 
-#include "model/dof.h"
-#include "formats/asf_bone_block.h"
 #include "formats/line_normalise.h"
+#include "model/dof.h"
 #include "model/mocap_model.h"
 #include "support/error_report.h"
 #include "support/number_read.h"
@@ -15,7 +16,6 @@
 
 namespace pellwick {
 namespace {
-
 
 enum class BoneKey { kId, kName, kDirection, kLength, kAxis, kDof, kLimits, kNone };
 enum class RootKey { kAxis, kOrder, kPosition, kOrientation, kNone };

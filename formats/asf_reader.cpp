@@ -1,4 +1,6 @@
 // Skeleton file: the section walk, ":units", ":root" and ":hierarchy".
+#include "formats/asf_reader.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -6,11 +8,10 @@
 #include <new>
 #include <unordered_map>
 
+#include "formats/asf_bone_block.h"
+#include "formats/line_normalise.h"
 #include "model/bone_walk.h"
 #include "model/dof.h"
-#include "formats/asf_bone_block.h"
-#include "formats/asf_reader.h"
-#include "formats/line_normalise.h"
 #include "model/mocap_model.h"
 #include "support/diagnostics.h"
 #include "support/error_report.h"
@@ -22,7 +23,6 @@
 namespace pellwick {
 namespace {
 
-
 // Section keywords, recognised only in this order, each anywhere in a line.
 constexpr std::array<std::string_view, 5> kSectionKeywords = {":units", ":documentation", ":root",
                                                               ":bonedata", ":hierarchy"};
@@ -30,7 +30,6 @@ constexpr std::array<std::string_view, 5> kSectionKeywords = {":units", ":docume
 bool Contains(std::string_view text, std::string_view key) {
   return text.find(key) != std::string_view::npos;
 }
-
 
 // Whether a comes before b in a pre-order walk of their common tree.
 bool PreOrderBefore(const HierarchyNode* a, const HierarchyNode* b) {
@@ -95,7 +94,8 @@ class AsfReader {
   bool CheckSkeleton(const std::string& path) const;
 
   // Reports a skeleton failure that points into this file (and to a bone).
-  bool Fail(ErrorCode code, std::string detail, MessageSite where, std::string_view bone = {}) const {
+  bool Fail(ErrorCode code, std::string detail, MessageSite where,
+            std::string_view bone = {}) const {
     return ReportError(code, std::move(detail), where, {.file = path_, .bone = bone});
   }
   bool HierarchyError() const {

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace pellwick {
 
 enum class BvhChannel { kXposition, kYposition, kZposition, kXrotation, kYrotation, kZrotation };
@@ -27,7 +26,7 @@ struct BvhJoint {
   std::string name;  // "End Site" for an end site
   int parent = -1;   // index in BvhDocument::joints; -1 for the root
   bool isEndSite = false;
-  int line = 0;  // line of the ROOT, JOINT or End Site keyword
+  int line = 0;                    // line of the ROOT, JOINT or End Site keyword
   std::array<double, 3> offset{};  // the three numbers of its OFFSET line
   std::vector<BvhChannel> channels;
   int firstValue = 0;  // index of the joint's first channel within a frame

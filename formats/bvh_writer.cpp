@@ -2,12 +2,13 @@
 // per frame. The text streams to the file as it is made (TextFileWriter):
 // the file appears only once complete, and a failure to write it is
 // reported after every frame was converted, as if it were written last.
+#include "formats/bvh_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 
-#include "formats/bvh_writer.h"
 #include "model/dof.h"
 #include "model/mocap_model.h"
 #include "motion/motion_line.h"

@@ -29,8 +29,8 @@
 
 #include <cmath>
 
-#include "math/matrix.h"
 #include "math/euler.h"
+#include "math/matrix.h"
 
 namespace pellwick {
 

@@ -1,7 +1,7 @@
 // The local axis frame of a bone, from its "axis" line.
+#include "math/euler.h"
 #include "model/bone.h"
 #include "model/dof.h"
-#include "math/euler.h"
 
 namespace pellwick {
 

@@ -66,7 +66,7 @@ JointBatch::JointBatch(const Bone& bone)
 #endif
 
 PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, double* out,
-                                                std::size_t stride) const {
+                                                      std::size_t stride) const {
   const int n = count < kLanes ? count : kLanes;
   const std::size_t recordStride = bone_->frames.Stride();
   const double* records = bone_->frames.Record(first).data();

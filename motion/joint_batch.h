@@ -19,8 +19,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "model/bone.h"
 #include "math/matrix.h"
+#include "model/bone.h"
 
 namespace pellwick {
 

@@ -2,10 +2,10 @@
 
 #include <climits>
 
-#include "model/bone_walk.h"
-#include "model/dof.h"
 #include "math/euler.h"
 #include "math/rotation_product.h"
+#include "model/bone_walk.h"
+#include "model/dof.h"
 
 namespace pellwick {
 

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-
 #include <algorithm>
 #include <cmath>
 

@@ -1,11 +1,10 @@
 #include "support/error_report.h"
 
-#include "support/diagnostics.h"
-
 #include <array>
 #include <cstdio>
 #include <utility>
 
+#include "support/diagnostics.h"
 #include "support/number_write.h"
 
 namespace pellwick {

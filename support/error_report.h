@@ -27,7 +27,6 @@
 
 namespace pellwick {
 
-
 // The table text of a code; codes outside the table give "Unknown error".
 std::string_view ErrorText(int code);
 

@@ -21,7 +21,6 @@ namespace {
 constexpr std::size_t kPieceCapacity = 4095;
 static_assert(kPieceLookahead == kPieceCapacity + 1);
 
-
 bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
   std::size_t capacity = sizeHint + 1;
   std::unique_ptr<char[]> data(new char[capacity]);

@@ -189,7 +189,7 @@ class TextFileWriter {
   void Put(std::string_view text);  // to the file or the memory target
 
   std::string path_;
-  std::optional<NewFile> file_;   // drops the text from its first failed write on
+  std::optional<NewFile> file_;    // drops the text from its first failed write on
   std::string* memory_ = nullptr;  // the text's target instead of a file
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "model/mocap_model.h"
 #include "core_fixtures.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
+#include "model/mocap_model.h"
 #include "support/line_reader.h"
 #include "support/number_read.h"
 #include "test_support.h"
-#include "formats/amc_reader.h"
-#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {

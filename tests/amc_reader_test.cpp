@@ -1,10 +1,11 @@
+#include "formats/amc_reader.h"
+
 #include <gtest/gtest.h>
 
-#include "model/mocap_model.h"
 #include "core_fixtures.h"
-#include "test_support.h"
-#include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
+#include "model/mocap_model.h"
+#include "test_support.h"
 
 namespace pellwick {
 namespace {

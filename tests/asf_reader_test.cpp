@@ -1,9 +1,10 @@
+#include "formats/asf_reader.h"
+
 #include <gtest/gtest.h>
 
+#include "formats/asf_bone_block.h"
 #include "model/mocap_model.h"
 #include "test_support.h"
-#include "formats/asf_bone_block.h"
-#include "formats/asf_reader.h"
 
 namespace pellwick {
 namespace {
@@ -50,7 +51,8 @@ TEST(asf_reader, reads_every_section_in_order) {
   EXPECT_EQ(model.lengthUnit, 0.45);
   EXPECT_TRUE(model.anglesInDegrees);
   ASSERT_NE(model.root, nullptr);
-  EXPECT_EQ(model.root->dofs, (std::vector<DofKind>{kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz}));
+  EXPECT_EQ(model.root->dofs,
+            (std::vector<DofKind>{kDofTx, kDofTy, kDofTz, kDofRx, kDofRy, kDofRz}));
   ASSERT_NE(model.hierarchyRoot, nullptr);
   EXPECT_EQ(model.root->node, model.hierarchyRoot.get());
   ASSERT_EQ(model.hierarchyRoot->ChildCount(), 2);

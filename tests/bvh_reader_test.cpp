@@ -1,4 +1,3 @@
-#include "check/bvh_poses.h"
 #include "formats/bvh_reader.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "check/bvh_poses.h"
 #include "test_support.h"
 
 namespace pellwick {

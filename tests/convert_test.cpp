@@ -1,3 +1,5 @@
+#include "convert/convert.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,13 +9,12 @@
 
 #include <algorithm>
 
-#include "convert/convert.h"
-#include "model/mocap_model.h"
 #include "core_fixtures.h"
-#include "test_support.h"
-#include "formats/bvh_writer.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
+#include "formats/bvh_writer.h"
+#include "model/mocap_model.h"
+#include "test_support.h"
 
 namespace pellwick {
 namespace {

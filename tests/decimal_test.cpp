@@ -1,6 +1,3 @@
-#include "support/number_read.h"
-#include "support/number_write.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +10,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/number_read.h"
+#include "support/number_write.h"
 
 namespace pellwick {
 namespace {

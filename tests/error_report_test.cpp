@@ -100,8 +100,10 @@ TEST(report_error, code_0_shows_nothing_and_succeeds) {
 
 TEST(report_error, without_source_one_line_with_source_two) {
   Capture capture;
-  EXPECT_FALSE(ReportError(static_cast<ErrorCode>(21), "Invalid ASF Hierarchy format", nullptr, 17));
-  EXPECT_FALSE(ReportError(static_cast<ErrorCode>(21), "Invalid ASF Hierarchy format", "ASFAMC", 17));
+  EXPECT_FALSE(
+      ReportError(static_cast<ErrorCode>(21), "Invalid ASF Hierarchy format", nullptr, 17));
+  EXPECT_FALSE(
+      ReportError(static_cast<ErrorCode>(21), "Invalid ASF Hierarchy format", "ASFAMC", 17));
   ASSERT_EQ(capture.messages.size(), 2u);
   EXPECT_EQ(capture.messages[0], "Error:  Invalid ASF Hierarchy format !\n");
   EXPECT_EQ(capture.messages[1],

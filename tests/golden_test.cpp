@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "testing/synthetic_take.h"
 #include "convert/convert.h"
 #include "test_support.h"
+#include "testing/synthetic_take.h"
 
 namespace pellwick {
 namespace {

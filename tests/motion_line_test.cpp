@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "testing/synthetic_take.h"
+#include "formats/amc_reader.h"
+#include "formats/asf_reader.h"
+#include "math/euler.h"
 #include "model/dof.h"
 #include "model/hierarchy_node.h"
 #include "model/mocap_model.h"
 #include "motion/joint_batch.h"
-#include "math/euler.h"
-#include "test_support.h"
 #include "motion/reference_motion_line.h"
-#include "formats/amc_reader.h"
-#include "formats/asf_reader.h"
+#include "test_support.h"
+#include "testing/synthetic_take.h"
 
 namespace pellwick {
 namespace {

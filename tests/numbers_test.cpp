@@ -1,8 +1,3 @@
-#include "support/number_read.h"
-#include "support/number_write.h"
-
-#include "test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,6 +11,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "support/number_read.h"
+#include "support/number_write.h"
+#include "test_support.h"
 
 namespace pellwick {
 namespace {

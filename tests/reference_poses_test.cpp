@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "check_fixtures.h"
-#include "test_support.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
+#include "test_support.h"
 
 namespace pellwick {
 namespace {

@@ -1,5 +1,3 @@
-#include "math/euler.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "math/euler.h"
+#include "math/matrix.h"
 #include "model/bone.h"
 #include "model/hierarchy_node.h"
-#include "math/matrix.h"
 #include "motion/reference_motion_line.h"
 #include "support/number_write.h"
 
@@ -398,7 +397,8 @@ TEST(build_axis_frame, every_order_seeded_random) {
 // --- The reference motion line ---------------------------------------------------------
 
 // A bone with its degrees of freedom and the records of its frames.
-void SetMotion(Bone& bone, std::vector<DofKind> dofs, const std::vector<std::vector<double>>& frames) {
+void SetMotion(Bone& bone, std::vector<DofKind> dofs,
+               const std::vector<std::vector<double>>& frames) {
   bone.dofs = std::move(dofs);
   bone.dofCount = static_cast<int>(bone.dofs.size());
   bone.frames.SetWidth(bone.dofCount);

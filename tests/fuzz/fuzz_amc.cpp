@@ -2,11 +2,11 @@
 // against a fixed small skeleton.
 #include <cstdio>
 
-#include "model/mocap_model.h"
-#include "fuzz_input.h"
-#include "formats/bvh_writer.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
+#include "formats/bvh_writer.h"
+#include "fuzz_input.h"
+#include "model/mocap_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pellwick;

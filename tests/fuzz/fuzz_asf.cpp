@@ -1,7 +1,7 @@
 // Fuzz target: the skeleton reader on arbitrary bytes.
-#include "model/mocap_model.h"
-#include "fuzz_input.h"
 #include "formats/asf_reader.h"
+#include "fuzz_input.h"
+#include "model/mocap_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pellwick;
