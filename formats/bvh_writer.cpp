@@ -83,7 +83,7 @@ std::string Indent(const Bone& bone) {
 
 }  // namespace
 
-bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& options) {
+bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions& options) {
   // With the default options every line is made exactly as without them.
   const bool scaled = options.scale != 1.0;
   bool inRange = true;  // false once a scaled offset left the double range
@@ -134,7 +134,7 @@ bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& 
     stack.push_back({&bone, 0, std::move(indent), std::move(parentIndent)});
   };
 
-  enter(top, "");
+  enter(start, "");
   while (!stack.empty()) {
     Level& level = stack.back();
     const HierarchyNode* levelNode = level.bone->node;

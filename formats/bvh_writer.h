@@ -32,8 +32,8 @@ bool WriteBvh(const MocapModel& model, const std::string& path,
 bool WriteBvhText(const MocapModel& model, std::string& text, const std::string& name,
                   const ConversionOptions& options = {});
 
-// Appends the HIERARCHY lines of top and every bone below it; false after
+// Appends the HIERARCHY lines of start and every bone below it; false after
 // reporting an offset that scaling took beyond the number range.
-bool WriteHierarchy(const Bone& top, TextBuilder& out, const ConversionOptions& options = {});
+bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions& options = {});
 
 }  // namespace pellwick

@@ -30,10 +30,10 @@ struct Diagnostic {
 
 // Where a report points, as far as the reporting place knows it.
 struct ReportPlace {
-  std::string_view file;
+  std::string_view file = {};
   int line = 0;
   int frame = 0;
-  std::string_view bone;
+  std::string_view bone = {};
 };
 
 // ReportError (error_report.h) with the place the report points to.

@@ -127,12 +127,14 @@ TEST(convert_result, text_in_memory_gives_the_bytes_of_files) {
   options.exactOffsets = true;
   int index = 0;
   for (const ConversionOptions& o : {ConversionOptions(), options}) {
-    const std::string bvh = dir.File("o" + std::to_string(index++) + ".bvh");
+    const std::string bvh = dir.File(std::string("o") + std::to_string(index++) + ".bvh");
     ASSERT_TRUE(ConvertFiles(asf, amc, bvh, o).converted());
     std::string text = "kept ";
     const ConversionResult result = ConvertText(asfText, amcText, text, o);
     EXPECT_TRUE(result.converted());
-    EXPECT_TRUE(text == "kept " + test::ReadFile(bvh));
+    std::string expected = "kept ";
+    expected += test::ReadFile(bvh);
+    EXPECT_TRUE(text == expected);
   }
   std::string text;
   const ConversionResult bad =

@@ -25,13 +25,20 @@ std::string Replace(std::string text, const std::string& from, const std::string
 std::string ChainAsf(int bones) {
   std::string text = ":units\n:documentation\n:root\norder tx ty tz rx ry rz\n:bonedata\n";
   for (int i = 1; i <= bones; ++i) {
-    text += "begin\nname b" + std::to_string(i) + "\ndirection 0 1 0\nlength 1\nend\n";
+    text += "begin\nname b";
+    text += std::to_string(i);
+    text += "\ndirection 0 1 0\nlength 1\nend\n";
   }
   text += ":hierarchy\nbegin\nroot b1\n";
   for (int i = 1; i < bones; ++i) {
-    text += "b" + std::to_string(i) + " b" + std::to_string(i + 1) + "\n";
+    text += 'b';
+    text += std::to_string(i);
+    text += " b";
+    text += std::to_string(i + 1);
+    text += '\n';
   }
-  return text + "end\n";
+  text += "end\n";
+  return text;
 }
 
 TEST(messages, bad_inputs_show_their_whole_messages) {
