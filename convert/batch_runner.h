@@ -43,14 +43,13 @@
 #include <vector>
 
 #include "convert/batch_lists.h"
+#include "convert/convert.h"
 
 namespace pellwick {
 
-enum class SetOutcome {
-  kConverted,  // the BVH file was written
-  kDeclined,   // something exists at the output path; nothing was read or written
-  kFailed,     // a stage failed (or the set was unusable); its messages say why
-};
+// What became of a set: converted, declined (the output exists) or failed
+// (a stage failed, or the set was unusable; its messages say why).
+using SetOutcome = ConversionOutcome;
 
 // One set as the runner hands it to convertSet.
 struct BatchSet {
