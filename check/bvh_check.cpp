@@ -173,9 +173,15 @@ CheckReport CheckConversion(const std::string& asfPath, const std::string& amcPa
     // No status texts for the second reading: the conversion has shown them.
     ScopedStatusSink silent{StatusSink{}};
     MocapModel model;
-    if (!ReadAsf(asfPath, model)) return Problem("cannot read the skeleton " + asfPath);
-    if (!ReadAmc(amcPath, model)) return Problem("cannot read the motion " + amcPath);
-    return CheckBvhFile(model, bvhPath, options);
+    std::vector<Diagnostic> notes;
+    const ReadOptions read{.tolerant = options.tolerant, .notes = &notes, .warn = false};
+    AmcReadOptions motion;
+    motion.read = read;
+    if (!ReadAsf(asfPath, model, read)) return Problem("cannot read the skeleton " + asfPath);
+    if (!ReadAmc(amcPath, model, motion)) return Problem("cannot read the motion " + amcPath);
+    CheckReport report = CheckBvhFile(model, bvhPath, options);
+    report.notes = std::move(notes);
+    return report;
   } catch (const std::bad_alloc&) {
     return Problem("not enough memory to check " + bvhPath);
   }

@@ -18,9 +18,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "formats/conversion_options.h"
 #include "model/mocap_model.h"
+#include "support/diagnostics.h"
 
 namespace pellwick {
 
@@ -45,6 +47,10 @@ struct CheckReport {
   double worstDifference = 0.0;
   double worstAllowance = 0.0;
   bool worstIsRotation = false;
+
+  // Input that is legal but suspicious, found while the skeleton and
+  // motion were read again ("note: FILE: ..." texts, each with its line end).
+  std::vector<Diagnostic> notes;
 };
 
 // Compares the BVH file at bvhPath with model converted with options.

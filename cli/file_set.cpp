@@ -49,7 +49,9 @@ SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink st
           CheckConversion(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
       check.ran = true;
       check.passed = report.passed;
-      check.line = FormatCheckReport(report, set.bvhPath);
+      check.line.clear();
+      for (const Diagnostic& note : report.notes) check.line += note.text;
+      check.line += FormatCheckReport(report, set.bvhPath);
     }
     return SetOutcome::kConverted;
   } catch (const std::bad_alloc&) {

@@ -32,7 +32,7 @@ struct SetOptions {
 struct CheckOutcome {
   bool ran = false;     // the set was converted and checked
   bool passed = false;  // every difference within what the rounding explains
-  std::string line;     // the report line, without line end
+  std::string line;     // the notes (each with its line end), then the report line without one
 };
 
 // As above, converting with options; when options.check is set and the set

@@ -114,6 +114,10 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
                  "exact: they get that bone's vector, so every joint sits where the skeleton "
                  "puts it")
       ->check(CLI::IsMember({"standard", "exact"}));
+  app.add_flag("--tolerant", options.conversion.tolerant,
+               "Also read files that other readers accept but the fixed rules refuse "
+               "(bone lines in any order, hierarchy lines in any order, values for bones "
+               "without degrees of freedom, ...); each leniency is reported as a warning");
   app.add_flag("--check", options.check,
                "Read each written BVH file back, compare every joint in every frame with the "
                "skeleton and motion, print the largest differences; exit status 3 when they "

@@ -28,8 +28,11 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
 
 bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
-  return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model); },
-                   [&](MocapModel& model) { return ReadAmc(amcPath, model); },
+  const ReadOptions read{.tolerant = options.tolerant};
+  AmcReadOptions motion;
+  motion.read = read;
+  return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model, read); },
+                   [&](MocapModel& model) { return ReadAmc(amcPath, model, motion); },
                    [&](const MocapModel& model) { return WriteBvh(model, bvhPath, options); });
 }
 
@@ -60,9 +63,12 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   ConversionResult result;
   ScopedDiagnostics collect(result.diagnostics);
   std::string text;
+  const ReadOptions read{.tolerant = options.tolerant};
+  AmcReadOptions motion;
+  motion.read = read;
   const bool converted = RunStages(
-      [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model); },
-      [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model); },
+      [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
+      [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
       [&](const MocapModel& model) { return WriteBvhText(model, text, names.bvh, options); });
   if (converted) bvhText += text;
   result.outcome = converted ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;

@@ -6,6 +6,8 @@
 #include "convert/batch_lists.h"
 #include "convert/batch_runner.h"
 #include "convert/convert.h"
+#include "dialog/dialog_texts.h"
+#include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/file_exists.h"
 #include "support/status.h"
@@ -83,7 +85,13 @@ void DialogController::ShowStatus(const std::string& text) {
   hooks.showStatus(statusPrefix + text);
 }
 
-void DialogController::ShowMessage(const std::string& message) { hooks.showMessage(message); }
+void DialogController::ShowMessage(const std::string& message) {
+  std::string shown = message;
+  if (const std::size_t hint = shown.find(kTolerantHint); hint != std::string::npos) {
+    shown.replace(hint, kTolerantHint.size(), kTolerantHintInDialog);
+  }
+  hooks.showMessage(shown);
+}
 
 std::string DialogController::Text(const char* text, const std::string& value) const {
   std::string shown = hooks.translate ? hooks.translate(text) : std::string(text);

@@ -19,6 +19,11 @@ inline constexpr char kPathTooLong[] = "This field holds at most %s characters."
 // them (FieldLength, path_fields.h).
 inline constexpr std::size_t kMaxPathChars = 256;
 
+// The dialog converts by the fixed rules only; where a message says that the
+// tolerant reading would read the file, it says so in the dialog's terms.
+inline constexpr char kTolerantHintInDialog[] =
+    "; the command-line converter, pellwick-convert, reads such files with --tolerant";
+
 // The path fields start with the names of the batch list files.
 inline constexpr char kDefaultAsfList[] = "list_asf.txt";
 inline constexpr char kDefaultAmcList[] = "list_amc.txt";

@@ -21,8 +21,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "formats/line_normalise.h"
+#include "formats/read_options.h"
 #include "model/bone_walk.h"
 #include "model/mocap_model.h"
 #include "support/detail/number_words.h"
@@ -80,12 +82,14 @@ std::size_t PlainFrameLine(const char* text) {
 // block. Holds what the fast path remembers from block to block.
 class AmcReader {
  public:
-  explicit AmcReader(MocapModel& model) : model_(model) {}
+  AmcReader(MocapModel& model, const ReadOptions& options) : model_(model), options_(options) {}
   bool Read(const std::string& path, std::size_t chunkBytes, bool plainLines);
   // Reads what reader gives; path names the file in messages and statuses.
   bool ReadFrom(LineReader& reader, const std::string& path, bool plainLines);
 
  private:
+  bool ReadBlocks(LineReader& reader, const std::string& path, bool plainLines);
+
   // Checks that the root and every reached bone with degrees of freedom
   // hold one record per frame.
   bool CheckFrameCounts() const;
@@ -120,6 +124,9 @@ class AmcReader {
   }
 
   MocapModel& model_;
+  ReadOptions options_;
+  // What the read found besides errors; made for each file read.
+  std::optional<ReadFindings> findings_;
   std::string amcPath_;         // the motion file being read
   bool frameLineSeen_ = false;  // a frame-number line has been read
   // The entry of `bones` (key and bone) that a line of the last frame block
@@ -145,6 +152,13 @@ bool AmcReader::Read(const std::string& path, std::size_t chunkBytes, bool plain
 }
 
 bool AmcReader::ReadFrom(LineReader& reader, const std::string& path, bool plainLines) {
+  findings_.emplace(path, options_);
+  const bool read = ReadBlocks(reader, path, plainLines);
+  findings_->Finish();
+  return read;
+}
+
+bool AmcReader::ReadBlocks(LineReader& reader, const std::string& path, bool plainLines) {
   const bool status = StatusSinkInstalled();
   amcPath_ = path;
   model_.frameCount = 0;
@@ -368,14 +382,14 @@ bool AmcReader::AppendValues(Bone& bone, std::span<const double> values) const {
 }  // namespace
 
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options) {
-  return AmcReader(model).Read(path, options.chunkBytes, options.plainLines);
+  return AmcReader(model, options.read).Read(path, options.chunkBytes, options.plainLines);
 }
 
 bool ReadAmcText(std::string_view text, const std::string& name, MocapModel& model,
                  const AmcReadOptions& options) {
   LineReader reader;
   reader.OpenText(text, options.chunkBytes);
-  return AmcReader(model).ReadFrom(reader, name, options.plainLines);
+  return AmcReader(model, options.read).ReadFrom(reader, name, options.plainLines);
 }
 
 }  // namespace pellwick

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/read_options.h"
 #include "model/mocap_model.h"
 #include "support/line_reader.h"
 
@@ -25,6 +26,7 @@ struct AmcReadOptions {
   // Plain lines are read straight from the file text (the fast path); when
   // false, every line goes the general way (its reference twin).
   bool plainLines = true;
+  ReadOptions read;  // tolerant reading, notes
 };
 
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options = {});

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "formats/asf_bone_block.h"
 #include "formats/line_normalise.h"
+#include "formats/read_options.h"
 #include "model/bone_walk.h"
 #include "model/dof.h"
 #include "model/mocap_model.h"
@@ -79,13 +81,15 @@ class NodeIndex {
 // Fills one model from one skeleton file, section by section.
 class AsfReader {
  public:
-  explicit AsfReader(MocapModel& model) : model_(model) {}
+  AsfReader(MocapModel& model, const ReadOptions& options) : model_(model), options_(options) {}
   bool Read(const std::string& path);
   // Reads the skeleton text in buffer (normalised in place); name stands
   // for the file in messages and status texts.
   bool Parse(FileBuffer& buffer, const std::string& name);
 
  private:
+  bool ParseSections(FileBuffer& buffer);
+
   bool ReadUnits(const LineList& lines);
   bool ReadRoot(const LineList& lines);
   bool ReadHierarchy(const LineList& lines);
@@ -103,7 +107,10 @@ class AsfReader {
   }
 
   MocapModel& model_;
+  ReadOptions options_;
   std::string path_;
+  // What the read found besides errors; made for each file read.
+  std::optional<ReadFindings> findings_;
 };
 
 bool AsfReader::Read(const std::string& path) {
@@ -119,6 +126,14 @@ bool AsfReader::Read(const std::string& path) {
 
 bool AsfReader::Parse(FileBuffer& buffer, const std::string& name) {
   path_ = name;
+  findings_.emplace(name, options_);
+  const bool read = ParseSections(buffer);
+  findings_->Finish();
+  return read;
+}
+
+bool AsfReader::ParseSections(FileBuffer& buffer) {
+  const std::string& name = path_;
   const std::string& path = name;
   if (StatusSinkInstalled()) ShowStatus("Parsing " + path);
 
@@ -270,16 +285,19 @@ bool AsfReader::ReadHierarchy(const LineList& lines) {
 
 }  // namespace
 
-bool ReadAsf(const std::string& path, MocapModel& model) { return AsfReader(model).Read(path); }
+bool ReadAsf(const std::string& path, MocapModel& model, const ReadOptions& options) {
+  return AsfReader(model, options).Read(path);
+}
 
-bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& model) {
+bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& model,
+                 const ReadOptions& options) {
   const std::size_t mark = ByteOrderMarkLength(text.data(), text.size());
   text.remove_prefix(mark);
   FileBuffer buffer;
   buffer.data.reset(new char[text.size() + 1]);
   std::memcpy(buffer.data.get(), text.data(), text.size());
   buffer.size = text.size();
-  return AsfReader(model).Parse(buffer, name);
+  return AsfReader(model, options).Parse(buffer, name);
 }
 
 }  // namespace pellwick

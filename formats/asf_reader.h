@@ -12,14 +12,16 @@
 #include <string>
 #include <string_view>
 
+#include "formats/read_options.h"
 #include "model/mocap_model.h"
 
 namespace pellwick {
 
-bool ReadAsf(const std::string& path, MocapModel& model);
+bool ReadAsf(const std::string& path, MocapModel& model, const ReadOptions& options = {});
 
 // The same for skeleton text held in memory; name stands for the file in
 // messages and status texts.
-bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& model);
+bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& model,
+                 const ReadOptions& options = {});
 
 }  // namespace pellwick

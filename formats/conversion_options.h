@@ -26,6 +26,11 @@ struct ConversionOptions {
   // zeros, since the root's vector is zero.
   bool exactOffsets = false;
 
+  // Read files that the fixed rules refuse but other readers accept, with
+  // a warning for each leniency (formats/read_options.h); a file that the
+  // fixed rules accept gives the same text either way.
+  bool tolerant = false;
+
   bool IsDefault() const { return !frameTime && scale == 1.0 && !exactOffsets; }
 };
 

@@ -20,6 +20,7 @@
 namespace pellwick {
 
 struct Diagnostic {
+  bool warning = false;  // a warning ("warning: FILE: ..."), not a failure
   ErrorCode code = kSucceed;
   std::string text;  // the whole message, line ends included
   std::string file;  // the file it concerns; empty when it concerns none
@@ -38,6 +39,15 @@ struct ReportPlace {
 
 // ReportError (error_report.h) with the place the report points to.
 bool ReportError(ErrorCode code, std::string detail, MessageSite where, const ReportPlace& place);
+
+// Reports a warning about file, "warning: <file>: <text>": to the
+// collector, else to the message sinks. A warning never fails anything.
+void ReportWarning(std::string_view text, const ReportPlace& place);
+
+// Ends a message whose file the fixed rules refuse but the tolerant reading
+// would read.
+inline constexpr std::string_view kTolerantHint =
+    "; pellwick-convert reads such files with --tolerant";
 
 // Collects the reports of the current thread into `into` while it lives.
 class ScopedDiagnostics {

@@ -68,9 +68,11 @@ namespace {
 
 // Hands a message to the diagnostics collector of this thread, or else to
 // the sinks.
-bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* place) {
+bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* place,
+             bool warning = false) {
   if (collector != nullptr) {
     Diagnostic diagnostic;
+    diagnostic.warning = warning;
     diagnostic.code = code;
     diagnostic.text = message;
     if (place != nullptr) {
@@ -99,6 +101,15 @@ bool ReportError(ErrorCode code, std::string detail, const char* sourceFile, int
 bool ReportError(ErrorCode code, std::string detail, MessageSite where, const ReportPlace& place) {
   if (code == kSucceed) return true;
   return Deliver(code, FormatErrorMessage(code, detail, where.source, where.line), &place);
+}
+
+void ReportWarning(std::string_view text, const ReportPlace& place) {
+  std::string message = "warning: ";
+  message += place.file;
+  message += ": ";
+  message += text;
+  message += '\n';
+  Deliver(kSucceed, message, &place, true);
 }
 
 ScopedDiagnostics::ScopedDiagnostics(std::vector<Diagnostic>& into)
