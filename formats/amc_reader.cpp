@@ -180,6 +180,14 @@ class AmcReader {
   static constexpr std::uint64_t kNoLine = ~std::uint64_t{0};
 
   bool ReadBlocks(LineReader& reader, bool plainLines);
+  // Reads the next line the general way; blockLine counts the lines of the
+  // open block. Out of line, so that it does not change how the compiler
+  // lays out the fast path around it.
+  [[gnu::noinline]] bool ReadGeneralLine(LineReader& reader, std::uint64_t offset,
+                                         std::size_t& blockLine);
+  // Closes the open block of blockLine lines at the frame-number line at
+  // offset.
+  bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine);
 
   // Checks that the root and every reached bone with degrees of freedom
   // hold one record per frame; reports which frame lacks a bone or has it
@@ -192,8 +200,11 @@ class AmcReader {
   // there is none.
   Bone* BlockBone(std::size_t line, std::string_view name);
   // Appends the values of one normalised block line, at offset, to its
-  // bone's table; false after reporting what is wrong with it.
-  bool ParseBlockLine(std::size_t line, std::string_view text, std::uint64_t offset);
+  // bone's table; false after reporting what is wrong with it. Out of line,
+  // as are the other parts of the general way, so that they do not change
+  // how the compiler lays out the fast path around them.
+  [[gnu::noinline]] bool ParseBlockLine(std::size_t line, std::string_view text,
+                                        std::uint64_t offset);
   // Reads a plain block line straight from the file text at text, which
   // LineReader::Ahead gave (a NUL follows it, and its padding may be read);
   // returns the characters its piece takes, or 0 (and changes no table)
@@ -204,14 +215,19 @@ class AmcReader {
   bool ReadValues(Bone& bone, std::string_view name, std::string_view rest, std::size_t line,
                   std::uint64_t offset);
   // The tolerant reading of the block held in blockLines_.
-  bool ReadHeldBlock();
+  [[gnu::noinline]] bool ReadHeldBlock();
+  // Ends the open block of `lines` lines, before the frame-number line at
+  // offset or (kNoLine) at the end of the file: an empty block is refused
+  // (it would leave the root without a record in its frame), a held one is
+  // read. Out of line: the fast path calls it only for those two.
+  [[gnu::noinline]] bool EndBlock(std::size_t lines, std::uint64_t offset);
 
   // Reports a motion failure at the line at offset (kNoLine for none), in
   // frame `frame` (by default the one being read, or none before the first
   // frame line), at bone. A tolerable failure gets kTolerantHint when the
   // tolerant reading reads the file.
-  bool Fail(MessageSite where, std::uint64_t offset, std::string_view what,
-            std::string_view bone = {}, bool tolerable = false, int frame = -1);
+  [[gnu::noinline]] bool Fail(MessageSite where, std::uint64_t offset, std::string_view what,
+                              std::string_view bone = {}, bool tolerable = false, int frame = -1);
   bool WrongCount(const Bone& bone, std::string_view name, std::span<const double> values,
                   std::size_t line, std::uint64_t offset);
   bool OutOfRange(const Bone& bone, std::string_view rest, std::uint64_t offset);
@@ -219,7 +235,7 @@ class AmcReader {
   bool UnknownBone(std::string_view name, std::uint64_t offset);
   // Counts a finding of kind at the line at offset; only the first of each
   // kind looks for its line.
-  void Note(Finding kind, std::uint64_t offset);
+  [[gnu::noinline]] void Note(Finding kind, std::uint64_t offset);
   // Notes the number text in rest that is no well-formed decimal number.
   void CheckNumberText(std::string_view rest, std::uint64_t offset);
   // Notes the rotation values beyond a full turn either way.
@@ -252,10 +268,13 @@ class AmcReader {
   bool findingsOn_ = false;  // suspicious input is looked for
   // What the read found besides errors; made for each file read.
   std::optional<ReadFindings> findings_;
-  unsigned noted_ = 0;             // the finding kinds already counted once
-  LineReader* reader_ = nullptr;   // the reader of this read, for LineOf
-  bool frameLineSeen_ = false;     // a frame-number line has been read
-  bool frameLineHasCr_ = false;    // the last one read the general way holds a CR
+  unsigned noted_ = 0;            // the finding kinds already counted once
+  LineReader* reader_ = nullptr;  // the reader of this read, for LineOf
+  bool frameLineSeen_ = false;    // a frame-number line has been read
+  bool frameLineHasCr_ = false;   // the last one read the general way holds a CR
+  bool seenData_ = false;         // a content line before the first frame-number line
+  bool status_ = false;           // status texts are shown
+  std::uint64_t firstFrameOffset_ = 0;
   std::uint64_t blockOffset_ = 0;  // the offset of the open block's frame-number line
   // The entry of `bones` (key and bone) that a line of the last frame block
   // named: the first guess for the same line of the next block.
@@ -299,58 +318,19 @@ bool AmcReader::ReadFrom(LineReader& reader, bool plainLines) {
 }
 
 bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
-  const bool status = StatusSinkInstalled();
-  const std::string& path = source_.path;
+  status_ = StatusSinkInstalled();
   model_.frameCount = 0;
   blockBones_.clear();
-  bool seenFrameLine = false;
-  bool seenData = false;  // a content line before the first frame-number line
-  std::uint64_t firstFrameOffset = 0;
   std::size_t blockLine = 0;  // the lines of the open block so far
-  // Ends the open block, before the line at offset or at the end of the
-  // file: an empty block is refused (it would leave the root without a
-  // record in its frame), a held one is read.
-  const auto endBlock = [&](std::uint64_t offset) {
-    if (blockLine == 0 && model_.root != nullptr) {
-      std::string what = offset == kNoLine
-                             ? "the frame block is empty: the file ends after its frame-number line"
-                             : "the frame block is empty: the next frame-number line follows it";
-      if (frameLineHasCr_) what += " (a lone CR is no line end)";
-      Fail(site::kAmcFrameCount, blockOffset_, what);
-      return false;
-    }
-    return !options_.tolerant || ReadHeldBlock();
-  };
-  // A frame-number line closes the block before it; the numbers themselves
-  // are not used, frames count in file order.
-  const auto closeBlock = [&](std::uint64_t frameLineOffset) {
-    if (!endBlock(frameLineOffset)) return false;
-    ++model_.frameCount;
-    blockLine = 0;
-    blockOffset_ = frameLineOffset;
-    frameLineHasCr_ = false;  // a plain frame-number line holds none
-    if (model_.frameCount == 1) {
-      const std::uint64_t size = reader.FileSize();
-      ReserveFrames(
-          static_cast<std::size_t>(frameLineOffset - firstFrameOffset),
-          static_cast<std::size_t>(size > firstFrameOffset ? size - firstFrameOffset : 0));
-    }
-    if (status) {
-      std::string text = "Parsing " + path + ", frame ";
-      AppendInt(text, model_.frameCount);
-      ShowStatus(text);
-    }
-    return true;
-  };
   for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
     const std::uint64_t offset = reader.Offset();
-    if (seenFrameLine && plainLines) {
+    if (frameLineSeen_ && plainLines) {
       const char* const text = ahead.data();
       const char first = text[0];
       std::size_t taken = 0;
       if (IsDigit(first)) {
         taken = PlainFrameLine(text);
-        if (taken != 0 && !closeBlock(offset)) return false;
+        if (taken != 0 && !CloseBlock(reader, offset, blockLine)) return false;
       } else if (first != '#' && first != '+') {
         // A line that starts with "-" is never a frame-number line.
         taken = ReadPlainBoneLine(text, blockLine);
@@ -361,43 +341,82 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
         continue;
       }
     }
-    std::span<char> raw;
-    reader.Next(raw);  // there is text ahead, so there is an entry
-    const std::string_view line = NormaliseLine(raw);
-    if (!IsDataLine(line)) continue;
-    if (IsFrameLine(line)) {
-      if (seenFrameLine && !closeBlock(offset)) return false;
-      // A frame-number line that holds a CR (not at its end) may be a whole
-      // file with lone CRs for line ends.
-      frameLineHasCr_ = line.find('\r') != std::string_view::npos;
-      if (!seenFrameLine) firstFrameOffset = blockOffset_ = offset;
-      seenFrameLine = true;
-      frameLineSeen_ = true;
-    } else if (seenFrameLine) {
-      if (options_.tolerant) {
-        blockLines_.push_back({offset, blockText_.size(), line.size()});
-        blockText_ += line;
-      } else if (!ParseBlockLine(blockLine, line, offset)) {
-        return false;
-      }
-      ++blockLine;
-    } else {
-      // Content lines before the first frame-number line are the header.
-      seenData = true;
-      if (findingsOn_ && line == ":radians") Note(kRadians, offset);
-    }
+    if (!ReadGeneralLine(reader, offset, blockLine)) return false;
   }
   if (reader.Failed()) return false;
-  if (!seenFrameLine) {
+  if (!frameLineSeen_) {
     return Fail(site::kAmcFormat, kNoLine,
-                seenData ? "the file has no frame-number line (the number of a frame, 1 or more, "
-                           "on a line of its own before the bone lines of that frame)"
-                         : "the file is empty, so it has no frame-number line");
+                seenData_ ? "the file has no frame-number line (the number of a frame, 1 or more, "
+                            "on a line of its own before the bone lines of that frame)"
+                          : "the file is empty, so it has no frame-number line");
   }
   // The end of the file closes the last block.
-  if (!endBlock(kNoLine)) return false;
+  if (!EndBlock(blockLine, kNoLine)) return false;
   ++model_.frameCount;
   return CheckFrameCounts();
+}
+
+bool AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset, std::size_t& blockLine) {
+  std::span<char> raw;
+  reader.Next(raw);  // there is text ahead, so there is an entry
+  const std::string_view line = NormaliseLine(raw);
+  if (!IsDataLine(line)) return true;
+  if (IsFrameLine(line)) {
+    if (frameLineSeen_ && !CloseBlock(reader, offset, blockLine)) return false;
+    // A frame-number line that holds a CR (not at its end) may be a whole
+    // file with lone CRs for line ends.
+    frameLineHasCr_ = line.find('\r') != std::string_view::npos;
+    if (!frameLineSeen_) firstFrameOffset_ = blockOffset_ = offset;
+    frameLineSeen_ = true;
+  } else if (frameLineSeen_) {
+    if (options_.tolerant) {
+      blockLines_.push_back({offset, blockText_.size(), line.size()});
+      blockText_ += line;
+    } else if (!ParseBlockLine(blockLine, line, offset)) {
+      return false;
+    }
+    ++blockLine;
+  } else {
+    // Content lines before the first frame-number line are the header.
+    seenData_ = true;
+    if (findingsOn_ && line == ":radians") Note(kRadians, offset);
+  }
+  return true;
+}
+
+// A frame-number line closes the block before it; the numbers themselves
+// are not used, frames count in file order.
+inline bool AmcReader::CloseBlock(LineReader& reader, std::uint64_t frameLineOffset,
+                                  std::size_t& blockLine) {
+  if ((blockLine == 0 || options_.tolerant) && !EndBlock(blockLine, frameLineOffset)) [[unlikely]]
+    return false;
+  ++model_.frameCount;
+  blockLine = 0;
+  blockOffset_ = frameLineOffset;
+  frameLineHasCr_ = false;  // a plain frame-number line holds none
+  if (model_.frameCount == 1) {
+    const std::uint64_t size = reader.FileSize();
+    ReserveFrames(
+        static_cast<std::size_t>(frameLineOffset - firstFrameOffset_),
+        static_cast<std::size_t>(size > firstFrameOffset_ ? size - firstFrameOffset_ : 0));
+  }
+  if (status_) {
+    std::string text = "Parsing " + source_.path + ", frame ";
+    AppendInt(text, model_.frameCount);
+    ShowStatus(text);
+  }
+  return true;
+}
+
+bool AmcReader::EndBlock(std::size_t lines, std::uint64_t offset) {
+  if (lines == 0 && model_.root != nullptr) {
+    std::string what = offset == kNoLine
+                           ? "the frame block is empty: the file ends after its frame-number line"
+                           : "the frame block is empty: the next frame-number line follows it";
+    if (frameLineHasCr_) what += " (a lone CR is no line end)";
+    return Fail(site::kAmcFrameCount, blockOffset_, what);
+  }
+  return !options_.tolerant || ReadHeldBlock();
 }
 
 void AmcReader::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionBytes) {
