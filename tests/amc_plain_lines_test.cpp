@@ -51,7 +51,7 @@ Outcome Read(const std::string& asf, const std::string& amc, std::size_t chunkBy
   }
   Outcome outcome;
   Capture capture;
-  outcome.ok = ReadAmc(amc, model, {chunkBytes, plainLines});
+  outcome.ok = ReadAmc(amc, model, {chunkBytes, plainLines, {}});
   outcome.frames = model.frameCount;
   outcome.messages = capture.messages;
   outcome.statuses = capture.statuses;

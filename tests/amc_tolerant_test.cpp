@@ -73,7 +73,8 @@ TEST(amc_tolerant, fixtures_read_as_their_mended_files) {
            "2\nroot 2 2 3 11 21 31\nlfemur 4 5 6\nltibia 5\nhead\t0.000 -0\r\n",
        header + "1\nroot 1 2 3 10 20 30\nhead\nlfemur 1 2 3\nltibia 4\n" +
            "2\nroot 2 2 3 11 21 31\nlfemur 4 5 6\nltibia 5\n",
-       "m.amc, line 6, frame 1: bone head has no degrees of freedom, but the line gives it 3 values",
+       "m.amc, line 6, frame 1: bone head has no degrees of freedom, but the line gives it 3 "
+       "values",
        {"warning: m.amc: values for bones without degrees of freedom, all zero, dropped (2 times, "
         "first at line 6)\n"}},
       {"both, with a root that is last",
@@ -119,7 +120,8 @@ TEST(amc_tolerant, refusals) {
        "values, not all zero",
        "m.amc, line 5, frame 1: bone head has no degrees of freedom, but the line gives it 2 "
        "values"},
-      {"the root twice, the second out of place", "1\nroot 1 2 3 4 5 6\n" + ok + "root 1 2 3 4 5 6\n",
+      {"the root twice, the second out of place",
+       "1\nroot 1 2 3 4 5 6\n" + ok + "root 1 2 3 4 5 6\n",
        "m.amc, line 5, frame 1: the root is given twice in the frame block (first at line 2)",
        "m.amc, line 5, frame 1: the root is given twice in the frame block (first at line 2)"},
       {"no root line, another bone first", "1\n" + ok + "2\nroot 1 2 3 4 5 6\n" + ok,
@@ -143,7 +145,8 @@ TEST(amc_tolerant, refusals) {
        "m.amc, line 5, frame 1: the line names bone rhand, which the skeleton does not have",
        "m.amc, line 5, frame 1: the line names bone rhand, which the skeleton does not have"},
       {"an empty frame block", "1\nroot 1 2 3 4 5 6\n" + ok + "2\n",
-       "m.amc, line 5, frame 2: the frame block is empty: the file ends after its frame-number line",
+       "m.amc, line 5, frame 2: the frame block is empty: the file ends after its frame-number "
+       "line",
        "m.amc, line 5, frame 2: the frame block is empty: the file ends after its frame-number "
        "line"},
   };
@@ -180,11 +183,12 @@ TEST(amc_tolerant, files_the_fixed_rules_read_give_the_same_bytes) {
        "\n1\n\nroot 1 2 3 4 5 6  \nlfemur\t1 2 3\r\n\n# c\nltibia 1 \n2\nroot 1 2 3 4 5 6\n"
        "ltibia 2\nhead\nlfemur 4 5 6\n"},
       {"a first line of another name", test::kSmallAsf,
-       "1\nhips 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n2\nlfemur 1 2 3 4 5 6\nltibia 1\nlfemur 1 2 3\n"},
+       "1\nhips 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n2\nlfemur 1 2 3 4 5 6\nltibia 1\nlfemur 1 2 "
+       "3\n"},
   };
   for (const auto& entry : std::filesystem::directory_iterator(PELLWICK_AMC_CORPUS)) {
-    sets.push_back({entry.path().filename().string(), fuzz::kSkeleton,
-                    test::ReadFile(entry.path().string())});
+    sets.push_back(
+        {entry.path().filename().string(), fuzz::kSkeleton, test::ReadFile(entry.path().string())});
   }
   int read = 0;
   for (const Set& set : sets) {
@@ -229,7 +233,8 @@ TEST(amc_tolerant, suspicious_motion_input_is_reported_once_per_kind) {
     const ScopedDiagnostics collect(shown);
     EXPECT_TRUE(ReadAmc(amc, model, {.read = options}));
     std::vector<double> values;
-    for (const Bone* bone : {model.root.get(), model.FindBone("lfemur"), model.FindBone("ltibia")}) {
+    for (const Bone* bone :
+         {model.root.get(), model.FindBone("lfemur"), model.FindBone("ltibia")}) {
       for (int f = 0; f < bone->frames.Count(); ++f) {
         for (const double v : bone->frames.Record(f)) values.push_back(v);
       }
