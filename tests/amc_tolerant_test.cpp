@@ -165,7 +165,7 @@ TEST(amc_tolerant, refusals) {
 }
 
 // Files the fixed rules read give the same bytes with tolerant: the golden
-// takes, the test fixtures, the seed motions of the fuzz corpus, and files
+// takes, small fixtures, the seed motions of the fuzz corpus, and files
 // whose oddities the fixed rules already take (no header, blank lines,
 // trailing blanks, a bone without degrees of freedom in some frames only,
 // a first line of another name that is the root's).
@@ -176,8 +176,6 @@ TEST(amc_tolerant, files_the_fixed_rules_read_give_the_same_bytes) {
     std::string amc;
   };
   std::vector<Set> sets = {
-      {"humanoid take", synthetic::SkeletonText(), synthetic::MotionText(300, 4)},
-      {"varied take", synthetic::VariedSkeletonText(), synthetic::VariedMotionText(300, 7)},
       {"small motion", test::kSmallAsf, test::SmallAmc(5)},
       {"no header, blank lines, trailing blanks, TABs, CR LF", test::kSmallAsf,
        "\n1\n\nroot 1 2 3 4 5 6  \nlfemur\t1 2 3\r\n\n# c\nltibia 1 \n2\nroot 1 2 3 4 5 6\n"
@@ -186,6 +184,15 @@ TEST(amc_tolerant, files_the_fixed_rules_read_give_the_same_bytes) {
        "1\nhips 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n2\nlfemur 1 2 3 4 5 6\nltibia 1\nlfemur 1 2 "
        "3\n"},
   };
+  // The takes of the golden checksums (tests/golden_test.cpp).
+  for (const auto& [frames, seed] : {std::pair{1, 1u}, {2000, 1u}, {2000, 4u}, {5003, 9u}}) {
+    sets.push_back({"humanoid take " + std::to_string(frames) + "/" + std::to_string(seed),
+                    synthetic::SkeletonText(), synthetic::MotionText(frames, seed)});
+  }
+  for (const auto& [frames, seed] : {std::pair{1, 1u}, {2000, 1u}, {3001, 7u}}) {
+    sets.push_back({"varied take " + std::to_string(frames) + "/" + std::to_string(seed),
+                    synthetic::VariedSkeletonText(), synthetic::VariedMotionText(frames, seed)});
+  }
   for (const auto& entry : std::filesystem::directory_iterator(PELLWICK_AMC_CORPUS)) {
     sets.push_back(
         {entry.path().filename().string(), fuzz::kSkeleton, test::ReadFile(entry.path().string())});
@@ -205,7 +212,7 @@ TEST(amc_tolerant, files_the_fixed_rules_read_give_the_same_bytes) {
       EXPECT_EQ(warning.find("dropped"), std::string::npos) << warning;
     }
   }
-  EXPECT_GE(read, 7);
+  EXPECT_GE(read, 12);
 }
 
 // Suspicious input changes nothing that is read. With tolerant it becomes
