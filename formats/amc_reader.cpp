@@ -181,10 +181,12 @@ class AmcReader {
 
   bool ReadBlocks(LineReader& reader, bool plainLines);
   // Reads the next line the general way; blockLine counts the lines of the
-  // open block. Out of line, so that it does not change how the compiler
-  // lays out the fast path around it.
-  [[gnu::noinline]] bool ReadGeneralLine(LineReader& reader, std::uint64_t offset,
-                                         std::size_t& blockLine);
+  // open block. Returns the count after the line, or kFailed after a
+  // failure. Out of line, and without taking the count's address, so that
+  // it does not change how the compiler lays out the fast path around it.
+  static constexpr std::size_t kFailed = ~std::size_t{0};
+  [[gnu::noinline]] std::size_t ReadGeneralLine(LineReader& reader, std::uint64_t offset,
+                                                std::size_t blockLine);
   // Closes the open block of blockLine lines at the frame-number line at
   // offset.
   bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine);
@@ -219,7 +221,7 @@ class AmcReader {
   // Ends the open block of `lines` lines, before the frame-number line at
   // offset or (kNoLine) at the end of the file: an empty block is refused
   // (it would leave the root without a record in its frame), a held one is
-  // read. Out of line: the fast path calls it only for those two.
+  // read. Out of line: the fast path calls it only for an empty block.
   [[gnu::noinline]] bool EndBlock(std::size_t lines, std::uint64_t offset);
 
   // Reports a motion failure at the line at offset (kNoLine for none), in
@@ -322,9 +324,12 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
   model_.frameCount = 0;
   blockBones_.clear();
   std::size_t blockLine = 0;  // the lines of the open block so far
+  // Plain lines are read directly once the first frame-number line is
+  // read (a local, which only the general way changes).
+  bool plainNow = false;
   for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
     const std::uint64_t offset = reader.Offset();
-    if (frameLineSeen_ && plainLines) {
+    if (plainNow) {
       const char* const text = ahead.data();
       const char first = text[0];
       std::size_t taken = 0;
@@ -341,7 +346,9 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
         continue;
       }
     }
-    if (!ReadGeneralLine(reader, offset, blockLine)) return false;
+    blockLine = ReadGeneralLine(reader, offset, blockLine);
+    if (blockLine == kFailed) return false;
+    plainNow = plainLines && frameLineSeen_;
   }
   if (reader.Failed()) return false;
   if (!frameLineSeen_) {
@@ -356,13 +363,17 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
   return CheckFrameCounts();
 }
 
-bool AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset, std::size_t& blockLine) {
+std::size_t AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset,
+                                       std::size_t blockLine) {
   std::span<char> raw;
   reader.Next(raw);  // there is text ahead, so there is an entry
   const std::string_view line = NormaliseLine(raw);
-  if (!IsDataLine(line)) return true;
+  if (!IsDataLine(line)) return blockLine;
   if (IsFrameLine(line)) {
-    if (frameLineSeen_ && !CloseBlock(reader, offset, blockLine)) return false;
+    // The tolerant reading reads its held block first (an empty one is
+    // refused by CloseBlock).
+    if (frameLineSeen_ && options_.tolerant && blockLine != 0 && !ReadHeldBlock()) return kFailed;
+    if (frameLineSeen_ && !CloseBlock(reader, offset, blockLine)) return kFailed;
     // A frame-number line that holds a CR (not at its end) may be a whole
     // file with lone CRs for line ends.
     frameLineHasCr_ = line.find('\r') != std::string_view::npos;
@@ -373,7 +384,7 @@ bool AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset, std::s
       blockLines_.push_back({offset, blockText_.size(), line.size()});
       blockText_ += line;
     } else if (!ParseBlockLine(blockLine, line, offset)) {
-      return false;
+      return kFailed;
     }
     ++blockLine;
   } else {
@@ -381,14 +392,14 @@ bool AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset, std::s
     seenData_ = true;
     if (findingsOn_ && line == ":radians") Note(kRadians, offset);
   }
-  return true;
+  return blockLine;
 }
 
 // A frame-number line closes the block before it; the numbers themselves
 // are not used, frames count in file order.
 inline bool AmcReader::CloseBlock(LineReader& reader, std::uint64_t frameLineOffset,
                                   std::size_t& blockLine) {
-  if ((blockLine == 0 || options_.tolerant) && !EndBlock(blockLine, frameLineOffset)) [[unlikely]]
+  if (blockLine == 0 && !EndBlock(blockLine, frameLineOffset)) [[unlikely]]
     return false;
   ++model_.frameCount;
   blockLine = 0;
