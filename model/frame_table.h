@@ -54,6 +54,9 @@ class FrameTable {
   // Removes the last record (the one AddRecord gave, before it is kept).
   void RemoveLastRecord() { --count_; }
 
+  // Removes every record; the room stays.
+  void Clear() { count_ = 0; }
+
   std::span<const double> Record(int i) const {
     return {values_ + static_cast<std::size_t>(i) * stride_, width_};
   }

@@ -24,6 +24,7 @@ bool LineReader::Open(const std::string& path, std::size_t chunkBytes) {
 
 void LineReader::OpenText(std::string_view text, std::size_t chunkBytes) {
   text_ = text;
+  source_ = text;
   fromText_ = true;
   fileSize_ = text.size();
   SetUpWindow(chunkBytes);
@@ -76,6 +77,33 @@ bool LineReader::Fill() {
     return Fill();
   }
   return true;
+}
+
+int LineReader::LineOf(std::uint64_t offset) {
+  if (offset < countedTo_) {
+    countedTo_ = 0;
+    linesBefore_ = 0;
+  }
+  const auto count = [&](const char* text, std::size_t size) {
+    linesBefore_ += static_cast<int>(std::count(text, text + size, '\n'));
+  };
+  if (fromText_) {
+    const std::uint64_t end = std::min<std::uint64_t>(offset, source_.size());
+    count(source_.data() + countedTo_, static_cast<std::size_t>(end - countedTo_));
+    countedTo_ = end;
+    return linesBefore_ + 1;
+  }
+  char buffer[1 << 14];
+  while (countedTo_ < offset) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, offset - countedTo_));
+    const ssize_t got = pread(fd_, buffer, want, static_cast<off_t>(countedTo_));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return 0;
+    count(buffer, static_cast<std::size_t>(got));
+    countedTo_ += static_cast<std::uint64_t>(got);
+  }
+  return linesBefore_ + 1;
 }
 
 bool LineReader::Next(std::span<char>& line) {

@@ -12,6 +12,10 @@
 // directly; Ahead guarantees enough text for the cutting rules to decide
 // the first piece.
 //
+// LineOf gives the line number of an offset, for messages: it reads the
+// text before it again and counts its line ends, so it costs nothing until
+// a message needs it.
+//
 // Errors are those of LoadTextFile: error 7 (source "common") with the path
 // when the file cannot be opened, is not a regular file, or a read fails.
 #pragma once
@@ -77,6 +81,13 @@ class LineReader {
   // The size of the file when it was opened.
   std::size_t FileSize() const { return fileSize_; }
 
+  // The line (from 1) that holds the character at `offset` (an Offset()
+  // this reader gave): 1 + the line feeds before it, so that a CR LF is one
+  // line end and a lone CR none, and a line cut into several entries stays
+  // one line. Reads the text again from the last offset asked for when
+  // offsets grow, from the start otherwise; 0 when that read fails.
+  int LineOf(std::uint64_t offset);
+
  private:
   // Makes at least kPieceLookahead characters unread, or all the rest.
   bool Fill();
@@ -101,6 +112,9 @@ class LineReader {
   bool atEnd_ = false;        // the last read found the end of the file
   bool markChecked_ = false;  // a byte order mark at the start was looked for
   bool failed_ = false;
+  std::string_view source_;      // the whole text, with OpenText
+  std::uint64_t countedTo_ = 0;  // LineOf: line feeds counted before this offset
+  int linesBefore_ = 0;          // how many
 };
 
 }  // namespace pellwick

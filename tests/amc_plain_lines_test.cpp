@@ -43,7 +43,7 @@ void PrintTo(const Outcome& o, std::ostream* out) {
 // The outcome of reading amc after asf, chunkBytes at a time, with plain
 // lines read directly or (plainLines false) every line the general way.
 Outcome Read(const std::string& asf, const std::string& amc, std::size_t chunkBytes,
-             bool plainLines = true) {
+             bool plainLines = true, bool tolerant = false) {
   MocapModel model;
   {
     Capture quiet;
@@ -51,7 +51,7 @@ Outcome Read(const std::string& asf, const std::string& amc, std::size_t chunkBy
   }
   Outcome outcome;
   Capture capture;
-  outcome.ok = ReadAmc(amc, model, {chunkBytes, plainLines});
+  outcome.ok = ReadAmc(amc, model, {chunkBytes, plainLines, {.tolerant = tolerant, .warn = false}});
   outcome.frames = model.frameCount;
   outcome.messages = capture.messages;
   outcome.statuses = capture.statuses;
@@ -174,6 +174,11 @@ TEST(amc_plain_lines, read_as_the_general_way_reads_them_for_every_chunk_size) {
     for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64},
                                     std::size_t{4096}, LineReader::kDefaultChunkBytes}) {
       ASSERT_EQ(Read(asf, amc, chunk), general) << "round " << round << ", chunk " << chunk;
+    }
+    // The tolerant reading (whole blocks, the general way) reads what the
+    // fixed rules read to the same tables and statuses.
+    if (general.ok) {
+      ASSERT_EQ(Read(asf, amc, 4096, true, true), general) << "round " << round << ", tolerant";
     }
   }
   // Both outcomes are well represented.

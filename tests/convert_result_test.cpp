@@ -144,7 +144,8 @@ TEST(convert_result, text_in_memory_gives_the_bytes_of_files) {
   EXPECT_TRUE(text.empty());
   ASSERT_EQ(bad.diagnostics.size(), 1u);
   EXPECT_EQ(bad.diagnostics[0].text,
-            "Error:  Invalid AMC format: number out of range in take.amc (frame 1, bone ltibia) !\n"
+            "Error:  Invalid AMC format: take.amc, line 7, frame 1: bone ltibia has a value beyond "
+            "the double range: 1e400 !\n"
             "This error is found in ASFAMC, line 125.\n");
 }
 

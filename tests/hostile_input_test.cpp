@@ -102,7 +102,10 @@ const std::string kAmc = test::SmallAmc(2);
 TEST(hostile_input, empty_and_odd_files) {
   const Row rows[] = {
       {"empty skeleton", "", kAmc, {"Error:  Invalid ASF Hierarchy format !"}},
-      {"empty motion", kAsf, "", {"Error:  Invalid AMC format !"}},
+      {"empty motion",
+       kAsf,
+       "",
+       {"Error:  Invalid AMC format: @AMC: the file is empty, so it has no frame-number line !"}},
       {"skeleton with CR line ends only",
        "begin\r:units\rmass 1\r",
        kAmc,
@@ -111,15 +114,19 @@ TEST(hostile_input, empty_and_odd_files) {
       {"motion with CR line ends only",
        kAsf,
        "1\rroot 1 2 3 4 5 6\r",
-       {"Error:  Invalid AMC format: bone root has values in 0 of 1 frames !"}},
+       {"Error:  Invalid AMC format: @AMC, line 1, frame 1: the frame block is empty: the file "
+        "ends "
+        "after its frame-number line (a lone CR is no line end) !"}},
       {"NUL byte inside a motion line",
        kAsf,
        std::string("1\nroot 1 2 3\0 4 5 6\nlfemur 1 2 3\nltibia 1\n", 38),
-       {"Error:  Invalid AMC format !"}},
+       {"Error:  Invalid AMC format: @AMC, line 2, frame 1: the root has 6 channels (tx ty tz rx "
+        "ry rz), but the line gives it 3 values !"}},
       {"binary junk as motion",
        kAsf,
        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
-       {"Error:  Invalid AMC format !"}},
+       {"Error:  Invalid AMC format: @AMC: the file has no frame-number line (the number of a "
+        "frame, 1 or more, on a line of its own before the bone lines of that frame) !"}},
   };
   for (const Row& row : rows) Check(row);
 }
@@ -171,11 +178,13 @@ TEST(hostile_input, numbers_beyond_the_double_range) {
       {"1e400 in a joint value",
        kAsf,
        "1\nroot 1 2 3 4 5 6\nlfemur 1e400 0 0\nltibia 1\n",
-       {"Error:  Invalid AMC format: number out of range in @AMC (frame 1, bone lfemur) !"}},
+       {"Error:  Invalid AMC format: @AMC, line 3, frame 1: bone lfemur has a value beyond the "
+        "double range: 1e400 !"}},
       {"-1e400 in a root value",
        kAsf,
        test::SmallFrame(1) + "2\nroot -1e400 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n",
-       {"Error:  Invalid AMC format: number out of range in @AMC (frame 2, bone root) !"}},
+       {"Error:  Invalid AMC format: @AMC, line 6, frame 2: the root has a value beyond the double "
+        "range: -1e400 !"}},
       {"direction beyond single precision",
        hugeDirection,
        kAmc,
@@ -216,11 +225,14 @@ TEST(hostile_input, huge_lines) {
       {"10 MB motion line",
        kAsf,
        "1\nroot 1 2 3 4 5 6\n" + longLine + "\nltibia 1\n",
-       {"Error:  Invalid AMC format !"}},
+       {"Error:  Invalid AMC format: @AMC, line 3, frame 1: bone lfemur has 3 channels (rx ry rz), "
+        "but the line gives it 818 values !"}},
       {"a million numbers on one line",
        kAsf,
        "1\n" + million + "\n",
-       {"Error:  Invalid AMC format !"}},
+       {"Error:  Invalid AMC format: @AMC, line 2, frame 1: the root has 6 channels (tx ty tz rx "
+        "ry "
+        "rz), but the line gives it 2045 values !"}},
   };
   for (const Row& row : rows) Check(row);
 }

@@ -114,26 +114,30 @@ TEST(messages, bad_inputs_show_their_whole_messages) {
        amc + "tail 3\n",
        "out.bvh",
        {},
-       "Error:  Invalid AMC format !\nThis error is found in ASFAMC, line 18.\n"},
+       "Error:  Invalid AMC format: <amc>, line 12, frame 2: the line names bone tail, which the "
+       "skeleton does not have !\nThis error is found in ASFAMC, line 18.\n"},
       {"values against channels",
        asf,
        Replace(amc, "ltibia 45", "ltibia 45 46"),
        "out.bvh",
        {},
-       "Error:  Invalid AMC format !\nThis error is found in ASFAMC, line 17.\n"},
+       "Error:  Invalid AMC format: <amc>, line 7, frame 1: bone ltibia has 1 channel (rx), but "
+       "the line gives it 2 values !\nThis error is found in ASFAMC, line 17.\n"},
       {"a value beyond the range",
        asf,
        Replace(amc, "ltibia 45", "ltibia 1e400"),
        "out.bvh",
        {},
-       "Error:  Invalid AMC format: number out of range in <amc> (frame 1, bone ltibia) !\n"
+       "Error:  Invalid AMC format: <amc>, line 7, frame 1: bone ltibia has a value beyond the "
+       "double range: 1e400 !\n"
        "This error is found in ASFAMC, line 125.\n"},
       {"a bone missing from a frame",
        asf,
        Replace(amc, "ltibia 45\n", ""),
        "out.bvh",
        {},
-       "Error:  Invalid AMC format: bone ltibia has values in 1 of 2 frames !\n"
+       "Error:  Invalid AMC format: <amc>, line 4, frame 1: the frame block has no line for bone "
+       "ltibia, which needs one in every frame !\n"
        "This error is found in ASFAMC, line 138.\n"},
       {"an offset beyond the range after scaling", Replace(asf, "length 7", "length 1e303"), amc,
        "out.bvh", huge,

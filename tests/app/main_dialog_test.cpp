@@ -272,7 +272,9 @@ class MainDialogTest : public QObject {
         << "tiny.asf" << QByteArray() << "out.bvh" << QStringList{"Error: Can not open file %2 !"};
     QTest::newRow("short frame record")
         << "tiny.asf" << QByteArray("1\nroot 1 2 3 4 5 6\nlfemur 1 2\n") << "out.bvh"
-        << QStringList{"Error:  Invalid AMC format !"};
+        << QStringList{
+               "Error:  Invalid AMC format: %2, line 3, frame 1: bone lfemur has 3 channels "
+               "(rx ry rz), but the line gives it 2 values !"};
     QTest::newRow("output folder missing") << "tiny.asf" << Motion(1) << "nowhere/out.bvh"
                                            << QStringList{"Error: Can not create\tfile %3 !"};
     // The empty skeleton then fails the hierarchy check as well.

@@ -1,5 +1,5 @@
 // pellwick-convert's conversion options run as a process: --fps,
-// --frame-time, --scale, --offsets, --check and --preview.
+// --frame-time, --scale, --offsets, --check, --preview and --tolerant.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "check_fixtures.h"
+#include "core_fixtures.h"
 #include "process.h"
 #include "test_support.h"
 
@@ -163,6 +164,46 @@ TEST_F(OptionsProcess, check_fails_where_the_output_loses_precision) {
   EXPECT_NE(result.out.find(": FAILED at neck, frame 3, rotation 0.01"), std::string::npos)
       << result.out;
   EXPECT_TRUE(Exists(dir.File("out.bvh")));
+}
+
+// A motion whose root comes second in its first block: refused with the
+// hint, read with --tolerant (with its warnings) to the mended file's
+// bytes; a legal motion with number text that is no number gets a note
+// from --check alone.
+TEST_F(OptionsProcess, tolerant_reads_what_the_fixed_rules_refuse_and_check_notes_odd_numbers) {
+  dir.Write("small.asf", test::kSmallAsf);
+  dir.Write("odd.amc", "1\nlfemur 1 2 3\nroot 1 2 3 4 5 6\nltibia nan\n");
+  dir.Write("mended.amc", "1\nroot 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 0\n");
+  const ProcessResult refused = Run({"small.asf", "odd.amc", "fixed.bvh"});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_NE(refused.err.find("Error:  Invalid AMC format: odd.amc, line 2, frame 1: the frame "
+                             "block starts with bone lfemur, but the root must come first; "
+                             "pellwick-convert reads such files with --tolerant !\n"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(Exists(dir.File("fixed.bvh")));
+
+  const ProcessResult tolerant = Run({"--tolerant", "small.asf", "odd.amc", "tolerant.bvh"});
+  EXPECT_EQ(tolerant.exitCode, 0) << tolerant.err;
+  EXPECT_EQ(tolerant.err,
+            "warning: odd.amc: frame blocks whose root line is not their first line, read by the "
+            "bone names (1 time, at line 3)\n"
+            "warning: odd.amc: number text that is no decimal number (such as nan, inf, 0x10, abc "
+            "or 12.5.3), read as 0 or as the number it starts with (1 time, at line 4)\n");
+  ASSERT_EQ(Run({"small.asf", "mended.amc", "mended.bvh"}).exitCode, 0);
+  EXPECT_TRUE(ReadFile(dir.File("tolerant.bvh")) == ReadFile(dir.File("mended.bvh")));
+
+  dir.Write("nan.amc", "1\nroot 1 2 3 4 5 6\nlfemur 1 2 3\nltibia nan\n");
+  const ProcessResult checked = Run({"--check", "small.asf", "nan.amc", "checked.bvh"});
+  EXPECT_EQ(checked.exitCode, 0) << checked.err;
+  EXPECT_EQ(checked.err, "");
+  EXPECT_EQ(checked.out.rfind("note: nan.amc: number text that is no decimal number (such as nan, "
+                              "inf, 0x10, abc or 12.5.3), read as 0 or as the number it starts "
+                              "with (1 time, at line 4)\nCheck checked.bvh: ",
+                              0),
+            0u)
+      << checked.out;
+  EXPECT_TRUE(ReadFile(dir.File("checked.bvh")) == ReadFile(dir.File("mended.bvh")));
 }
 
 TEST_F(OptionsProcess, batch_check_prints_a_line_per_set_before_the_summary) {
