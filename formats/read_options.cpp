@@ -46,8 +46,9 @@ void ReadFindings::Finish() {
   }
   std::sort(texts.begin(), texts.end());
   for (const auto& [order, text] : texts) {
-    const bool suspicious = std::any_of(suspicious_.begin(), suspicious_.end(),
-                                        [&](const auto& kind) { return kind.second.order == order; });
+    const bool suspicious =
+        std::any_of(suspicious_.begin(), suspicious_.end(),
+                    [&](const auto& kind) { return kind.second.order == order; });
     if (options_.tolerant && options_.warn) ReportWarning(text, {.file = file_});
     if (suspicious && options_.notes != nullptr) {
       Diagnostic note;

@@ -24,7 +24,7 @@ namespace pellwick {
 struct ReadOptions {
   bool tolerant = false;
   std::vector<Diagnostic>* notes = nullptr;  // collects the suspicious input
-  bool warn = true;  // with tolerant, report the findings as warnings
+  bool warn = true;                          // with tolerant, report the findings as warnings
 };
 
 // The findings of one read of one file.
