@@ -66,7 +66,8 @@ void SkeletonFindings::BoneBlock(const Bone& bone, const BlockLines& where) {
     const double x = bone.direction[0], y = bone.direction[1], z = bone.direction[2];
     const double length = std::sqrt(x * x + y * y + z * z);
     if (std::isfinite(length) && std::fabs(length - 1.0) > 0.01) {
-      Found(kFarFromUnit, where.direction, [&] { return JoinText(owner, ", length ", Short(length)); });
+      Found(kFarFromUnit, where.direction,
+            [&] { return JoinText(owner, ", length ", Short(length)); });
     }
   }
   if (!where.length.empty()) CheckNumbers(where.length, 1, "length", owner);
