@@ -414,7 +414,7 @@ bool AsfReader::ReadTolerant(FileBuffer& buffer) {
       // The fixed rules take them only before ":units" or among the
       // documentation.
       if (current != kNone && current != kDocumentation && current < bodies.size()) {
-        Leniency("\":version\" or \":name\" inside another keyword block", line);
+        Leniency("\":version\" or \":name\" after \":units\", outside the documentation", line);
       }
     } else {
       if (block < latest) {

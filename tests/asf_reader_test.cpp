@@ -234,7 +234,9 @@ TEST(asf_reader, every_refusal_says_where_and_why) {
     EXPECT_EQ(d.text, "Error:  " + detail + " !\nThis error is found in ASFAMC, line " +
                           std::to_string(c.site) + ".\n");
     EXPECT_EQ(d.file, "s.asf");
-    if (c.detail.find("%L") != std::string::npos) EXPECT_EQ(d.line, line);
+    if (c.detail.find("%L") != std::string::npos) {
+      EXPECT_EQ(d.line, line);
+    }
     EXPECT_EQ(d.bone, c.bone);
   }
 }
