@@ -213,7 +213,7 @@ bool AsfReader::Parse(FileBuffer& buffer, const std::string& name) {
   text_.Reset(buffer.data.get(), buffer.size, true);
   StartReading();
   bool read = ReadFixed(buffer);
-  if (!read && failure_->code == kFormatError) {
+  if (!read && failure_ && failure_->code == kFormatError) {
     if (options_.tolerant) {
       StartReading();
       tolerant_ = true;
@@ -222,7 +222,7 @@ bool AsfReader::Parse(FileBuffer& buffer, const std::string& name) {
       failure_->detail += kTolerantHint;
     }
   }
-  if (!read) {
+  if (!read && failure_) {
     const Failure& f = *failure_;
     ReportError(f.code, f.detail, f.site, {.file = path_, .line = f.line, .bone = f.bone});
   }
