@@ -64,22 +64,25 @@ void ReadDofs(std::string_view rest, std::vector<DofKind>& dofs) {
   while (!rest.empty()) dofs.push_back(DofIndex(NextToken(rest, ' ')));
 }
 
-void ParseBoneLine(Bone& bone, std::string_view line);
-bool ParseRootLine(Bone& bone, std::string_view line);
+// Both note in where, when given, which lines the values came from.
+void ParseBoneLine(Bone& bone, std::string_view line, BlockLines* where);
+bool ParseRootLine(Bone& bone, std::string_view line, BlockLines* where);
 
-}  // namespace
+void Note(BlockLines* where, std::string_view BlockLines::*field, std::string_view text) {
+  if (where != nullptr) where->*field = text;
+}
 
-bool ReadBoneData(const LineList& lines, MocapModel& model) {
+// Calls blockDone(block) for each block of ":bonedata" lines: the lines
+// since the last "begin" (or since the previous block), at each "end".
+template <typename BlockDone>
+bool ForEachBlock(const LineList& lines, BlockDone&& blockDone) {
   LineList block;
   for (std::string_view line : lines) {
     const std::string_view first = FirstToken(line);
     if (first == "begin") {
       block.clear();
     } else if (first == "end") {
-      std::unique_ptr<Bone> bone(new (std::nothrow) Bone(""));
-      if (bone == nullptr) return ReportError(kCannotCreateObject, "", site::kAsfBoneMemory);
-      ParseBoneBlock(*bone, block);
-      model.AddBone(std::move(bone));
+      if (!blockDone(block)) return false;
     } else {
       block.push_back(line);
     }
@@ -87,17 +90,48 @@ bool ReadBoneData(const LineList& lines, MocapModel& model) {
   return true;
 }
 
-bool ParseBoneBlock(Bone& bone, const LineList& lines) {
+}  // namespace
+
+bool ReadBoneData(const LineList& lines, MocapModel& model, const BoneBlockVisitor& visit) {
+  return ForEachBlock(lines, [&](const LineList& block) {
+    std::unique_ptr<Bone> bone(new (std::nothrow) Bone(""));
+    if (bone == nullptr) return false;
+    BlockLines where;
+    ParseBoneBlock(*bone, block, visit ? &where : nullptr);
+    if (visit) visit(*bone, where, model.FindBone(bone->name) == nullptr);
+    model.AddBone(std::move(bone));
+    return true;
+  });
+}
+
+bool FindBoneBlock(const LineList& lines, std::string_view name, BlockLines& where) {
+  bool found = false;
+  ForEachBlock(lines, [&](const LineList& block) {
+    Bone bone("");
+    BlockLines blockLines;
+    ParseBoneBlock(bone, block, &blockLines);
+    if (bone.name != name) return true;
+    where = std::move(blockLines);
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+bool ParseBoneBlock(Bone& bone, const LineList& lines, BlockLines* where,
+                    bool skipUnknownRootLines) {
   bone.dofs.clear();
   bool ok = true;
   for (std::string_view line : lines) {
     if (bone.isRoot) {
-      if (!ParseRootLine(bone, line)) {
+      if (!ParseRootLine(bone, line, where)) {
+        if (where != nullptr) where->unknownRootLines.push_back(line);
+        if (skipUnknownRootLines) continue;
         ok = false;
         break;
       }
     } else {
-      ParseBoneLine(bone, line);
+      ParseBoneLine(bone, line, where);
     }
   }
   bone.dofCount = static_cast<int>(bone.dofs.size());
@@ -105,18 +139,38 @@ bool ParseBoneBlock(Bone& bone, const LineList& lines) {
   return ok;
 }
 
+std::vector<std::string_view> NumberTexts(std::string_view line, int count) {
+  std::string_view rest = line;
+  NextToken(rest, ' ');
+  std::vector<std::string_view> texts;
+  for (int i = 0; i < count; ++i) {
+    texts.push_back(i + 1 < count ? NextToken(rest, ' ') : FirstToken(rest));
+  }
+  return texts;
+}
+
 namespace {
 
-void ParseBoneLine(Bone& bone, std::string_view line) {
+void ParseBoneLine(Bone& bone, std::string_view line, BlockLines* where) {
   const BoneKey key = Classify<BoneKey>(line, kBoneKeys);
   std::string_view rest = line;
   if (key != BoneKey::kLimits) NextToken(rest, ' ');
   switch (key) {
     case BoneKey::kId: bone.id = ParseInt(rest); break;
-    case BoneKey::kName: bone.name = std::string(rest); break;
-    case BoneKey::kDirection: ReadTriple(rest, bone.direction); break;
-    case BoneKey::kLength: bone.length = ParseDouble(rest); break;
+    case BoneKey::kName:
+      bone.name = std::string(rest);
+      Note(where, &BlockLines::name, rest);
+      break;
+    case BoneKey::kDirection:
+      ReadTriple(rest, bone.direction);
+      Note(where, &BlockLines::direction, line);
+      break;
+    case BoneKey::kLength:
+      bone.length = ParseDouble(rest);
+      Note(where, &BlockLines::length, line);
+      break;
     case BoneKey::kAxis: {
+      Note(where, &BlockLines::axis, line);
       bone.axisAngles[0] = ToFloat(NextToken(rest, ' '));
       bone.axisAngles[1] = ToFloat(NextToken(rest, ' '));
       bone.axisAngles[2] = ToFloat(NextToken(rest, ' '));
@@ -128,7 +182,10 @@ void ParseBoneLine(Bone& bone, std::string_view line) {
       if (!nearZero) bone.BuildAxisFrame();
       break;
     }
-    case BoneKey::kDof: ReadDofs(rest, bone.dofs); break;
+    case BoneKey::kDof:
+      ReadDofs(rest, bone.dofs);
+      if (where != nullptr) where->dofLines.push_back(line);
+      break;
     case BoneKey::kLimits: {
       // Up to and including the first run of "(", then without any ")".
       NextToken(rest, '(');
@@ -148,14 +205,20 @@ void ParseBoneLine(Bone& bone, std::string_view line) {
   }
 }
 
-bool ParseRootLine(Bone& bone, std::string_view line) {
+bool ParseRootLine(Bone& bone, std::string_view line, BlockLines* where) {
   const RootKey key = Classify<RootKey>(line, kRootKeys);
   std::string_view rest = line;
   NextToken(rest, ' ');
   switch (key) {
     case RootKey::kAxis: bone.axisOrder = RotationOrderIndex(rest); return true;
-    case RootKey::kOrder: ReadDofs(rest, bone.dofs); return true;
-    case RootKey::kPosition: ReadTriple(rest, bone.direction); return true;
+    case RootKey::kOrder:
+      ReadDofs(rest, bone.dofs);
+      if (where != nullptr) where->dofLines.push_back(line);
+      return true;
+    case RootKey::kPosition:
+      ReadTriple(rest, bone.direction);
+      Note(where, &BlockLines::direction, line);
+      return true;
     case RootKey::kOrientation: ReadTriple(rest, bone.axisAngles); return true;
     case RootKey::kNone: break;
   }

@@ -5,8 +5,17 @@
 // file will hold (finite numbers, at most MocapModel::kMaxHierarchyDepth
 // levels, no bone reached more often than the hierarchy lists it). Shows
 // "Parsing <path>" as its status text. Returns true, or false after the
-// failure has been reported (a file that cannot be read also reports the
-// empty hierarchy).
+// failure has been reported (a file that cannot be read reports error 7,
+// then that the skeleton file cannot be read).
+//
+// Messages name the file, the line of it (from 1; a LF or a CR LF ends a
+// line) and the bone where one applies, with names and values as the file
+// writes them; the diagnostics of a conversion carry the same places. When
+// the tolerant reading would read a file that the fixed rules refuse, the
+// message ends with kTolerantHint. With options.tolerant, such a file is
+// read the tolerant way (the README's "Files from other writers"); a file
+// that the fixed rules accept reads to the same model either way.
+// Suspicious input (asf_findings.h) goes to the read findings.
 #pragma once
 
 #include <string>

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/asf_bone_block.h"
 #include "model/mocap_model.h"
+#include "support/diagnostics.h"
 #include "test_support.h"
 
 namespace pellwick {
 namespace {
 
 using test::Capture;
-using test::IsCoreMessage;
 using test::TempDir;
-
-constexpr const char* kHierarchyError = "Error:  Invalid ASF Hierarchy format !";
 
 // A skeleton file from its parts; each part is a run of lines.
 std::string Asf(const std::string& root, const std::string& bones, const std::string& hierarchy,
@@ -84,45 +84,177 @@ TEST(asf_reader, empty_and_comment_lines_carry_no_data) {
   EXPECT_TRUE(capture.messages.empty());
 }
 
-TEST(asf_reader, failures_and_their_messages) {
+// The line of text that holds part, counted from 1.
+int LineOf(const std::string& text, const std::string& part) {
+  const std::size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+// Reads text as the skeleton file "s.asf", collecting its reports.
+struct Outcome {
+  bool read = false;
+  std::vector<Diagnostic> diagnostics;
+};
+Outcome ReadText(const std::string& text, const ReadOptions& options = {}) {
+  MocapModel model;
+  Outcome outcome;
+  ScopedDiagnostics collect(outcome.diagnostics);
+  outcome.read = ReadAsfText(text, "s.asf", model, options);
+  return outcome;
+}
+
+std::string Hint(std::string text) { return text + std::string(kTolerantHint); }
+
+constexpr const char* kOrder =
+    "the keywords come in the order :units, :documentation, :root, :bonedata, :hierarchy";
+
+TEST(asf_reader, every_refusal_says_where_and_why) {
   const std::string good = Block("a") + Block("b");
+  const std::string hierarchy = "begin\nroot a\nend\n";
+  const std::string neckFirst =
+      Asf(kRoot, Block("Neck") + Block("Head"), "begin\nNeck Head\nroot Neck\nend\n");
+  const std::string rootLate = ":units\n:documentation\n:bonedata\n" + good + ":root\n" +
+                               std::string(kRoot) + ":hierarchy\n" + hierarchy;
+  const std::string noDocumentation = ":units\nmass 1\n:root\n" + std::string(kRoot) +
+                                      ":bonedata\n" + good + ":hierarchy\n" + hierarchy;
+  const std::string noBonedata =
+      ":units\n:documentation\n:root\n" + std::string(kRoot) + ":hierarchy\n" + hierarchy;
+  const std::string noHierarchy =
+      Asf(kRoot, good, "").substr(0, Asf(kRoot, good, "").find(":hier"));
+  const std::string noUnits = ":documentation\n:root\n" + std::string(kRoot) + ":bonedata\n" +
+                              good + ":hierarchy\n" + hierarchy;
   struct Case {
     const char* what;
     std::string text;
-    const char* message;  // null: fails with no message
-  } cases[] = {
-      {"child that is no bone", Asf(kRoot, good, "begin\nroot a c\nend\n"), kHierarchyError},
-      {"parent not listed before", Asf(kRoot, good, "begin\na b\nroot a\nend\n"), kHierarchyError},
-      {"no begin", Asf(kRoot, good, "root a\nend\n"), kHierarchyError},
-      {"no end", Asf(kRoot, good, "begin\nroot a\n"), kHierarchyError},
-      {"text after end", Asf(kRoot, good, "begin\nroot a\nend\nb\n"), kHierarchyError},
-      {"sections out of order",
-       ":units\nmass 1\n:root\n" + std::string(kRoot) + ":bonedata\n" + good +
-           ":hierarchy\nbegin\nroot a\nend\n",
-       kHierarchyError},
-      {"unknown units line", Asf(kRoot, good, "begin\nroot a\nend\n", "mass 1\nweight 3\n"),
-       "Error:  Invalid ASF Units format !"},
-      {"unknown root line", Asf(std::string(kRoot) + "colour red\n", good, "begin\nroot a\nend\n"),
-       "Error:  Invalid ASF Root format !"},
-      {"root order of five", Asf("order tx ty tz rx ry\n", good, "begin\nroot a\nend\n"),
-       "Error:  Invalid ASF Root format !"},
-      {"root order with a length channel",
-       Asf("order tx ty tz rx ry l\n", good, "begin\nroot a\nend\n"),
-       "Error:  Invalid ASF Root format !"},
-      {"root without an order line", Asf("position 0 0 0\n", good, "begin\nroot a\nend\n"),
-       "Error:  Invalid ASF Root format !"},
+    const char* at;      // the line the message points at (a part of it)
+    std::string detail;  // after "Error:  ", up to " !"; %L stands for that line
+    int site;            // the line of the second line of the message
+    std::string bone;
+  };
+  const std::vector<Case> cases = {
+      {"empty file", "", nullptr, "Invalid ASF Hierarchy format: s.asf: the file is empty", 32, ""},
+      {"no :units", noUnits, ":documentation",
+       Hint(std::string("Invalid ASF Hierarchy format: s.asf, line %L: the keyword \":units\" is "
+                        "missing before \":documentation\"; ") +
+            kOrder),
+       32, ""},
+      {"no :documentation", noDocumentation, ":root",
+       Hint(std::string("Invalid ASF Hierarchy format: s.asf, line %L: the keyword "
+                        "\":documentation\" is missing before \":root\"; ") +
+            kOrder),
+       32, ""},
+      {"no :bonedata", noBonedata, ":hierarchy",
+       std::string("Invalid ASF Hierarchy format: s.asf, line %L: the keyword \":bonedata\" is "
+                   "missing before \":hierarchy\"; ") +
+           kOrder,
+       32, ""},
+      {"no :hierarchy", noHierarchy, nullptr,
+       std::string("Invalid ASF Hierarchy format: s.asf, line 29: the keyword \":hierarchy\" is "
+                   "missing; ") +
+           kOrder,
+       32, ""},
+      {":root after :bonedata", rootLate, ":root",
+       Hint("Invalid ASF Hierarchy format: s.asf, line %L: the keyword \":root\" comes after "
+            "\":bonedata\" (line 3), but " +
+            std::string(kOrder)),
+       32, ""},
+      {"no begin", Asf(kRoot, good, "root a\nend\n"), "root a",
+       "Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy starts with \"root a\" instead "
+       "of \"begin\"",
+       32, ""},
+      {"no end", Asf(kRoot, good, "begin\nroot a\n"), "root a",
+       "Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy ends with \"root a\" instead "
+       "of \"end\"",
+       32, ""},
+      {"empty hierarchy", Asf(kRoot, good, "\n# nothing\n"), ":hierarchy",
+       "Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy is empty; it needs \"begin\", "
+       "its lines and \"end\"",
+       32, ""},
+      {"text after end", Asf(kRoot, good, "begin\nroot a\nend\nA B\n"), "A B",
+       "Invalid ASF Hierarchy format: s.asf, line %L: text follows the hierarchy's \"end\" (line "
+       "33): \"A B\"",
+       32, ""},
+      {"parent attached later", neckFirst, "Neck Head",
+       Hint("Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy attaches Head to Neck "
+            "before Neck is attached"),
+       32, "Head"},
+      {"child that is no bone", Asf(kRoot, good, "begin\nroot a Chin\nend\n"), "root a Chin",
+       "Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy attaches Chin to root, but "
+       "\":bonedata\" has no bone Chin",
+       32, "Chin"},
+      {"parent that is no bone", Asf(kRoot, good, "begin\nroot a\nNose b\nend\n"), "Nose b",
+       "Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy attaches b to Nose, but "
+       "\":bonedata\" has no bone Nose",
+       32, "b"},
+      {"units line of no kind", Asf(kRoot, good, hierarchy, "mass 1\nWeight 3\n"), "Weight",
+       Hint("Invalid ASF Units format: s.asf, line %L: \"Weight 3\" is no units line: they give "
+            "mass, length or angle"),
+       176, ""},
+      {"root line of no kind", Asf(std::string(kRoot) + "Colour red\n", good, hierarchy), "Colour",
+       Hint("Invalid ASF Root format: s.asf, line %L: \"Colour red\" is no root line: the root has "
+            "order, axis, position and orientation lines"),
+       186, "root"},
+      {"root order of five", Asf("order TX TY TZ RX RY\n", good, hierarchy), "order TX",
+       "Invalid ASF Root format: s.asf, line %L: the root order has 5 channels (TX TY TZ RX RY), "
+       "but it needs six, each one of tx, ty, tz, rx, ry, rz",
+       194, "root"},
+      {"root order with a length channel", Asf("order tx ty tz rx ry l\n", good, hierarchy),
+       "order tx",
+       "Invalid ASF Root format: s.asf, line %L: the root order has 6 channels (tx ty tz rx ry l), "
+       "but it needs six, each one of tx, ty, tz, rx, ry, rz",
+       194, "root"},
+      {"root without an order line", Asf("position 0 0 0\n", good, hierarchy), ":root",
+       "Invalid ASF Root format: s.asf, line %L: the root has no order line; it needs six, each "
+       "one of tx, ty, tz, rx, ry, rz",
+       194, "root"},
+      {"length beyond the range",
+       Asf(kRoot, Block("a") + Block("Far", "length 1e400\n"), "begin\nroot a Far\nend\n"),
+       "length 1e400",
+       "Invalid ASF format: s.asf, line %L: bone Far has \"length 1e400\", beyond the number "
+       "range",
+       135, "Far"},
+      {"root position beyond the range",
+       Asf("order tx ty tz rx ry rz\nposition 0 1e39 0\n", good, hierarchy), "position 0 1e39",
+       "Invalid ASF format: s.asf, line %L: the root has \"position 0 1e39 0\", beyond the number "
+       "range",
+       135, "root"},
   };
   for (const Case& c : cases) {
-    MocapModel model;
-    Capture capture;
-    EXPECT_FALSE(Read(model, c.text)) << c.what;
-    ASSERT_EQ(capture.messages.size(), 1u) << c.what;
-    EXPECT_TRUE(IsCoreMessage(capture.messages[0], c.message))
-        << c.what << ": " << capture.messages[0];
+    SCOPED_TRACE(c.what);
+    const Outcome outcome = ReadText(c.text);
+    EXPECT_FALSE(outcome.read);
+    ASSERT_EQ(outcome.diagnostics.size(), 1u);
+    const Diagnostic& d = outcome.diagnostics[0];
+    const int line = c.at != nullptr ? LineOf(c.text, c.at) : 0;
+    std::string detail = c.detail;
+    if (const std::size_t at = detail.find("%L"); at != std::string::npos) {
+      detail.replace(at, 2, std::to_string(line));
+    }
+    EXPECT_EQ(d.text, "Error:  " + detail + " !\nThis error is found in ASFAMC, line " +
+                          std::to_string(c.site) + ".\n");
+    EXPECT_EQ(d.file, "s.asf");
+    if (c.detail.find("%L") != std::string::npos) {
+      EXPECT_EQ(d.line, line);
+    }
+    EXPECT_EQ(d.bone, c.bone);
   }
 }
 
-TEST(asf_reader, missing_file_reports_the_path_then_the_empty_hierarchy) {
+TEST(asf_reader, line_numbers_follow_the_line_cutting) {
+  // CR LF is one line end, a lone CR none; comment and empty lines count.
+  const std::string text =
+      ":units\r\n# c\r\n\r\n:documentation\rstill line 4\n:root\norder tx ty tz rx ry rz\n"
+      ":bonedata\nbegin\nname a\nend\n:hierarchy\nbegin\nroot b\nend\n";
+  const Outcome outcome = ReadText(text);
+  ASSERT_EQ(outcome.diagnostics.size(), 1u);
+  EXPECT_EQ(outcome.diagnostics[0].line, 13);
+  EXPECT_NE(outcome.diagnostics[0].text.find("s.asf, line 13: the hierarchy attaches b to root"),
+            std::string::npos)
+      << outcome.diagnostics[0].text;
+}
+
+TEST(asf_reader, missing_file_reports_the_path_then_the_file_it_could_not_read) {
   MocapModel model;
   Capture capture;
   TempDir dir;
@@ -130,7 +262,9 @@ TEST(asf_reader, missing_file_reports_the_path_then_the_empty_hierarchy) {
   EXPECT_FALSE(ReadAsf(path, model));
   ASSERT_EQ(capture.messages.size(), 2u);
   EXPECT_EQ(capture.messages[0].rfind("Error: Can not open file " + path + " !\n", 0), 0u);
-  EXPECT_TRUE(IsCoreMessage(capture.messages[1], kHierarchyError));
+  EXPECT_EQ(capture.messages[1], "Error:  Invalid ASF Hierarchy format: " + path +
+                                     ": the file cannot be read !\nThis error is found in ASFAMC, "
+                                     "line 32.\n");
   EXPECT_EQ(capture.statuses, std::vector<std::string>{"Parsing " + path});
 }
 

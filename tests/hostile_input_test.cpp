@@ -101,7 +101,10 @@ const std::string kAmc = test::SmallAmc(2);
 
 TEST(hostile_input, empty_and_odd_files) {
   const Row rows[] = {
-      {"empty skeleton", "", kAmc, {"Error:  Invalid ASF Hierarchy format !"}},
+      {"empty skeleton",
+       "",
+       kAmc,
+       {"Error:  Invalid ASF Hierarchy format: @ASF: the file is empty !"}},
       {"empty motion",
        kAsf,
        "",
@@ -109,7 +112,10 @@ TEST(hostile_input, empty_and_odd_files) {
       {"skeleton with CR line ends only",
        "begin\r:units\rmass 1\r",
        kAmc,
-       {"Error:  Invalid ASF Hierarchy format !"}},
+       {"Error:  Invalid ASF Hierarchy format: @ASF, line 1: the keyword \":documentation\" is "
+        "missing; the keywords come in the order :units, :documentation, :root, :bonedata, "
+        ":hierarchy; the lines of the file end in "
+        "CR alone, which is no line end here !"}},
       // One line that starts with a frame number and holds nothing else.
       {"motion with CR line ends only",
        kAsf,
@@ -140,7 +146,8 @@ TEST(hostile_input, inputs_that_are_not_regular_files) {
       {"skeleton is a folder",
        dir.File("folder"),
        kAmc,
-       {"Error: Can not open file @ASF !", "Error:  Invalid ASF Hierarchy format !"},
+       {"Error: Can not open file @ASF !",
+        "Error:  Invalid ASF Hierarchy format: @ASF: the file cannot be read !"},
        true},
       {"motion is a FIFO with no writer",
        kAsf,
@@ -160,7 +167,8 @@ TEST(hostile_input, inputs_that_are_not_regular_files) {
       {"empty skeleton path",
        "",
        kAmc,
-       {"Error: Can not open file !", "Error:  Invalid ASF Hierarchy format !"},
+       {"Error: Can not open file !",
+        "Error:  Invalid ASF Hierarchy format: no skeleton file is named !"},
        true},
   };
   for (const Row& row : rows) Check(row);
@@ -188,15 +196,18 @@ TEST(hostile_input, numbers_beyond_the_double_range) {
       {"direction beyond single precision",
        hugeDirection,
        kAmc,
-       {"Error:  Invalid ASF format: number out of range in @ASF (bone lfemur) !"}},
+       {"Error:  Invalid ASF format: @ASF, line 18: bone lfemur has \"direction 0 -1e39 0\", "
+        "beyond the number range !"}},
       {"bone vector beyond the double range",
        hugeLength,
        kAmc,
-       {"Error:  Invalid ASF format: number out of range in @ASF (bone lfemur) !"}},
+       {"Error:  Invalid ASF format: @ASF, line 19: bone lfemur has \"direction 0 -10 0\" and "
+        "\"length 1e308\", whose product is beyond the number range !"}},
       {"axis angle beyond the double range",
        hugeAxis,
        kAmc,
-       {"Error:  Invalid ASF format: number out of range in @ASF (bone lfemur) !"}},
+       {"Error:  Invalid ASF format: @ASF, line 20: bone lfemur has \"axis 0 0 1e400 XYZ\", "
+        "beyond the number range !"}},
   };
   for (const Row& row : rows) Check(row);
 }
@@ -258,12 +269,15 @@ TEST(hostile_input, deep_and_repeating_hierarchies) {
       {"chain of 100,000 bones",
        ChainAsf(100000),
        ChainAmc(100000),
-       {"Error:  Invalid ASF Hierarchy format: bone b1001 is nested deeper than 1000 levels !"}},
+       // The line that lists b1001 under b1000.
+       {"Error:  Invalid ASF Hierarchy format: @ASF, line 601008: bone b1001 is nested deeper "
+        "than 1000 levels !"}},
       {"listings that double the walk",
        doubling,
        "1\nroot 0 0 0 0 0 0\n",
-       {"Error:  Invalid ASF Hierarchy format: bone p40 is repeated more often than the "
-        "hierarchy lists it !"}},
+       // The line that gives p40 its own node (the later listing, under x39).
+       {"Error:  Invalid ASF Hierarchy format: @ASF, line 333: bone p40 is repeated more often "
+        "than the hierarchy lists it !"}},
   };
   for (const Row& row : rows) Check(row);
 }

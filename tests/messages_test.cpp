@@ -44,9 +44,10 @@ std::string ChainAsf(int bones) {
 TEST(messages, bad_inputs_show_their_whole_messages) {
   const std::string asf = test::kSmallAsf;
   const std::string amc = test::SmallAmc(2);
-  const std::string hierarchy =
-      "Error:  Invalid ASF Hierarchy format !\n"
+  const std::string unreadable =
+      "Error:  Invalid ASF Hierarchy format: <asf>: the file cannot be read !\n"
       "This error is found in ASFAMC, line 32.\n";
+  const std::string hint(kTolerantHint);
   struct Case {
     const char* what;
     std::string asf;  // "@dir" for a folder in place of the file
@@ -63,45 +64,68 @@ TEST(messages, bad_inputs_show_their_whole_messages) {
        amc,
        "out.bvh",
        {},
-       "Error: Can not open file <asf> !\nThis error is found in common, line 111.\n" + hierarchy},
+       "Error: Can not open file <asf> !\nThis error is found in common, line 111.\n" + unreadable},
       {"skeleton is a folder",
        "@dir",
        amc,
        "out.bvh",
        {},
-       "Error: Can not open file <asf> !\nThis error is found in common, line 115.\n" + hierarchy},
-      {"hierarchy missing", asf.substr(0, asf.find(":hierarchy")), amc, "out.bvh", {}, hierarchy},
+       "Error: Can not open file <asf> !\nThis error is found in common, line 115.\n" + unreadable},
+      {"hierarchy missing",
+       asf.substr(0, asf.find(":hierarchy")),
+       amc,
+       "out.bvh",
+       {},
+       "Error:  Invalid ASF Hierarchy format: <asf>, line 41: the keyword \":hierarchy\" is "
+       "missing; the keywords come in the order :units, :documentation, :root, :bonedata, "
+       ":hierarchy !\nThis error is found in ASFAMC, line 32.\n"},
+      {"hierarchy lines out of order",
+       Replace(asf, "root lfemur head\n    lfemur ltibia", "lfemur ltibia\n    root lfemur head"),
+       amc,
+       "out.bvh",
+       {},
+       "Error:  Invalid ASF Hierarchy format: <asf>, line 44: the hierarchy attaches ltibia to "
+       "lfemur before lfemur is attached" +
+           hint + " !\nThis error is found in ASFAMC, line 32.\n"},
       {"a units line of no kind",
        Replace(asf, "mass 1.0", "weight 1.0"),
        amc,
        "out.bvh",
        {},
-       "Error:  Invalid ASF Units format !\nThis error is found in ASFAMC, line 176.\n"},
+       "Error:  Invalid ASF Units format: <asf>, line 4: \"weight 1.0\" is no units line: they "
+       "give mass, length or angle" +
+           hint + " !\nThis error is found in ASFAMC, line 176.\n"},
       {"a root line of no kind",
        Replace(asf, "axis XYZ\n", "axes XYZ\n  spin 3\n"),
        amc,
        "out.bvh",
        {},
-       "Error:  Invalid ASF Root format !\nThis error is found in ASFAMC, line 186.\n"},
+       "Error:  Invalid ASF Root format: <asf>, line 11: \"axes XYZ\" is no root line: the root "
+       "has order, axis, position and orientation lines" +
+           hint + " !\nThis error is found in ASFAMC, line 186.\n"},
       {"five root channels",
        Replace(asf, "order TX TY TZ RX RY RZ", "order TX TY TZ RX RY"),
        amc,
        "out.bvh",
        {},
-       "Error:  Invalid ASF Root format !\nThis error is found in ASFAMC, line 194.\n"},
+       "Error:  Invalid ASF Root format: <asf>, line 10: the root order has 5 channels (TX TY TZ "
+       "RX RY), but it needs six, each one of tx, ty, tz, rx, ry, rz !\n"
+       "This error is found in ASFAMC, line 194.\n"},
       {"a number beyond the range",
        Replace(asf, "direction 0 -1 0", "direction 0 -1e39 0"),
        amc,
        "out.bvh",
        {},
-       "Error:  Invalid ASF format: number out of range in <asf> (bone lfemur) !\n"
+       "Error:  Invalid ASF format: <asf>, line 18: bone lfemur has \"direction 0 -1e39 0\", "
+       "beyond the number range !\n"
        "This error is found in ASFAMC, line 135.\n"},
       {"nested too deep",
        ChainAsf(1001),
        "1\nroot 0 0 0 0 0 0\n",
        "out.bvh",
        {},
-       "Error:  Invalid ASF Hierarchy format: bone b1001 is nested deeper than 1000 levels !\n"
+       "Error:  Invalid ASF Hierarchy format: <asf>, line 6013: bone b1001 is nested deeper than "
+       "1000 levels !\n"
        "This error is found in ASFAMC, line 146.\n"},
       {"motion missing",
        asf,

@@ -277,10 +277,11 @@ class MainDialogTest : public QObject {
                "(rx ry rz), but the line gives it 2 values !"};
     QTest::newRow("output folder missing") << "tiny.asf" << Motion(1) << "nowhere/out.bvh"
                                            << QStringList{"Error: Can not create\tfile %3 !"};
-    // The empty skeleton then fails the hierarchy check as well.
+    // The skeleton reader then says which file it could not read.
     QTest::newRow("missing skeleton")
         << "none.asf" << Motion(1) << "out.bvh"
-        << QStringList{"Error: Can not open file %1 !", "Error:  Invalid ASF Hierarchy format !"};
+        << QStringList{"Error: Can not open file %1 !",
+                       "Error:  Invalid ASF Hierarchy format: %1: the file cannot be read !"};
   }
   void convert_failing_set_shows_its_messages_only() {
     QFETCH(QString, asfName);

@@ -1,0 +1,80 @@
+// pellwick-convert --tolerant and --check on skeleton files from other
+// writers, run as a process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "check_fixtures.h"
+#include "process.h"
+#include "test_support.h"
+
+namespace pellwick::test {
+namespace {
+
+const std::string kConverter = PELLWICK_CONVERT_PATH;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class SkeletonProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("take.asf", kBranchingAsf);
+    dir.Write("take.amc", kBranchingAmc);
+    // The hierarchy's lines in reverse: both children's lines come first.
+    dir.Write("shuffled.asf",
+              Replaced(kBranchingAsf, "    root lhip spine\n    lhip lknee\n    spine neck arm\n",
+                       "    spine neck arm\n    lhip lknee\n    root lhip spine\n"));
+    // spine's direction twice the unit length (line 34).
+    dir.Write("odd.asf", Replaced(kBranchingAsf, "direction 0 1 0\n    length 2",
+                                  "direction 0 2 0\n    length 2"));
+  }
+  ProcessResult Run(std::vector<std::string> args) const {
+    return RunProcess(kConverter, args, dir.path());
+  }
+  TempDir dir;
+};
+
+TEST_F(SkeletonProcess, tolerant_reads_a_shuffled_hierarchy_as_the_mended_file) {
+  const ProcessResult fixed = Run({"shuffled.asf", "take.amc", "fixed.bvh"});
+  EXPECT_EQ(fixed.exitCode, 1);
+  EXPECT_EQ(fixed.err,
+            "Error:  Invalid ASF Hierarchy format: shuffled.asf, line 57: the hierarchy attaches "
+            "neck to spine before spine is attached; pellwick-convert reads such files with "
+            "--tolerant !\nThis error is found in ASFAMC, line 32.\n");
+  EXPECT_FALSE(Exists(dir.File("fixed.bvh")));
+
+  const ProcessResult tolerant = Run({"--tolerant", "shuffled.asf", "take.amc", "tolerant.bvh"});
+  EXPECT_EQ(tolerant.exitCode, 0);
+  EXPECT_EQ(tolerant.err,
+            "warning: shuffled.asf: hierarchy lines whose parent is attached only by a later line "
+            "(2 times, first at line 57)\n");
+  ASSERT_EQ(Run({"take.asf", "take.amc", "mended.bvh"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(dir.File("tolerant.bvh")), ReadFile(dir.File("mended.bvh")));
+}
+
+TEST_F(SkeletonProcess, check_lists_suspicious_input_as_notes_and_tolerant_warns) {
+  const std::string finding =
+      "odd.asf: directions far from unit length, whose bones' offsets scale with them (first: "
+      "bone spine, length 2) (1 time, at line 34)\n";
+  const ProcessResult check = Run({"--check", "odd.asf", "take.amc", "check.bvh"});
+  EXPECT_EQ(check.exitCode, 0);
+  EXPECT_EQ(check.err, "");
+  EXPECT_EQ(check.out.rfind("note: " + finding + "Check check.bvh: ", 0), 0u) << check.out;
+
+  const ProcessResult both = Run({"--tolerant", "--check", "odd.asf", "take.amc", "both.bvh"});
+  EXPECT_EQ(both.exitCode, 0);
+  EXPECT_EQ(both.err, "warning: " + finding);
+  EXPECT_EQ(both.out.rfind("note: " + finding + "Check both.bvh: ", 0), 0u) << both.out;
+  // Found, not changed: the same file as without either option.
+  ASSERT_EQ(Run({"odd.asf", "take.amc", "plain.bvh"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(dir.File("both.bvh")), ReadFile(dir.File("plain.bvh")));
+}
+
+}  // namespace
+}  // namespace pellwick::test
