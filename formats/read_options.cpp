@@ -45,10 +45,12 @@ void ReadFindings::Finish() {
     }
   }
   std::sort(texts.begin(), texts.end());
-  for (const auto& [order, text] : texts) {
+  for (const auto& entry : texts) {
+    const std::size_t order = entry.first;
+    const std::string& text = entry.second;
     const bool suspicious =
         std::any_of(suspicious_.begin(), suspicious_.end(),
-                    [&](const auto& kind) { return kind.second.order == order; });
+                    [order](const auto& kind) { return kind.second.order == order; });
     if (options_.tolerant && options_.warn) ReportWarning(text, {.file = file_});
     if (suspicious && options_.notes != nullptr) {
       Diagnostic note;

@@ -33,7 +33,8 @@ struct Pair {
 std::vector<Pair> Pairs() {
   std::vector<Pair> pairs = {
       {"generated humanoid take", synthetic::SkeletonText(), synthetic::MotionText(300, 3)},
-      {"generated varied take", synthetic::VariedSkeletonText(), synthetic::VariedMotionText(300, 5)},
+      {"generated varied take", synthetic::VariedSkeletonText(),
+       synthetic::VariedMotionText(300, 5)},
       {"small fixture", test::kSmallAsf, test::SmallAmc(4)},
       {"branching fixture", test::kBranchingAsf, test::kBranchingAmc},
   };

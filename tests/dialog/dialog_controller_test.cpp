@@ -11,6 +11,8 @@
 
 #include "core_fixtures.h"
 #include "dialog/core_sink_bridge.h"
+#include "dialog/dialog_texts.h"
+#include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/status.h"
 #include "test_support.h"
@@ -157,6 +159,24 @@ TEST_F(DialogControllerFiles, convert_asks_only_when_the_set_was_converted) {
       EXPECT_EQ(test::ReadFile(bvh), "keep");
     }
   }
+}
+
+// The dialog converts by the fixed rules only: where a message says that a
+// tolerant reading would read the file, it names the command-line converter.
+TEST_F(DialogControllerFiles, the_tolerant_hint_names_the_command_line_converter) {
+  // The root's line in the middle of its block, as a writer of hash order
+  // leaves it.
+  std::string motion = test::SmallAmc(1);
+  const std::string root = "root 1 2 3 10 20 30\n";
+  motion.erase(motion.find(root), root.size());
+  motion += root;
+  controller.ReadBack(asf, dir.Write("hash.amc", motion), dir.File("out.bvh"));
+  controller.Convert();
+  const std::vector<std::string> messages = view.Of("message");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(std::string(kTolerantHintInDialog) + " !"), std::string::npos)
+      << messages[0];
+  EXPECT_EQ(messages[0].find(kTolerantHint), std::string::npos) << messages[0];
 }
 
 TEST_F(DialogControllerFiles, convert_question_passes_through_translate) {
