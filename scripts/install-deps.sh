@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   qt6-base-dev libgl-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth locales hyperfine
+  xvfb xauth locales hyperfine python3
 )
 
 missing=()
