@@ -41,6 +41,7 @@ void LineReader::SetUpWindow(std::size_t chunkBytes) {
 long LineReader::ReadSome(char* to, std::size_t bytes) {
   if (fromText_) {
     const std::size_t n = std::min(bytes, text_.size());
+    if (n == 0) return 0;  // an empty text may have no data at all
     std::memcpy(to, text_.data(), n);
     text_.remove_prefix(n);
     return static_cast<long>(n);

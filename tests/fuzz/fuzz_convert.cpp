@@ -1,5 +1,6 @@
 // Fuzz target: a whole conversion. The input holds a skeleton and a motion
-// separated by the first line "@@AMC@@".
+// separated by the first line "@@AMC@@", by the fixed rules and the tolerant
+// way.
 #include <cstdio>
 
 #include "convert/convert.h"
@@ -21,5 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& amcPath = motion.Hold(amc);
   ConvertFileSet(asfPath, amcPath, output);
   std::remove(output.c_str());
+  // The tolerant conversion, whose messages and warnings come back as values.
+  ConversionOptions tolerant;
+  tolerant.tolerant = true;
+  std::string text;
+  ConvertText(asf, amc, text, tolerant);
   return 0;
 }
