@@ -175,8 +175,7 @@ CheckReport CheckConversion(const std::string& asfPath, const std::string& amcPa
     MocapModel model;
     std::vector<Diagnostic> notes;
     const ReadOptions read{.tolerant = options.tolerant, .notes = &notes, .warn = false};
-    AmcReadOptions motion;
-    motion.read = read;
+    const AmcReadOptions motion = WithReadOptions(read);
     if (!ReadAsf(asfPath, model, read)) return Problem("cannot read the skeleton " + asfPath);
     if (!ReadAmc(amcPath, model, motion)) return Problem("cannot read the motion " + amcPath);
     CheckReport report = CheckBvhFile(model, bvhPath, options);

@@ -19,11 +19,6 @@ std::string DeclinedMessage(const std::string& bvhPath) {
 
 }  // namespace
 
-SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status) {
-  CheckOutcome unused;
-  return RunFileSet(set, messages, std::move(status), SetOptions(), unused);
-}
-
 SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
                       const SetOptions& options, CheckOutcome& check) {
   ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
@@ -33,7 +28,7 @@ SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink st
   if (status) statusSink.emplace(std::move(status));
   try {
     if (!set.unusable.empty()) {
-      ReportError(kFormatError, set.unusable, nullptr, 0);
+      ReportUnusableSet(set);
       return SetOutcome::kFailed;
     }
     const ConversionResult result =

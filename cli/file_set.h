@@ -15,13 +15,6 @@ namespace pellwick::cli {
 // What became of it is a SetOutcome (convert/batch_runner.h); a failed set
 // leaves no output.
 
-// Converts one set on the calling thread. While it runs, the thread's
-// messages are appended to `messages` (exactly as ReportError built them)
-// and its status texts go to `status` when that is set (dropped otherwise);
-// the process-wide sinks are left alone. A declined set adds one line that
-// names the output and says nothing was overwritten. Never throws.
-SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status);
-
 // What every set of a run is converted with.
 struct SetOptions {
   ConversionOptions conversion;  // the BVH text to write
@@ -35,8 +28,13 @@ struct CheckOutcome {
   std::string line;     // the notes (each with its line end), then the report line without one
 };
 
-// As above, converting with options; when options.check is set and the set
-// was converted, the written file is checked and `check` holds the result.
+// Converts one set on the calling thread with options. While it runs, the
+// thread's messages are appended to `messages` (exactly as ReportError
+// built them) and its status texts go to `status` when that is set (dropped
+// otherwise); the process-wide sinks are left alone. A declined set adds
+// one line that names the output and says nothing was overwritten. When
+// options.check is set and the set was converted, the written file is
+// checked and `check` holds the result. Never throws.
 SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
                       const SetOptions& options, CheckOutcome& check);
 

@@ -29,8 +29,7 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
 bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
   const ReadOptions read{.tolerant = options.tolerant};
-  AmcReadOptions motion;
-  motion.read = read;
+  const AmcReadOptions motion = WithReadOptions(read);
   return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model, read); },
                    [&](MocapModel& model) { return ReadAmc(amcPath, model, motion); },
                    [&](const MocapModel& model) { return WriteBvh(model, bvhPath, options); });
@@ -64,8 +63,7 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   ScopedDiagnostics collect(result.diagnostics);
   std::string text;
   const ReadOptions read{.tolerant = options.tolerant};
-  AmcReadOptions motion;
-  motion.read = read;
+  const AmcReadOptions motion = WithReadOptions(read);
   const bool converted = RunStages(
       [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
       [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
@@ -80,10 +78,18 @@ bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPat
                         ConversionOptions());
 }
 
+ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::string& amcPath,
+                                         const std::string& bvhPath,
+                                         const ConversionOptions& options) {
+  if (FileExists(bvhPath)) return ConversionOutcome::kDeclined;
+  return ConvertPaths(asfPath, amcPath, bvhPath, options) ? ConversionOutcome::kConverted
+                                                          : ConversionOutcome::kFailed;
+}
+
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,
                     const ConversionOptions& options) {
-  if (FileExists(bvhPath)) return false;
-  return ConvertPaths(asfPath, amcPath, bvhPath, options);
+  return ConvertShowingMessages(asfPath, amcPath, bvhPath, options) ==
+         ConversionOutcome::kConverted;
 }
 
 }  // namespace pellwick

@@ -15,9 +15,10 @@
 // messages go into the result, not to the sinks; status texts go to the
 // status sinks as always.
 //
-// ConvertFileSet is the same conversion with a true/false answer for the
-// dialog: messages go to the message sinks as they are found, and a
-// declined set answers false silently.
+// ConvertShowingMessages is the same conversion with its messages sent to
+// the message sinks as they are found (the dialog shows each in a box at
+// once); ConvertFileSet is that with a true/false answer, a declined set
+// answering false silently.
 #pragma once
 
 #include <string>
@@ -58,6 +59,10 @@ struct TextNames {
 ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
                              std::string& bvhText, const ConversionOptions& options = {},
                              const TextNames& names = {});
+
+ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::string& amcPath,
+                                         const std::string& bvhPath,
+                                         const ConversionOptions& options = {});
 
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath);
 bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,

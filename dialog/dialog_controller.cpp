@@ -9,20 +9,9 @@
 #include "dialog/dialog_texts.h"
 #include "support/diagnostics.h"
 #include "support/error_report.h"
-#include "support/file_exists.h"
 #include "support/status.h"
 
 namespace pellwick::dialog {
-namespace {
-
-// One set as the dialog converts it. ConvertFileSet declines an existing
-// output as well, but its false result cannot tell that from a failure.
-SetOutcome ConvertOneSet(const std::string& asf, const std::string& amc, const std::string& bvh) {
-  if (FileExists(bvh)) return SetOutcome::kDeclined;
-  return ConvertFileSet(asf, amc, bvh) ? SetOutcome::kConverted : SetOutcome::kFailed;
-}
-
-}  // namespace
 
 DialogController::DialogController(ViewHooks viewHooks) : hooks(std::move(viewHooks)) {}
 
@@ -52,7 +41,7 @@ void DialogController::Convert() {
   const std::string bvh = bvhPath;
   const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
   const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
-  if (ConvertOneSet(asf, amc, bvh) != SetOutcome::kConverted) return;
+  if (ConvertShowingMessages(asf, amc, bvh) != SetOutcome::kConverted) return;
   if (hooks.askYesNo(Text(kConvertedQuestion, bvh))) hooks.openDocument(bvh);
 }
 
@@ -69,7 +58,7 @@ void DialogController::BatchConvert() {
       ReportUnusableSet(job.set);
       run.outcome = SetOutcome::kFailed;
     } else {
-      run.outcome = ConvertOneSet(job.set.asfPath, job.set.amcPath, job.set.bvhPath);
+      run.outcome = ConvertShowingMessages(job.set.asfPath, job.set.amcPath, job.set.bvhPath);
     }
     return run;
   };

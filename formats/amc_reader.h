@@ -29,6 +29,13 @@ struct AmcReadOptions {
   ReadOptions read;  // tolerant reading, notes
 };
 
+// The default way of reading, with read's tolerance and notes.
+inline AmcReadOptions WithReadOptions(const ReadOptions& read) {
+  AmcReadOptions options;
+  options.read = read;
+  return options;
+}
+
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options = {});
 
 // The same for motion text held in memory; name stands for the file in

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
+#include <optional>
 
 #include "model/dof.h"
 #include "model/mocap_model.h"
@@ -173,10 +172,10 @@ bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions
 
 namespace {
 
-// The BVH text of model to out; path names the output in messages and
-// status texts.
+// The BVH text of model to the file at path, or appended to *memory when
+// that is set (path then names the output in messages and status texts).
 bool WriteBvhTo(const MocapModel& model, const std::string& path, const ConversionOptions& options,
-                const std::function<std::unique_ptr<TextFileWriter>()>& open) {
+                std::string* memory) {
   if (model.root == nullptr) return false;
   const Bone& root = *model.root;
   const int frameCount = model.frameCount;
@@ -196,7 +195,12 @@ bool WriteBvhTo(const MocapModel& model, const std::string& path, const Conversi
   }
   // From here on the text goes to the file as it is made. Returning false
   // before Finish removes what was written.
-  const std::unique_ptr<TextFileWriter> writer = open();
+  std::optional<TextFileWriter> writer;
+  if (memory != nullptr) {
+    writer.emplace(memory);
+  } else {
+    writer.emplace(path);
+  }
   TextFileWriter& out = *writer;
   out.Append(head.Text());
 
@@ -266,12 +270,12 @@ bool WriteBvhTo(const MocapModel& model, const std::string& path, const Conversi
 }  // namespace
 
 bool WriteBvh(const MocapModel& model, const std::string& path, const ConversionOptions& options) {
-  return WriteBvhTo(model, path, options, [&] { return std::make_unique<TextFileWriter>(path); });
+  return WriteBvhTo(model, path, options, nullptr);
 }
 
 bool WriteBvhText(const MocapModel& model, std::string& text, const std::string& name,
                   const ConversionOptions& options) {
-  return WriteBvhTo(model, name, options, [&] { return std::make_unique<TextFileWriter>(&text); });
+  return WriteBvhTo(model, name, options, &text);
 }
 
 }  // namespace pellwick

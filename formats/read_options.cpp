@@ -38,24 +38,26 @@ void ReadFindings::Suspicious(std::string_view what, int line) {
 }
 
 void ReadFindings::Finish() {
-  std::vector<std::pair<std::size_t, std::string>> texts;
+  struct Found {
+    std::size_t order;
+    std::string text;
+    bool suspicious;
+  };
+  std::vector<Found> found;
   for (const auto* kinds : {&leniencies_, &suspicious_}) {
     for (const auto& [what, count] : *kinds) {
-      texts.emplace_back(count.order, Describe(what, count.times, count.firstLine));
+      found.push_back(
+          {count.order, Describe(what, count.times, count.firstLine), kinds == &suspicious_});
     }
   }
-  std::sort(texts.begin(), texts.end());
-  for (const auto& entry : texts) {
-    const std::size_t order = entry.first;
-    const std::string& text = entry.second;
-    const bool suspicious =
-        std::any_of(suspicious_.begin(), suspicious_.end(),
-                    [order](const auto& kind) { return kind.second.order == order; });
-    if (options_.tolerant && options_.warn) ReportWarning(text, {.file = file_});
-    if (suspicious && options_.notes != nullptr) {
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.order < b.order; });
+  for (const Found& finding : found) {
+    if (options_.tolerant && options_.warn) ReportWarning(finding.text, {.file = file_});
+    if (finding.suspicious && options_.notes != nullptr) {
       Diagnostic note;
       note.warning = true;
-      note.text = "note: " + file_ + ": " + text + "\n";
+      note.text = "note: " + file_ + ": " + finding.text + "\n";
       note.file = file_;
       options_.notes->push_back(std::move(note));
     }
