@@ -6,6 +6,7 @@
 #include "math/detail/exact_path_counter.h"
 #include "math/detail/fast_math.h"
 #include "math/detail/lanes.h"
+#include "math/detail/pair_lanes.h"
 #include "math/detail/vector_clones.h"
 
 namespace pellwick {
@@ -57,7 +58,7 @@ double Asin(double x) {
 }
 
 PELLWICK_VECTOR_CLONES void AsinLanes(const double* x, double* out, int n) {
-  using L = math_detail::FourLanes;
+  using L = math_detail::PairLanes<math_detail::FourLanes>;
   for (int start = 0; start < n; start += L::kCount) {
     const int count = n - start < L::kCount ? n - start : L::kCount;
     const L::D lanes = L::Load(x + start, count);

@@ -5,6 +5,7 @@
 #include "math/detail/exact_path_counter.h"
 #include "math/detail/fast_math.h"
 #include "math/detail/lanes.h"
+#include "math/detail/pair_lanes.h"
 #include "math/detail/sine_cosine_kernel.h"
 #include "math/detail/vector_clones.h"
 
@@ -56,7 +57,7 @@ void SinCos(double x, double& sine, double& cosine) {
 }
 
 PELLWICK_VECTOR_CLONES void SinCosLanes(const double* x, double* sine, double* cosine, int n) {
-  using L = math_detail::FourLanes;
+  using L = math_detail::PairLanes<math_detail::FourLanes>;
   for (int start = 0; start < n; start += L::kCount) {
     const int count = n - start < L::kCount ? n - start : L::kCount;
     const L::D lanes = L::Load(x + start, count);
