@@ -45,6 +45,30 @@ PELLWICK_MATH_INLINE typename L::M AsinDecide(typename L::D x, typename L::D& re
   return tiny | (inRange & sure);
 }
 
+// AsinLanes over groups of the shape L.
+template <class L>
+PELLWICK_MATH_INLINE void AsinLanesWith(const double* x, double* out, int n) {
+  for (int start = 0; start < n; start += L::kCount) {
+    const int count = n - start < L::kCount ? n - start : L::kCount;
+    const typename L::D lanes = L::Load(x + start, count);
+    typename L::D a;
+    const typename L::M decided = AsinDecide<L>(lanes, a);
+    if (count == L::kCount && L::All(decided)) {
+      std::memcpy(out + start, &a, sizeof a);
+      continue;
+    }
+    for (int k = 0; k < count; ++k) {
+      out[start + k] = L::Lane(decided, k) ? a[k] : (CountExactAsin(), ExactAsin(lanes[k]));
+    }
+  }
+}
+
+#if defined(PELLWICK_AVX2_LANES)
+PELLWICK_AVX2_TARGET void AsinLanesAvx2(const double* x, double* out, int n) {
+  AsinLanesWith<PairLanes<FourLanes>>(x, out, n);
+}
+#endif
+
 }  // namespace
 }  // namespace math_detail
 
@@ -57,23 +81,14 @@ double Asin(double x) {
   return result;
 }
 
-PELLWICK_VECTOR_CLONES void AsinLanes(const double* x, double* out, int n) {
-  using L = math_detail::PairLanes<math_detail::FourLanes>;
-  for (int start = 0; start < n; start += L::kCount) {
-    const int count = n - start < L::kCount ? n - start : L::kCount;
-    const L::D lanes = L::Load(x + start, count);
-    L::D a;
-    const L::M decided = math_detail::AsinDecide<L>(lanes, a);
-    if (count == L::kCount && L::All(decided)) {
-      std::memcpy(out + start, &a, sizeof a);
-      continue;
-    }
-    for (int k = 0; k < count; ++k) {
-      out[start + k] = L::Lane(decided, k)
-                           ? a[k]
-                           : (math_detail::CountExactAsin(), math_detail::ExactAsin(lanes[k]));
-    }
+void AsinLanes(const double* x, double* out, int n) {
+#if defined(PELLWICK_AVX2_LANES)
+  if (math_detail::HasAvx2()) {
+    math_detail::AsinLanesAvx2(x, out, n);
+    return;
   }
+#endif
+  math_detail::AsinLanesWith<math_detail::PairLanes<math_detail::TwoLanes>>(x, out, n);
 }
 
 }  // namespace pellwick

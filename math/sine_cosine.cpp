@@ -46,23 +46,14 @@ PELLWICK_MATH_INLINE typename L::M SinCosDecide(typename L::D x, typename L::D& 
   return tiny | (inRange & sineSure & cosineSure);
 }
 
-}  // namespace
-}  // namespace math_detail
-
-void SinCos(double x, double& sine, double& cosine) {
-  if (!math_detail::SinCosDecide<math_detail::OneLane>(x, sine, cosine)) {
-    math_detail::CountExactSinCos();
-    math_detail::ExactSinCos(x, sine, cosine);
-  }
-}
-
-PELLWICK_VECTOR_CLONES void SinCosLanes(const double* x, double* sine, double* cosine, int n) {
-  using L = math_detail::PairLanes<math_detail::FourLanes>;
+// SinCosLanes over groups of the shape L.
+template <class L>
+PELLWICK_MATH_INLINE void SinCosLanesWith(const double* x, double* sine, double* cosine, int n) {
   for (int start = 0; start < n; start += L::kCount) {
     const int count = n - start < L::kCount ? n - start : L::kCount;
-    const L::D lanes = L::Load(x + start, count);
-    L::D s, c;
-    const L::M decided = math_detail::SinCosDecide<L>(lanes, s, c);
+    const typename L::D lanes = L::Load(x + start, count);
+    typename L::D s, c;
+    const typename L::M decided = SinCosDecide<L>(lanes, s, c);
     if (count == L::kCount && L::All(decided)) {
       std::memcpy(sine + start, &s, sizeof s);
       std::memcpy(cosine + start, &c, sizeof c);
@@ -73,11 +64,37 @@ PELLWICK_VECTOR_CLONES void SinCosLanes(const double* x, double* sine, double* c
         sine[start + k] = s[k];
         cosine[start + k] = c[k];
       } else {
-        math_detail::CountExactSinCos();
-        math_detail::ExactSinCos(lanes[k], sine[start + k], cosine[start + k]);
+        CountExactSinCos();
+        ExactSinCos(lanes[k], sine[start + k], cosine[start + k]);
       }
     }
   }
+}
+
+#if defined(PELLWICK_AVX2_LANES)
+PELLWICK_AVX2_TARGET void SinCosLanesAvx2(const double* x, double* sine, double* cosine, int n) {
+  SinCosLanesWith<PairLanes<FourLanes>>(x, sine, cosine, n);
+}
+#endif
+
+}  // namespace
+}  // namespace math_detail
+
+void SinCos(double x, double& sine, double& cosine) {
+  if (!math_detail::SinCosDecide<math_detail::OneLane>(x, sine, cosine)) {
+    math_detail::CountExactSinCos();
+    math_detail::ExactSinCos(x, sine, cosine);
+  }
+}
+
+void SinCosLanes(const double* x, double* sine, double* cosine, int n) {
+#if defined(PELLWICK_AVX2_LANES)
+  if (math_detail::HasAvx2()) {
+    math_detail::SinCosLanesAvx2(x, sine, cosine, n);
+    return;
+  }
+#endif
+  math_detail::SinCosLanesWith<math_detail::PairLanes<math_detail::TwoLanes>>(x, sine, cosine, n);
 }
 
 }  // namespace pellwick

@@ -115,6 +115,56 @@ struct FourLanes {
   PELLWICK_MATH_INLINE static bool Lane(M m, int k) { return m[k] != 0; }
 };
 
+// A group of two doubles: one SSE2 register, the widest the baseline
+// x86-64 processor has. Groups wider than the registers would be split by
+// the compiler, which handles their comparisons and selections lane by
+// lane; so the baseline builds pair groups of this shape (pair_lanes.h).
+struct TwoLanes {
+  typedef double D __attribute__((vector_size(16)));
+  typedef std::int64_t M __attribute__((vector_size(16)));
+  typedef std::uint64_t U __attribute__((vector_size(16)));
+  using I = M;
+  static constexpr int kCount = 2;
+
+  PELLWICK_MATH_INLINE static D Splat(double d) { return D{d, d}; }
+  // The first count (1 or 2) values at x; the lane beyond holds 0.
+  PELLWICK_MATH_INLINE static D Load(const double* x, int count) {
+    D lanes = Splat(0.0);
+    if (count == kCount) {
+      std::memcpy(&lanes, x, sizeof lanes);
+    } else {
+      for (int k = 0; k < count; ++k) lanes[k] = x[k];
+    }
+    return lanes;
+  }
+  PELLWICK_MATH_INLINE static U Bits(D d) { return (U)d; }  // the same bits
+  PELLWICK_MATH_INLINE static D Select(M m, D a, D b) { return m ? a : b; }
+  PELLWICK_MATH_INLINE static D Sqrt(D d) { return D{std::sqrt(d[0]), std::sqrt(d[1])}; }
+  PELLWICK_MATH_INLINE static I Index(U bits, unsigned mask) {
+    return (I)bits & static_cast<std::int64_t>(mask);
+  }
+  PELLWICK_MATH_INLINE static M IndexEquals(I a, std::int64_t b) { return a == b; }
+  // Four consecutive doubles of each lane's row, as four vectors: two loads
+  // per lane and their interleavings.
+  PELLWICK_MATH_INLINE static void LookupFour(const double* table, I i, int stride, int offset,
+                                              D& c0, D& c1, D& c2, D& c3) {
+    const double* row0 = table + i[0] * stride + offset;
+    const double* row1 = table + i[1] * stride + offset;
+    D a0, a1, b0, b1;
+    std::memcpy(&a0, row0, sizeof a0);
+    std::memcpy(&a1, row0 + 2, sizeof a1);
+    std::memcpy(&b0, row1, sizeof b0);
+    std::memcpy(&b1, row1 + 2, sizeof b1);
+    c0 = __builtin_shufflevector(a0, b0, 0, 2);
+    c1 = __builtin_shufflevector(a0, b0, 1, 3);
+    c2 = __builtin_shufflevector(a1, b1, 0, 2);
+    c3 = __builtin_shufflevector(a1, b1, 1, 3);
+  }
+  PELLWICK_MATH_INLINE static bool All(M m) { return (m[0] & m[1]) != 0; }
+  PELLWICK_MATH_INLINE static bool Any(M m) { return (m[0] | m[1]) != 0; }
+  PELLWICK_MATH_INLINE static bool Lane(M m, int k) { return m[k] != 0; }
+};
+
 #pragma GCC diagnostic pop
 
 }  // namespace pellwick::math_detail
