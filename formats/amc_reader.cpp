@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -173,6 +174,11 @@ class AmcReader {
       : model_(model), options_(options), source_(std::move(source)) {
     findingsOn_ = options_.tolerant || options_.notes != nullptr;
   }
+  // Hands the frames on as they are read (AmcReadOptions::framesRead).
+  void HandOver(std::function<bool(int)> framesRead, int framesPerCall) {
+    framesRead_ = std::move(framesRead);
+    framesPerCall_ = framesPerCall > 0 ? framesPerCall : 1;
+  }
   bool Read(bool plainLines);
   // Reads what reader gives; source_.path names the file in messages.
   bool ReadFrom(LineReader& reader, bool plainLines);
@@ -267,6 +273,8 @@ class AmcReader {
 
   MocapModel& model_;
   ReadOptions options_;
+  std::function<bool(int)> framesRead_;  // set by HandOver
+  int framesPerCall_ = 1;
   MotionSource source_;
   bool findingsOn_ = false;  // suspicious input is looked for
   // What the read found besides errors; made for each file read.
@@ -414,6 +422,10 @@ inline bool AmcReader::CloseBlock(LineReader& reader, std::uint64_t frameLineOff
         static_cast<std::size_t>(frameLineOffset - firstFrameOffset_),
         static_cast<std::size_t>(size > firstFrameOffset_ ? size - firstFrameOffset_ : 0));
   }
+  if (framesRead_ && model_.frameCount % framesPerCall_ == 0 && !framesRead_(model_.frameCount))
+      [[unlikely]] {
+    return false;
+  }
   if (status_) {
     std::string text = "Parsing " + source_.path + ", frame ";
     AppendInt(text, model_.frameCount);
@@ -440,7 +452,9 @@ void AmcReader::ReserveFrames(std::size_t firstBlockBytes, std::size_t motionByt
   // are a little shorter. The pages of a large allocation are only taken
   // when touched, so the margin costs little memory.
   if (firstBlockBytes == 0) return;
-  const std::size_t frames = motionBytes / firstBlockBytes + 1;
+  // Frames handed on as they are read need room for one call's frames.
+  const std::size_t frames =
+      framesRead_ ? static_cast<std::size_t>(framesPerCall_) : motionBytes / firstBlockBytes + 1;
   const std::size_t records = frames + frames / 8 + 16;
   std::vector<FrameTable*> tables;
   if (model_.root != nullptr) tables.push_back(&model_.root->frames);
@@ -751,7 +765,7 @@ void AmcReader::CheckRotations() {
   const auto scan = [&](const Bone& bone) {
     for (std::size_t d = 0; d < bone.dofs.size(); ++d) {
       if (!IsRotation(bone.dofs[d]) || static_cast<int>(d) >= bone.frames.Width()) continue;
-      for (int f = 0; f < bone.frames.Count(); ++f) {
+      for (int f = bone.frames.FirstHeld(); f < bone.frames.Count(); ++f) {
         if (!beyond(bone.frames.Record(f)[d])) continue;
         ++count;
         firstFrame = std::min(firstFrame, f);
@@ -885,18 +899,20 @@ bool AmcReader::CheckFrameCounts() {
 }  // namespace
 
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options) {
-  return AmcReader(model, options.read,
-                   {.path = path, .text = {}, .fromText = false, .chunkBytes = options.chunkBytes})
-      .Read(options.plainLines);
+  AmcReader amc(model, options.read,
+                {.path = path, .text = {}, .fromText = false, .chunkBytes = options.chunkBytes});
+  if (options.framesRead) amc.HandOver(options.framesRead, options.framesPerCall);
+  return amc.Read(options.plainLines);
 }
 
 bool ReadAmcText(std::string_view text, const std::string& name, MocapModel& model,
                  const AmcReadOptions& options) {
   LineReader reader;
   reader.OpenText(text, options.chunkBytes);
-  return AmcReader(model, options.read,
-                   {.path = name, .text = text, .fromText = true, .chunkBytes = options.chunkBytes})
-      .ReadFrom(reader, options.plainLines);
+  AmcReader amc(model, options.read,
+                {.path = name, .text = text, .fromText = true, .chunkBytes = options.chunkBytes});
+  if (options.framesRead) amc.HandOver(options.framesRead, options.framesPerCall);
+  return amc.ReadFrom(reader, options.plainLines);
 }
 
 }  // namespace pellwick

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,14 @@ struct AmcReadOptions {
   // false, every line goes the general way (its reference twin).
   bool plainLines = true;
   ReadOptions read;  // tolerant reading, notes
+  // For a reader that converts while it reads: when set, called each time
+  // another framesPerCall frames have been read in full, with the count
+  // read so far. The tables then hold every record of those frames, unless
+  // the file lacks one; the call may drop them (FrameTable::DropRecords),
+  // and the tables keep room for about framesPerCall frames only. Returning
+  // false stops the read: ReadAmc returns false and reports nothing more.
+  std::function<bool(int frames)> framesRead = {};
+  int framesPerCall = 64;
 };
 
 // The default way of reading, with read's tolerance and notes.

@@ -181,106 +181,125 @@ bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions
   return inRange || ScaleError();
 }
 
-namespace {
+BvhStreamWriter::BvhStreamWriter(const MocapModel& model, const std::string& path,
+                                 const ConversionOptions& options, std::string* memory)
+    : model_(model), path_(path), options_(options), memory_(memory) {}
 
-// The BVH text of model to the file at path, or appended to *memory when
-// that is set (path then names the output in messages and status texts).
-bool WriteBvhTo(const MocapModel& model, const std::string& path, const ConversionOptions& options,
-                std::string* memory) {
-  if (model.root == nullptr) return false;
-  const Bone& root = *model.root;
-  const int frameCount = model.frameCount;
+BvhStreamWriter::~BvhStreamWriter() = default;
+
+bool BvhStreamWriter::Start(int frameCount) {
+  if (model_.root == nullptr) return false;
+  const Bone& root = *model_.root;
   TextBuilder head;
   head.AddLine("HIERARCHY");
-  if (!WriteHierarchy(root, head, options)) return false;
+  if (!WriteHierarchy(root, head, options_)) return false;
   head.AddLine("MOTION");
   std::string framesLine = "Frames: ";
   AppendInt(framesLine, frameCount);
   head.AddLine(framesLine);
-  if (options.frameTime) {
+  if (options_.frameTime) {
     std::string frameTimeLine = "Frame Time: ";
-    AppendFixed(frameTimeLine, *options.frameTime, kFrameTimeDecimals);
+    AppendFixed(frameTimeLine, *options_.frameTime, kFrameTimeDecimals);
     head.AddLine(frameTimeLine);
   } else {
     head.AddLine(kFrameTimeLine);
   }
-  // From here on the text goes to the file as it is made. Returning false
-  // before Finish removes what was written.
-  std::optional<TextFileWriter> writer;
-  if (memory != nullptr) {
-    writer.emplace(memory);
+  // From here on the text goes to the file as it is made. Destroying the
+  // writer before Finish removes what was written.
+  if (memory_ != nullptr) {
+    out_.emplace(memory_);
   } else {
-    writer.emplace(path);
+    out_.emplace(path_);
   }
-  TextFileWriter& out = *writer;
-  out.Append(head.Text());
+  out_->Append(head.Text());
 
   // The places in a motion line of the root's translation values (kinds
   // tx, ty, tz), which a scale factor multiplies.
-  std::vector<std::size_t> translationSlots;
-  if (options.scale != 1.0 && root.dofCount == 6) {
+  if (options_.scale != 1.0 && root.dofCount == 6) {
     for (std::size_t slot = 0; slot < 6; ++slot) {
       const int kind = root.dofs[kRootChannelOrder[slot]];
-      if (kind >= kDofTx && kind <= kDofTz) translationSlots.push_back(slot);
+      if (kind >= kDofTx && kind <= kDofTz) translationSlots_.push_back(slot);
     }
   }
 
   // The hierarchy is walked once for all frames; each frame's numbers are
   // then exactly those of the reference motion line. Frames are converted in
   // batches and then checked, announced and written one by one, in order.
-  const MotionLines converter(root);
-  const std::size_t valueCount = converter.ValueCount();
-  const int frames = std::min(frameCount, converter.FrameLimit());
+  converter_.emplace(root);
+  valueCount_ = converter_->ValueCount();
   // Up to 64 frames a batch, fewer for wide skeletons so that a batch
   // holds about 8192 numbers, but never fewer than 16: the joint batches
   // convert the frames of a batch together, and with fewer lanes their
   // vector loops would run nearly empty. A batch holds at most 16 frames
   // of a skeleton wider than 512 values.
   constexpr std::size_t kBatchValues = 8192;
-  const int batchFrames = static_cast<int>(
-      std::clamp<std::size_t>(kBatchValues / std::max<std::size_t>(valueCount, 1), 16, 64));
-  std::vector<double> batch(valueCount * static_cast<std::size_t>(batchFrames));
+  batchFrames_ = static_cast<int>(
+      std::clamp<std::size_t>(kBatchValues / std::max<std::size_t>(valueCount_, 1), 16, 64));
+  batch_.resize(valueCount_ * static_cast<std::size_t>(batchFrames_));
   // Room for the longest line is taken now, so that a skeleton too wide
   // for the memory fails before the first frame is announced.
-  const std::size_t lineBound = valueCount * (kMaxFixedChars + 1) + 2;
-  out.Room(lineBound);
+  lineBound_ = valueCount_ * (kMaxFixedChars + 1) + 2;
+  out_->Room(lineBound_);
 
-  const bool status = StatusSinkInstalled();
-  const bool progress = ProgressSinkInstalled();
-  const std::string statusPrefix = "Converting to " + path + ", frame ";
+  status_ = StatusSinkInstalled();
+  progress_ = ProgressSinkInstalled();
+  statusPrefix_ = "Converting to " + path_ + ", frame ";
+  // Frames from the limit on lack a record of some bone.
+  framesHeld_ = std::min(frameCount, converter_->FrameLimit());
+  return true;
+}
+
+bool BvhStreamWriter::WriteFrames(int first, int count) {
+  TextFileWriter& out = *out_;
   std::string statusText;
-  for (int first = 0; first < frames; first += batchFrames) {
-    const int count = std::min(batchFrames, frames - first);
-    converter.FillFrames(first, count, batch.data());
-    for (int k = 0; k < count; ++k) {
-      double* const values = batch.data() + static_cast<std::size_t>(k) * valueCount;
-      for (const std::size_t slot : translationSlots) {
-        values[slot] *= options.scale;
+  for (int done = 0; done < count; done += batchFrames_) {
+    const int batchFirst = first + done;
+    const int n = std::min(batchFrames_, count - done);
+    converter_->FillFrames(batchFirst, n, batch_.data());
+    for (int k = 0; k < n; ++k) {
+      const int frame = batchFirst + k + 1;
+      double* const values = batch_.data() + static_cast<std::size_t>(k) * valueCount_;
+      for (const std::size_t slot : translationSlots_) {
+        values[slot] *= options_.scale;
         if (!std::isfinite(values[slot])) {
           return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                             site::kBvhRootScale,
-                             {.file = path, .frame = first + k + 1, .bone = "root"});
+                             site::kBvhRootScale, {.file = path_, .frame = frame, .bone = "root"});
         }
       }
-      if (status) {
-        statusText = statusPrefix;
-        AppendInt(statusText, first + k + 1);
+      if (status_) {
+        statusText = statusPrefix_;
+        AppendInt(statusText, frame);
         ShowStatus(statusText);
       }
-      if (progress) ReportProgress(ProgressStage::kWriting, first + k + 1, frames);
+      if (progress_) ReportProgress(ProgressStage::kWriting, frame, framesHeld_);
       // Each number followed by a space; the last space becomes the line end.
-      char* const start = out.Room(lineBound);
+      char* const start = out.Room(lineBound_);
       static_assert(kMotionDecimals == 4);
-      char* end = WriteFourDecimalsSeparated(start, values, valueCount, ' ');
+      char* end = WriteFourDecimalsSeparated(start, values, valueCount_, ' ');
       if (end != start) --end;
       *end++ = '\r';
       *end++ = '\n';
       out.Commit(end);
     }
   }
+  return true;
+}
+
+bool BvhStreamWriter::Finish() { return out_ && out_->Finish(); }
+
+namespace {
+
+// The BVH text of model to the file at path, or appended to *memory when
+// that is set (path then names the output in messages and status texts).
+bool WriteBvhTo(const MocapModel& model, const std::string& path, const ConversionOptions& options,
+                std::string* memory) {
+  BvhStreamWriter writer(model, path, options, memory);
+  if (!writer.Start(model.frameCount)) return false;
+  const int frames = writer.FramesHeld();
+  if (!writer.WriteFrames(0, frames)) return false;
   // A bone without a record for a frame: the reference line would fail there.
-  if (frames < frameCount) return false;
-  return out.Finish();
+  if (frames < model.frameCount) return false;
+  return writer.Finish();
 }
 
 }  // namespace

@@ -16,12 +16,15 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/conversion_options.h"
 #include "model/bone.h"
 #include "model/mocap_model.h"
+#include "motion/motion_line.h"
 #include "support/text_file.h"
 
 namespace pellwick {
@@ -33,6 +36,48 @@ bool WriteBvh(const MocapModel& model, const std::string& path,
 // output in messages and status texts. On failure text may hold part of it.
 bool WriteBvhText(const MocapModel& model, std::string& text, const std::string& name,
                   const ConversionOptions& options = {});
+
+// The same text in steps, for a conversion that converts while it reads:
+// Start writes the HIERARCHY block and the MOTION head for frameCount
+// frames, WriteFrames converts and writes the next frames (from 0 on, in
+// order, each held in the tables of every bone the hierarchy reaches), and
+// Finish puts the file in place. With all frameCount frames written, the
+// file is WriteBvh's byte for byte. Each returns false after reporting a
+// failure, as WriteBvh does; destroying the writer before Finish leaves
+// nothing. With memory set, the text is appended there instead (path then
+// names the output in messages and status texts).
+class BvhStreamWriter {
+ public:
+  BvhStreamWriter(const MocapModel& model, const std::string& path,
+                  const ConversionOptions& options, std::string* memory = nullptr);
+  ~BvhStreamWriter();
+  BvhStreamWriter(const BvhStreamWriter&) = delete;
+  BvhStreamWriter& operator=(const BvhStreamWriter&) = delete;
+
+  bool Start(int frameCount);
+  // The frames below frameCount that the tables held a record of every
+  // bone for when Start was called; progress counts to this number.
+  int FramesHeld() const { return framesHeld_; }
+  bool WriteFrames(int first, int count);
+  bool Finish();
+
+ private:
+  const MocapModel& model_;
+  std::string path_;
+  ConversionOptions options_;
+  std::string* memory_;
+  std::optional<TextFileWriter> out_;
+  std::optional<MotionLines> converter_;
+  std::vector<std::size_t> translationSlots_;  // root values a scale factor multiplies
+  std::vector<double> batch_;                  // the numbers of one batch of frames
+  std::size_t valueCount_ = 0;
+  std::size_t lineBound_ = 0;  // room for the longest motion line
+  int batchFrames_ = 0;
+  int framesHeld_ = 0;
+  bool status_ = false;
+  bool progress_ = false;
+  std::string statusPrefix_;
+};
 
 // The layout rules of the HIERARCHY block as data, for readers of a model
 // that want the numbers the writer prints (the Python module's read):

@@ -9,6 +9,11 @@
 // frame. The reader then fills the block front to back, and the converter
 // finds the values of a run of frames close together. A bone without
 // degrees of freedom has width 0 and still counts its (empty) records.
+//
+// A reader that hands the frames on as it goes may drop the records read
+// so far (DropRecords): Count() still counts them, but only records from
+// the first one after the drop on can be read, and the room they took is
+// used again.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +37,8 @@ class FrameTable {
   }
   int Width() const { return static_cast<int>(width_); }
   int Count() const { return count_; }
+  // The first record that can still be read (0 until records are dropped).
+  int FirstHeld() const { return base_; }
   // Values from the start of one record to the start of the next.
   std::size_t Stride() const { return stride_; }
 
@@ -45,8 +52,8 @@ class FrameTable {
   // (until then they are unset); returns its first value. Valid until the
   // table changes again.
   double* AddRecord() {
-    if (static_cast<std::size_t>(count_) >= room_ && width_ != 0) Grow(room_ + 1);
-    double* const record = values_ + static_cast<std::size_t>(count_) * stride_;
+    if (Held() >= room_ && width_ != 0) Grow(room_ + 1);
+    double* const record = values_ + Held() * stride_;
     ++count_;
     return record;
   }
@@ -55,12 +62,18 @@ class FrameTable {
   void RemoveLastRecord() { --count_; }
 
   // Removes every record; the room stays.
-  void Clear() { count_ = 0; }
+  void Clear() { count_ = base_ = 0; }
 
+  // Drops the records added so far (they still count); the next record
+  // added takes the room of the first.
+  void DropRecords() { base_ = count_; }
+
+  // Record i, for FirstHeld() <= i < Count().
   std::span<const double> Record(int i) const {
-    return {values_ + static_cast<std::size_t>(i) * stride_, width_};
+    return {values_ + static_cast<std::size_t>(i - base_) * stride_, width_};
   }
 
+  // Room for `records` records held at once.
   void Reserve(std::size_t records) {
     if (records <= room_ || width_ == 0) return;
     Grow(records);
@@ -83,17 +96,19 @@ class FrameTable {
   }
 
  private:
-  // Copies the records to `to`, one every `stride` values.
+  // The records that can be read.
+  std::size_t Held() const { return static_cast<std::size_t>(count_ - base_); }
+
+  // Copies the records held to `to`, one every `stride` values.
   void CopyRecords(double* to, std::size_t stride) const {
-    if (count_ == 0) return;
+    const std::size_t held = Held();
+    if (held == 0) return;
     if (stride == stride_) {
-      std::memcpy(to, values_,
-                  (static_cast<std::size_t>(count_ - 1) * stride_ + width_) * sizeof(double));
+      std::memcpy(to, values_, ((held - 1) * stride_ + width_) * sizeof(double));
       return;
     }
-    for (int i = 0; i < count_; ++i) {
-      std::memcpy(to + static_cast<std::size_t>(i) * stride,
-                  values_ + static_cast<std::size_t>(i) * stride_, width_ * sizeof(double));
+    for (std::size_t i = 0; i < held; ++i) {
+      std::memcpy(to + i * stride, values_ + i * stride_, width_ * sizeof(double));
     }
   }
 
@@ -116,6 +131,7 @@ class FrameTable {
   std::size_t stride_ = 0;
   std::size_t room_ = 0;  // records the room at values_ holds
   int count_ = 0;
+  int base_ = 0;  // the records before it were dropped
 };
 
 }  // namespace pellwick
