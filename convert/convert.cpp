@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "convert/one_pass.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -28,6 +29,10 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
 
 bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
+  // Converting while reading gives the same file and messages when it
+  // takes the set at all, in less time and memory.
+  const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
+  if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
   const ReadOptions read{.tolerant = options.tolerant};
   const AmcReadOptions motion = WithReadOptions(read);
   return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model, read); },

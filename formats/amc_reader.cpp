@@ -898,6 +898,26 @@ bool AmcReader::CheckFrameCounts() {
 
 }  // namespace
 
+std::optional<int> LastFrameNumber(const std::string& path, std::size_t tailBytes) {
+  std::string tail;
+  std::uint64_t start = 0;
+  if (!ReadFileTail(path, tailBytes, tail, start)) return {};
+  // Lines from the last one back; the first line of a tail that starts
+  // inside the file may be the end of a longer one, so it is never taken.
+  std::size_t end = tail.size();
+  while (end > 0) {
+    const std::size_t feed = tail.rfind('\n', end - 1);
+    const std::size_t begin = feed == std::string::npos ? 0 : feed + 1;
+    if (begin == 0 && start != 0) break;
+    std::span<char> raw(tail.data() + begin, end - begin);
+    const std::string_view line = NormaliseLine(raw);
+    if (IsDataLine(line) && IsFrameLine(line)) return ParseInt(line);
+    if (begin == 0) break;
+    end = begin - 1;
+  }
+  return {};
+}
+
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options) {
   AmcReader amc(model, options.read,
                 {.path = path, .text = {}, .fromText = false, .chunkBytes = options.chunkBytes});

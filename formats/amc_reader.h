@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,14 @@ inline AmcReadOptions WithReadOptions(const ReadOptions& read) {
 }
 
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options = {});
+
+// The number on the last frame-number line of the motion file at path, as
+// the reader would take it, found in the file's last `tailBytes` bytes: the
+// frame count of a file whose frames are numbered 1, 2, ... in order. Empty
+// when that text holds no frame-number line or the file cannot be read;
+// reports nothing.
+std::optional<int> LastFrameNumber(const std::string& path,
+                                   std::size_t tailBytes = std::size_t{1} << 18);
 
 // The same for motion text held in memory; name stands for the file in
 // messages and status texts.

@@ -49,6 +49,10 @@ void ReportWarning(std::string_view text, const ReportPlace& place);
 inline constexpr std::string_view kTolerantHint =
     "; pellwick-convert reads such files with --tolerant";
 
+// Reports a collected diagnostic again, as it was reported: to the
+// collector of this thread, else its text to the message sinks.
+void Redeliver(const Diagnostic& diagnostic);
+
 // Collects the reports of the current thread into `into` while it lives.
 class ScopedDiagnostics {
  public:

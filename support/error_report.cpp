@@ -112,6 +112,18 @@ void ReportWarning(std::string_view text, const ReportPlace& place) {
   Deliver(kSucceed, message, &place, true);
 }
 
+void Redeliver(const Diagnostic& diagnostic) {
+  if (collector != nullptr) {
+    collector->push_back(diagnostic);
+    return;
+  }
+  const ReportPlace place{.file = diagnostic.file,
+                          .line = diagnostic.line,
+                          .frame = diagnostic.frame,
+                          .bone = diagnostic.bone};
+  Deliver(diagnostic.code, diagnostic.text, &place, diagnostic.warning);
+}
+
 ScopedDiagnostics::ScopedDiagnostics(std::vector<Diagnostic>& into)
     : previous_(std::exchange(collector, &into)) {}
 

@@ -59,6 +59,24 @@ bool ReportReadFailure(const std::string& path) {
   return ReportError(kCannotOpenFile, path, site::kReadFailed, {.file = path});
 }
 
+bool ReadFileTail(const std::string& path, std::size_t bytes, std::string& tail,
+                  std::uint64_t& start) {
+  int fd = -1;
+  std::uint64_t size = 0;
+  if (platform::OpenForReading(path, fd, size) != platform::OpenOutcome::kOpened) return false;
+  start = size > bytes ? size - bytes : 0;
+  tail.assign(static_cast<std::size_t>(size - start), '\0');
+  std::size_t got = 0;
+  while (got < tail.size()) {
+    const long long part = platform::ReadAt(fd, tail.data() + got, tail.size() - got, start + got);
+    if (part <= 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  platform::CloseFile(fd);
+  tail.resize(got);
+  return got == tail.size() && got == static_cast<std::size_t>(size - start);
+}
+
 bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
   std::size_t size = 0;
   const int fd = OpenTextFile(path, size);

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -48,6 +49,12 @@ struct FileBuffer {
 // Loads the file at path into buffer. Reports error 7 and returns false
 // when the file cannot be opened or read.
 bool LoadTextFile(const std::string& path, FileBuffer& buffer);
+
+// The last `bytes` bytes of the regular file at path (all of it when it is
+// shorter) into tail, and the offset in the file where they start. False,
+// reporting nothing, when the file cannot be opened or read.
+bool ReadFileTail(const std::string& path, std::size_t bytes, std::string& tail,
+                  std::uint64_t& start);
 
 // The length of the UTF-8 byte order mark at the start of text: 3 or 0.
 std::size_t ByteOrderMarkLength(const char* text, std::size_t size);
