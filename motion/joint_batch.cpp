@@ -1,11 +1,13 @@
 #include "motion/joint_batch.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "math/arcsine.h"
 #include "math/detail/vector_clones.h"
 #include "math/euler.h"
 #include "math/sine_cosine.h"
+#include "support/bit_cast.h"
 
 namespace pellwick {
 namespace {
@@ -37,13 +39,24 @@ void MixColumns(BlockLanes& l, const double* c, const double* s, int n) {
   }
 }
 
-// AngleFromSinCos given the arcsine a of the clamped sine.
-inline double AngleFrom(double cosine, double sine, double a) {
-  if (!(cosine < 0.0)) return a;
-  return sine < 0.0 ? -kPi - a : kPi - a;
+// a where c holds, b elsewhere, chosen on the bits: unlike a branch or a
+// conditional expression, which the compiler keeps as control flow when a
+// loop has many of them, this leaves the loops around it on vectors.
+inline double Pick(bool c, double a, double b) {
+  const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(c);
+  return BitCast<double>((BitCast<std::uint64_t>(a) & mask) | (BitCast<std::uint64_t>(b) & ~mask));
 }
 
-inline double Clamped(double sine) { return sine < -1.0 ? -1.0 : (sine > 1.0 ? 1.0 : sine); }
+// AngleFromSinCos given the arcsine a of the clamped sine.
+inline double AngleFrom(double cosine, double sine, double a) {
+  return Pick(cosine < 0.0, Pick(sine < 0.0, -kPi - a, kPi - a), a);
+}
+
+// The sine within [-1, 1] (NaN stays NaN).
+inline double Clamped(double sine) {
+  const double atLeast = sine < -1.0 ? -1.0 : sine;
+  return atLeast > 1.0 ? 1.0 : atLeast;
+}
 
 }  // namespace
 
@@ -149,38 +162,60 @@ PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, doub
   }
   // The sines whose arcsines the angles need, clamped: x, y and z of each
   // lane in three blocks. A gimbal lane needs only x; its y and z take 0,
-  // the cheapest argument.
+  // the cheapest argument. The gimbal case of each lane as two masks
+  // (sy near 1, sy near -1), 64 bits wide like the doubles, so that the
+  // loops stay on vector registers.
   alignas(64) double sines[3 * kLanes];
   alignas(64) double arcsines[3 * kLanes];
   alignas(64) double cosineX[kLanes];
-  alignas(64) int gimbal[kLanes];
+  alignas(64) std::int64_t up[kLanes];
+  alignas(64) std::int64_t down[kLanes];
   for (int f = 0; f < n; ++f) {
     const double sy = -m20[f];
-    const int g =
-        std::fabs(sy - 1.0) < kTolerance ? 1 : (std::fabs(sy + 1.0) < kTolerance ? -1 : 0);
-    gimbal[f] = g;
-    const double gimbalCosine = g > 0 ? m02[f] : -m02[f];
-    const double gimbalSine = g > 0 ? m01[f] : -m01[f];
-    cosineX[f] = g != 0 ? gimbalCosine : cx[f];
-    sx[f] = g != 0 ? gimbalSine : sx[f];
+    // sy cannot be near both.
+    const bool atUp = std::fabs(sy - 1.0) < kTolerance;
+    const bool atDown = std::fabs(sy + 1.0) < kTolerance;
+    up[f] = atUp ? -1 : 0;
+    down[f] = atDown ? -1 : 0;
+    const bool gimbal = atUp | atDown;
+    const double cosine = m02[f];
+    const double sine = m01[f];
+    const double minusCosine = -cosine;
+    const double minusSine = -sine;
+    const double gimbalCosine = atUp ? cosine : minusCosine;
+    const double gimbalSine = atUp ? sine : minusSine;
+    cosineX[f] = gimbal ? gimbalCosine : cx[f];
+    sx[f] = gimbal ? gimbalSine : sx[f];
+    const double clampedY = Clamped(sy);
+    const double clampedZ = Clamped(sz[f]);
     sines[f] = Clamped(sx[f]);
-    sines[kLanes + f] = g != 0 ? 0.0 : Clamped(sy);
-    sines[2 * kLanes + f] = g != 0 ? 0.0 : Clamped(sz[f]);
+    sines[kLanes + f] = gimbal ? 0.0 : clampedY;
+    sines[2 * kLanes + f] = gimbal ? 0.0 : clampedZ;
   }
   AsinLanes(sines, arcsines, n);
   AsinLanes(sines + kLanes, arcsines + kLanes, n);
   AsinLanes(sines + 2 * kLanes, arcsines + 2 * kLanes, n);
+  // The angles in degrees, z, y and x in three blocks, then stored frame by
+  // frame.
+  alignas(64) double degrees[3 * kLanes];
   for (int f = 0; f < n; ++f) {
     const double sy = -m20[f];
-    const int g = gimbal[f];
+    const bool atUp = up[f] != 0;
+    const bool atDown = down[f] != 0;
     const double x = AngleFrom(cosineX[f], sx[f], arcsines[f]);
-    const double y =
-        g > 0 ? kHalfPi : (g < 0 ? -kHalfPi : AngleFrom(cy[f], sy, arcsines[kLanes + f]));
-    const double z = g != 0 ? 0.0 : AngleFrom(cz[f], sz[f], arcsines[2 * kLanes + f]);
+    const double generalY = AngleFrom(cy[f], sy, arcsines[kLanes + f]);
+    const double generalZ = AngleFrom(cz[f], sz[f], arcsines[2 * kLanes + f]);
+    const double y = Pick(atUp, kHalfPi, Pick(atDown, -kHalfPi, generalY));
+    const double z = Pick(atUp | atDown, 0.0, generalZ);
+    degrees[f] = z * kRadiansToDegrees;
+    degrees[kLanes + f] = y * kRadiansToDegrees;
+    degrees[2 * kLanes + f] = x * kRadiansToDegrees;
+  }
+  for (int f = 0; f < n; ++f) {
     double* angles = out + static_cast<std::size_t>(f) * stride;
-    angles[0] = z * kRadiansToDegrees;
-    angles[1] = y * kRadiansToDegrees;
-    angles[2] = x * kRadiansToDegrees;
+    angles[0] = degrees[f];
+    angles[1] = degrees[kLanes + f];
+    angles[2] = degrees[2 * kLanes + f];
   }
 }
 
