@@ -1,5 +1,5 @@
 // The exact path of SinCos and Asin: the functions evaluated in fixed point
-// with n fraction words (n = 3, then 6, then 12 if the rounding is still
+// with n fraction words (n = 2, then 3, 6 and 12 while the rounding is still
 // open), every truncation counted into an error bound, and the result
 // rounded once the whole interval around it rounds to one double. Neither
 // function is ever exactly half-way between two doubles for the arguments
@@ -19,7 +19,7 @@ namespace {
 
 #include "math/detail/exact_constants.inc"
 
-constexpr int kPrecisions[] = {3, 6, 12};
+constexpr int kPrecisions[] = {2, 3, 6, 12};
 
 Wide One(int n) {
   Wide one;

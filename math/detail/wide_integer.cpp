@@ -103,17 +103,28 @@ Wide MultiplySmall(const Wide& a, std::uint32_t m) {
 }
 
 Wide DivideSmall(const Wide& a, std::uint32_t d) {
+  // Each step divides a number below d * 2^32 by d. A division instruction
+  // is slow, and the divisor stays the same: the quotient is estimated from
+  // the product with m = floor((2^64 - 1) / d), which falls short of it by
+  // at most 2, and then corrected with the remainder.
+  const std::uint64_t m = ~std::uint64_t{0} / d;
+  const auto divide = [d, m](std::uint64_t part, std::uint64_t& remainder) {
+    std::uint64_t q, low;
+    MultiplyWords(part, m, q, low);
+    remainder = part - q * d;
+    while (remainder >= d) {
+      ++q;
+      remainder -= d;
+    }
+    return q;
+  };
   Wide r;
   r.size = a.size;
   std::uint64_t remainder = 0;
   for (int k = a.size - 1; k >= 0; --k) {
     const std::uint64_t word = a.w[static_cast<std::size_t>(k)];
-    std::uint64_t part = (remainder << 32) | (word >> 32);
-    const std::uint64_t q1 = part / d;
-    remainder = part % d;
-    part = (remainder << 32) | (word & 0xffffffffu);
-    const std::uint64_t q0 = part / d;
-    remainder = part % d;
+    const std::uint64_t q1 = divide((remainder << 32) | (word >> 32), remainder);
+    const std::uint64_t q0 = divide((remainder << 32) | (word & 0xffffffffu), remainder);
     r.w[static_cast<std::size_t>(k)] = (q1 << 32) | q0;
   }
   return r;
