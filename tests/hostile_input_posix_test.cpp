@@ -26,8 +26,9 @@ const std::string kAsf = test::kSmallAsf;
 // 16 MB of address space, with status texts shown when `statusTexts`;
 // returns the child's exit status: 0 when the outcome and the first
 // message are the ones given, 1 otherwise.
-int ConvertWithLittleMemory(const std::string& asf, const std::string& amc, const std::string& bvh,
-                            bool statusTexts, bool wantConverted, const std::string& wantMessage) {
+[[maybe_unused]] int ConvertWithLittleMemory(const std::string& asf, const std::string& amc,
+                                             const std::string& bvh, bool statusTexts,
+                                             bool wantConverted, const std::string& wantMessage) {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
