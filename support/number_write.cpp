@@ -124,9 +124,30 @@ constexpr std::array<char, 10000 * 4> MakeFourDigits() {
   return text;
 }
 
+constexpr std::array<char, 20000 * 8> MakeFourDecimalHeads() {
+  std::array<char, 20000 * 8> heads{};
+  for (int k = 0; k < 10000; ++k) {
+    for (int minus = 0; minus < 2; ++minus) {
+      char* const entry = heads.data() + 8 * (2 * k + minus);
+      int length = 0;
+      if (minus == 1) entry[length++] = '-';
+      const int digits = 1 + (k >= 10) + (k >= 100) + (k >= 1000);
+      for (int d = digits - 1, rest = k; d >= 0; --d, rest /= 10) {
+        entry[length + d] = static_cast<char>('0' + rest % 10);
+      }
+      length += digits;
+      entry[length++] = '.';
+      entry[7] = static_cast<char>(length);
+    }
+  }
+  return heads;
+}
+
 }  // namespace
 
 alignas(64) constexpr std::array<char, 10000 * 4> detail::kFourDigits = MakeFourDigits();
+alignas(64) constexpr std::array<char, 20000 * 8> detail::kFourDecimalHeads =
+    MakeFourDecimalHeads();
 
 char* detail::WriteFixedGeneral(char* out, double value, int decimals) {
   const std::uint64_t bits = BitCast<std::uint64_t>(value);
@@ -156,6 +177,15 @@ char* detail::WriteFixedGeneral(char* out, double value, int decimals) {
     return WriteUnits(out, units, decimals);
   }
   return WriteWide(out, significand, shift, decimals);
+}
+
+char* detail::WriteFourDecimalsOneByOne(char* out, const double* values, std::size_t count,
+                                        char separator) {
+  for (std::size_t i = 0; i < count; ++i) {
+    out = WriteFixed(out, values[i], 4);
+    *out++ = separator;
+  }
+  return out;
 }
 
 std::string FormatNumbers(const std::vector<double>& values, std::string_view separator) {

@@ -49,6 +49,15 @@ char* WriteFixedGeneral(char* out, double value, int decimals);
 // a take is written.
 extern const std::array<char, 10000 * 4> kFourDigits;
 
+// The start of a number with four decimals, by integer part k (below 10^4)
+// and sign: entry 2 * k + 1 for a minus sign, 2 * k without one. An entry
+// is eight bytes: the sign, the digits of k without leading zeros and the
+// point (two to six characters), then unused bytes, and in the last byte
+// the number of characters (160 000 bytes, made at compile time in
+// number_write.cpp; the entries of small integer parts, the usual angles,
+// lie together in a few kilobytes).
+extern const std::array<char, 20000 * 8> kFourDecimalHeads;
+
 // The four digits of n (below 10^4), zero-padded, as four bytes in memory
 // order.
 inline std::uint32_t FourDigits(std::uint32_t n) {
@@ -120,62 +129,101 @@ inline char* WriteFixed(char* out, double value, int decimals) {
   return detail::WriteFixedGeneral(out, value, decimals);
 }
 
+namespace detail {
+
+// Writes group[0] to group[size - 1] (size from 1 to 16; group[size] to
+// group[15] must be readable, of any value) with four decimals, each
+// followed by separator, as WriteFixed and the separator one by one would;
+// returns the end. On little-endian IEEE machines only.
+//
+// First, two numbers at a time in vectors and without branches, each
+// number's units as in WriteFourDecimals, the checks, and the word its
+// characters come from: the index of its start in kFourDecimalHeads in the
+// low half, its decimals (units modulo 10^4) in the high half. The integer
+// part k = floor(units / 10^4) is the nearest integer to (units - 4999.5)
+// * 1e-4: the exact value lies within 0.49995 of k, and the double 1e-4 and
+// the rounding of the product move it by less than 10^-11, so that adding
+// 1.5 * 2^52 (where doubles are the integers) rounds it to k. The other
+// steps are exact: every value is an integer below 2^53. Then each number
+// is two table lookups and two stores, and where the next number goes
+// waits only for the length byte of the first lookup. A group with a
+// number the checks refuse is written number by number by WriteFixed.
+[[gnu::noinline]] char* WriteFourDecimalsOneByOne(char* out, const double* values,
+                                                  std::size_t count, char separator);
+
+inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t size,
+                                   char separator) {
+  constexpr std::size_t kGroup = 16;
+  constexpr double kTwo52 = 0x1p52;
+  constexpr double kRound = 0x1.8p52;
+  // Two numbers a vector (GCC and Clang vector extensions); a vector
+  // comparison gives -1 in each lane where it holds, 0 elsewhere.
+  typedef double Pair __attribute__((vector_size(16)));
+  typedef long long Mask __attribute__((vector_size(16)));
+  typedef unsigned long long Word __attribute__((vector_size(16)));
+  Word wordPairs[kGroup / 2];
+  Mask taken = {-1, -1};
+  for (std::size_t i = 0; i < kGroup / 2; ++i) {
+    Pair value;
+    std::memcpy(&value, group + 2 * i, sizeof value);
+    const Mask bits = reinterpret_cast<Mask>(value);
+    const Pair scaled = reinterpret_cast<Pair>(bits & 0x7fffffffffffffff) * 10000.0;
+    const Pair units = (scaled + kTwo52) - kTwo52;  // scaled rounded to an integer
+    const Pair distance = scaled - units;
+    const Pair magnitude =
+        reinterpret_cast<Pair>(reinterpret_cast<Mask>(distance) & 0x7fffffffffffffff);
+    // The checks of WriteFourDecimals: a product below 99999999.5 less
+    // than half a unit from its integer leaves fewer than 10^8 units.
+    taken &= (scaled < 99999999.5) & (magnitude < 0.5);
+    const Pair integer = ((units - 4999.5) * 1e-4 + kRound) - kRound;
+    const Pair decimals = units - integer * 10000.0;
+    const Pair word = (decimals * 0x1p32 + integer * 2.0) + kTwo52;
+    wordPairs[i] = (reinterpret_cast<Word>(word) - BitCast<std::uint64_t>(kTwo52)) +
+                   (reinterpret_cast<Word>(bits) >> 63);
+  }
+  if ((taken[0] & taken[1]) != -1) return WriteFourDecimalsOneByOne(out, group, size, separator);
+  std::uint64_t words[kGroup];
+  std::memcpy(words, wordPairs, sizeof words);
+  const std::uint64_t after = std::uint64_t{static_cast<unsigned char>(separator)} << 32;
+  for (std::size_t i = 0; i < size; ++i) {
+    std::uint64_t head;
+    std::memcpy(&head, kFourDecimalHeads.data() + 8 * static_cast<std::uint32_t>(words[i]), 8);
+    std::memcpy(out, &head, 8);  // the sign, the integer digits, the point, then the tail's room
+    out += head >> 56;
+    const std::uint64_t tail = FourDigits(static_cast<std::uint32_t>(words[i] >> 32)) | after;
+    std::memcpy(out, &tail, 8);  // the decimals, the separator and three NULs
+    out += 5;
+  }
+  return out;
+}
+
+}  // namespace detail
+
 // Writes values[0] to values[count - 1] with four decimals, each followed
 // by separator, exactly as WriteFixed and the separator one by one would;
 // returns the end. out must have room for count * (kMaxFixedChars + 1)
 // characters.
 //
-// The numbers go in groups of 16: first the rounded products of a whole
-// group and the checks of WriteFourDecimals, two numbers at a time in
-// vectors and without branches, then the digits of each. A group with a
-// number those checks refuse is written number by number by WriteFixed.
+// The numbers go in groups of 16 (detail::WriteFourDecimalGroup), the last
+// group padded with zeros.
 inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::size_t count,
                                         char separator) {
   constexpr std::size_t kGroup = 16;
-  constexpr double kTwo52 = 0x1p52;
   constexpr bool kFast = std::endian::native == std::endian::little &&
                          std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0;
-  std::size_t at = 0;
   if constexpr (kFast) {
+    std::size_t at = 0;
     for (; at + kGroup <= count; at += kGroup) {
-      const double* const group = values + at;
-      // Two numbers a vector (GCC and Clang vector extensions); a vector
-      // comparison gives -1 in each lane where it holds, 0 elsewhere.
-      typedef double Pair __attribute__((vector_size(16)));
-      typedef long long Mask __attribute__((vector_size(16)));
-      Pair shiftedPairs[kGroup / 2];
-      Mask taken = {-1, -1};
-      for (std::size_t i = 0; i < kGroup / 2; ++i) {
-        Pair value;
-        std::memcpy(&value, group + 2 * i, sizeof value);
-        const Pair scaled =
-            reinterpret_cast<Pair>(reinterpret_cast<Mask>(value) & 0x7fffffffffffffff) * 10000.0;
-        const Pair shifted = scaled + kTwo52;
-        const Pair distance = scaled - (shifted - kTwo52);
-        const Pair magnitude =
-            reinterpret_cast<Pair>(reinterpret_cast<Mask>(distance) & 0x7fffffffffffffff);
-        // The checks of WriteFourDecimals: a product below 99999999.5 less
-        // than half a unit from its integer leaves fewer than 10^8 units.
-        taken &= (scaled < 99999999.5) & (magnitude < 0.5);
-        shiftedPairs[i] = shifted;
-      }
-      double shifted[kGroup];
-      std::memcpy(shifted, shiftedPairs, sizeof shifted);
-      if ((taken[0] & taken[1]) != -1) {
-        for (std::size_t i = 0; i < kGroup; ++i) {
-          out = WriteFixed(out, group[i], 4);
-          *out++ = separator;
-        }
-        continue;
-      }
-      for (std::size_t i = 0; i < kGroup; ++i) {
-        const auto units = static_cast<std::uint32_t>(BitCast<std::uint64_t>(shifted[i]));
-        out = detail::WriteUnitsFourDecimals(out, units, BitCast<std::uint64_t>(group[i]) >> 63);
-        *out++ = separator;
-      }
+      out = detail::WriteFourDecimalGroup(out, values + at, kGroup, separator);
     }
+    if (at < count) {
+      double last[kGroup] = {};
+      std::memcpy(last, values + at, (count - at) * sizeof(double));
+      out = detail::WriteFourDecimalGroup(out, last, count - at, separator);
+    }
+    return out;
   }
-  for (; at < count; ++at) {
+  for (std::size_t at = 0; at < count; ++at) {
     out = WriteFixed(out, values[at], 4);
     *out++ = separator;
   }
