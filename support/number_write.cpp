@@ -31,10 +31,17 @@ char* WritePair(char* out, std::uint64_t pair) {
   return out + 2;
 }
 
-// Writes integer in decimal: up to four digits from the pair table, longer
-// integers through std::to_chars.
+// Writes integer in decimal: up to four digits from the pair table, up to
+// eight as those and then four from the four-digit table, longer integers
+// through std::to_chars.
 char* WriteInteger(char* out, std::uint64_t integer) {
-  if (integer >= 10000) return std::to_chars(out, out + 20, integer).ptr;
+  if (integer >= 100000000) return std::to_chars(out, out + 20, integer).ptr;
+  if (integer >= 10000) {
+    const std::uint64_t high = integer / 10000;
+    out = WriteInteger(out, high);
+    std::memcpy(out, detail::kFourDigits.data() + 4 * (integer - high * 10000), 4);
+    return out + 4;
+  }
   if (integer >= 100) {
     const std::uint64_t high = integer / 100;
     if (high < 10) {
@@ -179,11 +186,19 @@ char* detail::WriteFixedGeneral(char* out, double value, int decimals) {
   return WriteWide(out, significand, shift, decimals);
 }
 
-char* detail::WriteFourDecimalsOneByOne(char* out, const double* values, std::size_t count,
-                                        char separator) {
-  for (std::size_t i = 0; i < count; ++i) {
-    out = WriteFixed(out, values[i], 4);
-    *out++ = separator;
+char* detail::WriteFourDecimalGroupByLanes(char* out, const double* group, std::size_t size,
+                                           char separator) {
+  std::uint64_t words[kFourDecimalGroup];
+  long long taken[kFourDecimalGroup];
+  MakeFourDecimalWords<true>(group, words, taken);
+  const std::uint64_t after = std::uint64_t{static_cast<unsigned char>(separator)} << 32;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (taken[i] != 0) {
+      out = WriteFourDecimalWord(out, words[i], after);
+    } else {
+      out = WriteFixed(out, group[i], 4);
+      *out++ = separator;
+    }
   }
   return out;
 }

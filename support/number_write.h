@@ -131,29 +131,24 @@ inline char* WriteFixed(char* out, double value, int decimals) {
 
 namespace detail {
 
-// Writes group[0] to group[size - 1] (size from 1 to 16; group[size] to
-// group[15] must be readable, of any value) with four decimals, each
-// followed by separator, as WriteFixed and the separator one by one would;
-// returns the end. On little-endian IEEE machines only.
-//
-// First, two numbers at a time in vectors and without branches, each
-// number's units as in WriteFourDecimals, the checks, and the word its
-// characters come from: the index of its start in kFourDecimalHeads in the
-// low half, its decimals (units modulo 10^4) in the high half. The integer
-// part k = floor(units / 10^4) is the nearest integer to (units - 4999.5)
-// * 1e-4: the exact value lies within 0.49995 of k, and the double 1e-4 and
-// the rounding of the product move it by less than 10^-11, so that adding
-// 1.5 * 2^52 (where doubles are the integers) rounds it to k. The other
-// steps are exact: every value is an integer below 2^53. Then each number
-// is two table lookups and two stores, and where the next number goes
-// waits only for the length byte of the first lookup. A group with a
-// number the checks refuse is written number by number by WriteFixed.
-[[gnu::noinline]] char* WriteFourDecimalsOneByOne(char* out, const double* values,
-                                                  std::size_t count, char separator);
+inline constexpr std::size_t kFourDecimalGroup = 16;
 
-inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t size,
-                                   char separator) {
-  constexpr std::size_t kGroup = 16;
+// The words of group[0] to group[15] for WriteFourDecimalWord, made two
+// numbers at a time in vectors and without branches: each number's units
+// as in WriteFourDecimals, the checks, and the index of its start in
+// kFourDecimalHeads in the low half of its word, its decimals (units
+// modulo 10^4) in the high half. True when every number passes the checks;
+// with kLanes, taken[i] is then -1 where group[i] passes and 0 where it is
+// refused (whose word is of no use). On little-endian IEEE machines only.
+//
+// The integer part k = floor(units / 10^4) is the nearest integer to
+// (units - 4999.5) * 1e-4: the exact value lies within 0.49995 of k, and
+// the double 1e-4 and the rounding of the product move it by less than
+// 10^-11, so that adding 1.5 * 2^52 (where doubles are the integers)
+// rounds it to k. The other steps are exact: every value is an integer
+// below 2^53.
+template <bool kLanes>
+inline bool MakeFourDecimalWords(const double* group, std::uint64_t* words, long long* taken) {
   constexpr double kTwo52 = 0x1p52;
   constexpr double kRound = 0x1.8p52;
   // Two numbers a vector (GCC and Clang vector extensions); a vector
@@ -161,9 +156,10 @@ inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t s
   typedef double Pair __attribute__((vector_size(16)));
   typedef long long Mask __attribute__((vector_size(16)));
   typedef unsigned long long Word __attribute__((vector_size(16)));
-  Word wordPairs[kGroup / 2];
-  Mask taken = {-1, -1};
-  for (std::size_t i = 0; i < kGroup / 2; ++i) {
+  Word wordPairs[kFourDecimalGroup / 2];
+  Mask takenPairs[kFourDecimalGroup / 2];
+  Mask all = {-1, -1};
+  for (std::size_t i = 0; i < kFourDecimalGroup / 2; ++i) {
     Pair value;
     std::memcpy(&value, group + 2 * i, sizeof value);
     const Mask bits = reinterpret_cast<Mask>(value);
@@ -174,26 +170,51 @@ inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t s
         reinterpret_cast<Pair>(reinterpret_cast<Mask>(distance) & 0x7fffffffffffffff);
     // The checks of WriteFourDecimals: a product below 99999999.5 less
     // than half a unit from its integer leaves fewer than 10^8 units.
-    taken &= (scaled < 99999999.5) & (magnitude < 0.5);
+    const Mask passed = (scaled < 99999999.5) & (magnitude < 0.5);
+    all &= passed;
+    if constexpr (kLanes) takenPairs[i] = passed;
     const Pair integer = ((units - 4999.5) * 1e-4 + kRound) - kRound;
     const Pair decimals = units - integer * 10000.0;
     const Pair word = (decimals * 0x1p32 + integer * 2.0) + kTwo52;
     wordPairs[i] = (reinterpret_cast<Word>(word) - BitCast<std::uint64_t>(kTwo52)) +
                    (reinterpret_cast<Word>(bits) >> 63);
   }
-  if ((taken[0] & taken[1]) != -1) return WriteFourDecimalsOneByOne(out, group, size, separator);
-  std::uint64_t words[kGroup];
-  std::memcpy(words, wordPairs, sizeof words);
-  const std::uint64_t after = std::uint64_t{static_cast<unsigned char>(separator)} << 32;
-  for (std::size_t i = 0; i < size; ++i) {
-    std::uint64_t head;
-    std::memcpy(&head, kFourDecimalHeads.data() + 8 * static_cast<std::uint32_t>(words[i]), 8);
-    std::memcpy(out, &head, 8);  // the sign, the integer digits, the point, then the tail's room
-    out += head >> 56;
-    const std::uint64_t tail = FourDigits(static_cast<std::uint32_t>(words[i] >> 32)) | after;
-    std::memcpy(out, &tail, 8);  // the decimals, the separator and three NULs
-    out += 5;
+  std::memcpy(words, wordPairs, sizeof wordPairs);
+  if constexpr (kLanes) std::memcpy(taken, takenPairs, sizeof takenPairs);
+  return (all[0] & all[1]) == -1;
+}
+
+// Writes the number of a word of MakeFourDecimalWords and then the
+// character in bits 32 to 39 of after; returns the end. Two table lookups
+// and two stores: where the next number goes waits only for the length
+// byte of the first lookup. Up to 13 bytes from out are overwritten.
+inline char* WriteFourDecimalWord(char* out, std::uint64_t word, std::uint64_t after) {
+  std::uint64_t head;
+  std::memcpy(&head, kFourDecimalHeads.data() + 8 * static_cast<std::uint32_t>(word), 8);
+  std::memcpy(out, &head, 8);  // the sign, the integer digits, the point, then the tail's room
+  out += head >> 56;
+  const std::uint64_t tail = FourDigits(static_cast<std::uint32_t>(word >> 32)) | after;
+  std::memcpy(out, &tail, 8);  // the decimals, the separator and three NULs
+  return out + 5;
+}
+
+// A group with a number the checks refuse: that number by WriteFixed, the
+// others from their words.
+[[gnu::noinline]] char* WriteFourDecimalGroupByLanes(char* out, const double* group,
+                                                     std::size_t size, char separator);
+
+// Writes group[0] to group[size - 1] (size from 1 to 16; group[size] to
+// group[15] must be readable, of any value) with four decimals, each
+// followed by separator, as WriteFixed and the separator one by one would;
+// returns the end. On little-endian IEEE machines only.
+inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t size,
+                                   char separator) {
+  std::uint64_t words[kFourDecimalGroup];
+  if (!MakeFourDecimalWords<false>(group, words, nullptr)) {
+    return WriteFourDecimalGroupByLanes(out, group, size, separator);
   }
+  const std::uint64_t after = std::uint64_t{static_cast<unsigned char>(separator)} << 32;
+  for (std::size_t i = 0; i < size; ++i) out = WriteFourDecimalWord(out, words[i], after);
   return out;
 }
 
@@ -208,7 +229,7 @@ inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t s
 // group padded with zeros.
 inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::size_t count,
                                         char separator) {
-  constexpr std::size_t kGroup = 16;
+  constexpr std::size_t kGroup = detail::kFourDecimalGroup;
   constexpr bool kFast = std::endian::native == std::endian::little &&
                          std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0;
   if constexpr (kFast) {
