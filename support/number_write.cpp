@@ -190,7 +190,7 @@ char* detail::WriteFourDecimalGroupByLanes(char* out, const double* group, std::
                                            char separator) {
   std::uint64_t words[kFourDecimalGroup];
   long long taken[kFourDecimalGroup];
-  MakeFourDecimalWords<true>(group, words, taken);
+  MakeFourDecimalWords<2, true>(group, words, taken);
   const std::uint64_t after = std::uint64_t{static_cast<unsigned char>(separator)} << 32;
   for (std::size_t i = 0; i < size; ++i) {
     if (taken[i] != 0) {
@@ -201,6 +201,11 @@ char* detail::WriteFourDecimalGroupByLanes(char* out, const double* group, std::
     }
   }
   return out;
+}
+
+char* detail::WriteFourDecimalsSeparatedBaseline(char* out, const double* values, std::size_t count,
+                                                 char separator) {
+  return WriteFourDecimalsSeparatedBy<2>(out, values, count, separator);
 }
 
 std::string FormatNumbers(const std::vector<double>& values, std::string_view separator) {

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,13 +134,15 @@ namespace detail {
 
 inline constexpr std::size_t kFourDecimalGroup = 16;
 
-// The words of group[0] to group[15] for WriteFourDecimalWord, made two
-// numbers at a time in vectors and without branches: each number's units
-// as in WriteFourDecimals, the checks, and the index of its start in
-// kFourDecimalHeads in the low half of its word, its decimals (units
-// modulo 10^4) in the high half. True when every number passes the checks;
-// with kLanes, taken[i] is then -1 where group[i] passes and 0 where it is
-// refused (whose word is of no use). On little-endian IEEE machines only.
+// The words of group[0] to group[15] for WriteFourDecimalWord, made
+// kLanes numbers at a time (2 for SSE2 registers, 4 for AVX2) in vectors
+// and without branches: each number's units as in WriteFourDecimals, the
+// checks, and the index of its start in kFourDecimalHeads in the low half
+// of its word, its decimals (units modulo 10^4) in the high half. True
+// when every number passes the checks; with kTaken, taken[i] is then -1
+// where group[i] passes and 0 where it is refused (whose word is of no
+// use). Every lane does the same operations, so that the words do not
+// depend on kLanes. On little-endian IEEE machines only.
 //
 // The integer part k = floor(units / 10^4) is the nearest integer to
 // (units - 4999.5) * 1e-4: the exact value lies within 0.49995 of k, and
@@ -147,41 +150,60 @@ inline constexpr std::size_t kFourDecimalGroup = 16;
 // 10^-11, so that adding 1.5 * 2^52 (where doubles are the integers)
 // rounds it to k. The other steps are exact: every value is an integer
 // below 2^53.
-template <bool kLanes>
-inline bool MakeFourDecimalWords(const double* group, std::uint64_t* words, long long* taken) {
-  constexpr double kTwo52 = 0x1p52;
-  constexpr double kRound = 0x1.8p52;
-  // Two numbers a vector (GCC and Clang vector extensions); a vector
-  // comparison gives -1 in each lane where it holds, 0 elsewhere.
-  typedef double Pair __attribute__((vector_size(16)));
+// kLanes numbers a vector (GCC and Clang vector extensions); a vector
+// comparison gives -1 in each lane where it holds, 0 elsewhere.
+template <std::size_t kLanes>
+struct FourDecimalVectors;
+template <>
+struct FourDecimalVectors<2> {
+  typedef double Lanes __attribute__((vector_size(16)));
   typedef long long Mask __attribute__((vector_size(16)));
   typedef unsigned long long Word __attribute__((vector_size(16)));
-  Word wordPairs[kFourDecimalGroup / 2];
-  Mask takenPairs[kFourDecimalGroup / 2];
-  Mask all = {-1, -1};
-  for (std::size_t i = 0; i < kFourDecimalGroup / 2; ++i) {
-    Pair value;
-    std::memcpy(&value, group + 2 * i, sizeof value);
+};
+template <>
+struct FourDecimalVectors<4> {
+  typedef double Lanes __attribute__((vector_size(32)));
+  typedef long long Mask __attribute__((vector_size(32)));
+  typedef unsigned long long Word __attribute__((vector_size(32)));
+};
+
+template <std::size_t kLanes, bool kTaken>
+[[gnu::always_inline]] inline bool MakeFourDecimalWords(const double* group, std::uint64_t* words,
+                                                        long long* taken) {
+  constexpr double kTwo52 = 0x1p52;
+  constexpr double kRound = 0x1.8p52;
+  constexpr std::size_t kVectors = kFourDecimalGroup / kLanes;
+  using Lanes = typename FourDecimalVectors<kLanes>::Lanes;
+  using Mask = typename FourDecimalVectors<kLanes>::Mask;
+  using Word = typename FourDecimalVectors<kLanes>::Word;
+  Word wordVectors[kVectors];
+  Mask takenVectors[kVectors];
+  Mask all = Mask{} == Mask{};
+  for (std::size_t i = 0; i < kVectors; ++i) {
+    Lanes value;
+    std::memcpy(&value, group + kLanes * i, sizeof value);
     const Mask bits = reinterpret_cast<Mask>(value);
-    const Pair scaled = reinterpret_cast<Pair>(bits & 0x7fffffffffffffff) * 10000.0;
-    const Pair units = (scaled + kTwo52) - kTwo52;  // scaled rounded to an integer
-    const Pair distance = scaled - units;
-    const Pair magnitude =
-        reinterpret_cast<Pair>(reinterpret_cast<Mask>(distance) & 0x7fffffffffffffff);
+    const Lanes scaled = reinterpret_cast<Lanes>(bits & 0x7fffffffffffffff) * 10000.0;
+    const Lanes units = (scaled + kTwo52) - kTwo52;  // scaled rounded to an integer
+    const Lanes distance = scaled - units;
+    const Lanes magnitude =
+        reinterpret_cast<Lanes>(reinterpret_cast<Mask>(distance) & 0x7fffffffffffffff);
     // The checks of WriteFourDecimals: a product below 99999999.5 less
     // than half a unit from its integer leaves fewer than 10^8 units.
     const Mask passed = (scaled < 99999999.5) & (magnitude < 0.5);
     all &= passed;
-    if constexpr (kLanes) takenPairs[i] = passed;
-    const Pair integer = ((units - 4999.5) * 1e-4 + kRound) - kRound;
-    const Pair decimals = units - integer * 10000.0;
-    const Pair word = (decimals * 0x1p32 + integer * 2.0) + kTwo52;
-    wordPairs[i] = (reinterpret_cast<Word>(word) - BitCast<std::uint64_t>(kTwo52)) +
-                   (reinterpret_cast<Word>(bits) >> 63);
+    if constexpr (kTaken) takenVectors[i] = passed;
+    const Lanes integer = ((units - 4999.5) * 1e-4 + kRound) - kRound;
+    const Lanes decimals = units - integer * 10000.0;
+    const Lanes word = (decimals * 0x1p32 + integer * 2.0) + kTwo52;
+    wordVectors[i] = (reinterpret_cast<Word>(word) - BitCast<std::uint64_t>(kTwo52)) +
+                     (reinterpret_cast<Word>(bits) >> 63);
   }
-  std::memcpy(words, wordPairs, sizeof wordPairs);
-  if constexpr (kLanes) std::memcpy(taken, takenPairs, sizeof takenPairs);
-  return (all[0] & all[1]) == -1;
+  std::memcpy(words, wordVectors, sizeof wordVectors);
+  if constexpr (kTaken) std::memcpy(taken, takenVectors, sizeof takenVectors);
+  long long every = -1;
+  for (std::size_t lane = 0; lane < kLanes; ++lane) every &= all[lane];
+  return every == -1;
 }
 
 // Writes the number of a word of MakeFourDecimalWords and then the
@@ -207,10 +229,11 @@ inline char* WriteFourDecimalWord(char* out, std::uint64_t word, std::uint64_t a
 // group[15] must be readable, of any value) with four decimals, each
 // followed by separator, as WriteFixed and the separator one by one would;
 // returns the end. On little-endian IEEE machines only.
-inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t size,
-                                   char separator) {
+template <std::size_t kLanes>
+[[gnu::always_inline]] inline char* WriteFourDecimalGroup(char* out, const double* group,
+                                                          std::size_t size, char separator) {
   std::uint64_t words[kFourDecimalGroup];
-  if (!MakeFourDecimalWords<false>(group, words, nullptr)) {
+  if (!MakeFourDecimalWords<kLanes, false>(group, words, nullptr)) {
     return WriteFourDecimalGroupByLanes(out, group, size, separator);
   }
   const std::uint64_t after = std::uint64_t{static_cast<unsigned char>(separator)} << 32;
@@ -218,29 +241,23 @@ inline char* WriteFourDecimalGroup(char* out, const double* group, std::size_t s
   return out;
 }
 
-}  // namespace detail
-
-// Writes values[0] to values[count - 1] with four decimals, each followed
-// by separator, exactly as WriteFixed and the separator one by one would;
-// returns the end. out must have room for count * (kMaxFixedChars + 1)
-// characters.
-//
-// The numbers go in groups of 16 (detail::WriteFourDecimalGroup), the last
-// group padded with zeros.
-inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::size_t count,
-                                        char separator) {
-  constexpr std::size_t kGroup = detail::kFourDecimalGroup;
+// WriteFourDecimalsSeparated with words made kLanes numbers at a time.
+template <std::size_t kLanes>
+[[gnu::always_inline]] inline char* WriteFourDecimalsSeparatedBy(char* out, const double* values,
+                                                                 std::size_t count,
+                                                                 char separator) {
+  constexpr std::size_t kGroup = kFourDecimalGroup;
   constexpr bool kFast = std::endian::native == std::endian::little &&
                          std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0;
   if constexpr (kFast) {
     std::size_t at = 0;
     for (; at + kGroup <= count; at += kGroup) {
-      out = detail::WriteFourDecimalGroup(out, values + at, kGroup, separator);
+      out = WriteFourDecimalGroup<kLanes>(out, values + at, kGroup, separator);
     }
     if (at < count) {
       double last[kGroup] = {};
       std::memcpy(last, values + at, (count - at) * sizeof(double));
-      out = detail::WriteFourDecimalGroup(out, last, count - at, separator);
+      out = WriteFourDecimalGroup<kLanes>(out, last, count - at, separator);
     }
     return out;
   }
@@ -250,6 +267,34 @@ inline char* WriteFourDecimalsSeparated(char* out, const double* values, std::si
   }
   return out;
 }
+
+// The line writer of SSE2 registers (two numbers a vector), which every
+// machine runs.
+char* WriteFourDecimalsSeparatedBaseline(char* out, const double* values, std::size_t count,
+                                         char separator);
+
+// A way of writing a line of WriteFourDecimalsSeparated.
+using FourDecimalLineWriter = char* (*)(char* out, const double* values, std::size_t count,
+                                        char separator);
+
+// The ways this machine can write the lines of WriteFourDecimalsSeparated,
+// the baseline first: they give the same characters, and tests and
+// benchmarks run each of them.
+std::span<const FourDecimalLineWriter> FourDecimalLineWriters();
+
+}  // namespace detail
+
+// Writes values[0] to values[count - 1] with four decimals, each followed
+// by separator, exactly as WriteFixed and the separator one by one would;
+// returns the end. out must have room for count * (kMaxFixedChars + 1)
+// characters.
+//
+// The numbers go in groups of 16 (detail::WriteFourDecimalGroup), the last
+// group padded with zeros; the words of a group are made four numbers at a
+// time on processors with AVX2 (where the build has that path, in
+// number_write_lanes_x86.cpp), two at a time elsewhere.
+char* WriteFourDecimalsSeparated(char* out, const double* values, std::size_t count,
+                                 char separator);
 
 // Joins values, each written with four decimals, with separator between them.
 std::string FormatNumbers(const std::vector<double>& values, std::string_view separator);

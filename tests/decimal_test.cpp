@@ -48,33 +48,36 @@ std::string ToCharsFixed(double value, int decimals) {
   return ::testing::AssertionSuccess();
 }
 
-// The values written by WriteFourDecimalsSeparated in lines of 37 numbers
-// (two full groups and a padded one, so that each value takes every place
-// of a group across a sweep), number by number the characters of
-// std::to_chars with four decimals; the first ten mismatches are reported.
+// The values written in lines of 37 numbers (two full groups and a padded
+// one, so that each value takes every place of a group across a sweep) by
+// each line writer this machine has (detail::FourDecimalLineWriters: the
+// baseline, and the AVX2 one where it runs), number by number the
+// characters of std::to_chars with four decimals; the first ten
+// mismatches are reported.
 ::testing::AssertionResult SeparatedLikeToChars(const std::vector<double>& values) {
-  constexpr std::size_t kLine = 37;
-  std::vector<char> buffer(kLine * (kMaxFixedChars + 1));
-  int mismatches = 0;
-  auto failure = ::testing::AssertionFailure();
-  for (std::size_t at = 0; at < values.size() && mismatches < 10; at += kLine) {
-    const std::size_t count = std::min(kLine, values.size() - at);
-    const char* const end =
-        WriteFourDecimalsSeparated(buffer.data(), values.data() + at, count, ' ');
-    const char* number = buffer.data();
-    for (std::size_t i = 0; i < count; ++i) {
-      const char* const space = std::find(number, end, ' ');
-      const std::string reference = ToCharsFixed(values[at + i], 4);
-      if (space == end || std::string(number, space) != reference) {
-        failure << std::hexfloat << values[at + i] << ": \"" << std::string(number, space)
-                << "\" instead of " << reference << "; ";
-        if (++mismatches == 10 || space == end) break;
+  for (const detail::FourDecimalLineWriter write : detail::FourDecimalLineWriters()) {
+    constexpr std::size_t kLine = 37;
+    std::vector<char> buffer(kLine * (kMaxFixedChars + 1));
+    int mismatches = 0;
+    auto failure = ::testing::AssertionFailure();
+    for (std::size_t at = 0; at < values.size() && mismatches < 10; at += kLine) {
+      const std::size_t count = std::min(kLine, values.size() - at);
+      const char* const end = write(buffer.data(), values.data() + at, count, ' ');
+      const char* number = buffer.data();
+      for (std::size_t i = 0; i < count; ++i) {
+        const char* const space = std::find(number, end, ' ');
+        const std::string reference = ToCharsFixed(values[at + i], 4);
+        if (space == end || std::string(number, space) != reference) {
+          failure << std::hexfloat << values[at + i] << ": \"" << std::string(number, space)
+                  << "\" instead of " << reference << "; ";
+          if (++mismatches == 10 || space == end) break;
+        }
+        number = space + 1;
       }
-      number = space + 1;
+      if (number != end && mismatches == 0) return failure << "text beyond the numbers";
     }
-    if (number != end && mismatches == 0) return failure << "text beyond the numbers";
+    if (mismatches > 0) return failure;
   }
-  if (mismatches > 0) return failure;
   return ::testing::AssertionSuccess();
 }
 
@@ -279,7 +282,7 @@ TEST(write_fixed, four_decimal_values_near_ties_match_to_chars) {
 // of common skeletons, with numbers the fast path does not take (ties,
 // large values, infinities, NaN, negative zero, subnormals) at places
 // across the groups, must give the characters of WriteFixed and the
-// separator one by one.
+// separator one by one, by every line writer.
 TEST(write_fixed, separated_four_decimal_lines_match_number_by_number) {
   std::mt19937_64 random(99);
   std::uniform_real_distribution<double> angle(-180.0, 180.0);
@@ -300,6 +303,11 @@ TEST(write_fixed, separated_four_decimal_lines_match_number_by_number) {
         char* const end = WriteFourDecimalsSeparated(buffer.data(), values.data(), count, ' ');
         ASSERT_EQ(std::string(buffer.data(), end), expected)
             << count << " numbers, odd value " << odd << " at " << place;
+        for (const detail::FourDecimalLineWriter write : detail::FourDecimalLineWriters()) {
+          ASSERT_EQ(std::string(buffer.data(), write(buffer.data(), values.data(), count, ' ')),
+                    expected)
+              << count << " numbers, odd value " << odd << " at " << place << ", each writer";
+        }
       }
     }
   }
