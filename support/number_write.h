@@ -10,7 +10,10 @@
 // (larger values, more decimals, infinities, NaN) goes to std::to_chars.
 // Four decimals, as motion lines have them, take an inline fast path for
 // values that round to below 10^4 in magnitude, on little-endian machines.
-// WriteFourDecimalsSeparated writes whole lines of such numbers.
+// WriteFourDecimalsSeparated writes whole lines of such numbers, 16 at a
+// time from two tables (the sign, integer digits and point; the decimals),
+// by words made in vector registers: two numbers at a time, or four on
+// processors with AVX2 where the build has that path.
 //
 // AppendFixed, FormatNumbers and AppendInt append the same characters to a
 // std::string.

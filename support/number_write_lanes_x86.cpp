@@ -11,7 +11,7 @@ namespace pellwick {
 namespace {
 
 [[gnu::target("avx2")]] char* WriteFourDecimalsSeparatedAvx2(char* out, const double* values,
-                                                              std::size_t count, char separator) {
+                                                             std::size_t count, char separator) {
   return detail::WriteFourDecimalsSeparatedBy<4>(out, values, count, separator);
 }
 
