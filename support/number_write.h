@@ -137,22 +137,6 @@ namespace detail {
 
 inline constexpr std::size_t kFourDecimalGroup = 16;
 
-// The words of group[0] to group[15] for WriteFourDecimalWord, made
-// kLanes numbers at a time (2 for SSE2 registers, 4 for AVX2) in vectors
-// and without branches: each number's units as in WriteFourDecimals, the
-// checks, and the index of its start in kFourDecimalHeads in the low half
-// of its word, its decimals (units modulo 10^4) in the high half. True
-// when every number passes the checks; with kTaken, taken[i] is then -1
-// where group[i] passes and 0 where it is refused (whose word is of no
-// use). Every lane does the same operations, so that the words do not
-// depend on kLanes. On little-endian IEEE machines only.
-//
-// The integer part k = floor(units / 10^4) is the nearest integer to
-// (units - 4999.5) * 1e-4: the exact value lies within 0.49995 of k, and
-// the double 1e-4 and the rounding of the product move it by less than
-// 10^-11, so that adding 1.5 * 2^52 (where doubles are the integers)
-// rounds it to k. The other steps are exact: every value is an integer
-// below 2^53.
 // kLanes numbers a vector (GCC and Clang vector extensions); a vector
 // comparison gives -1 in each lane where it holds, 0 elsewhere.
 template <std::size_t kLanes>
@@ -170,6 +154,22 @@ struct FourDecimalVectors<4> {
   typedef unsigned long long Word __attribute__((vector_size(32)));
 };
 
+// The words of group[0] to group[15] for WriteFourDecimalWord, made
+// kLanes numbers at a time (2 for SSE2 registers, 4 for AVX2) in vectors
+// and without branches: each number's units as in WriteFourDecimals, the
+// checks, and the index of its start in kFourDecimalHeads in the low half
+// of its word, its decimals (units modulo 10^4) in the high half. True
+// when every number passes the checks; with kTaken, taken[i] is then -1
+// where group[i] passes and 0 where it is refused (whose word is of no
+// use). Every lane does the same operations, so that the words do not
+// depend on kLanes. On little-endian IEEE machines only.
+//
+// The integer part k = floor(units / 10^4) is the nearest integer to
+// (units - 4999.5) * 1e-4: the exact value lies within 0.49995 of k, and
+// the double 1e-4 and the rounding of the product move it by less than
+// 10^-11, so that adding 1.5 * 2^52 (where doubles are the integers)
+// rounds it to k. The other steps are exact: every value is an integer
+// below 2^53.
 template <std::size_t kLanes, bool kTaken>
 [[gnu::always_inline]] inline bool MakeFourDecimalWords(const double* group, std::uint64_t* words,
                                                         long long* taken) {
@@ -212,7 +212,7 @@ template <std::size_t kLanes, bool kTaken>
 // Writes the number of a word of MakeFourDecimalWords and then the
 // character in bits 32 to 39 of after; returns the end. Two table lookups
 // and two stores: where the next number goes waits only for the length
-// byte of the first lookup. Up to 13 bytes from out are overwritten.
+// byte of the first lookup. Up to 14 bytes from out are overwritten.
 inline char* WriteFourDecimalWord(char* out, std::uint64_t word, std::uint64_t after) {
   std::uint64_t head;
   std::memcpy(&head, kFourDecimalHeads.data() + 8 * static_cast<std::uint32_t>(word), 8);
