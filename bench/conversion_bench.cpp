@@ -219,6 +219,40 @@ void BM_FormatMotionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatMotionLines)->Unit(benchmark::kMillisecond);
 
+// The same lines by each line writer the machine has (0: the baseline, two
+// numbers a vector; 1: AVX2, four), one batch of 64 frames at a time as the
+// BVH writer has them, so that the numbers come from the cache.
+void BM_FormatMotionLinesEach(benchmark::State& state) {
+  const auto writers = pellwick::detail::FourDecimalLineWriters();
+  const auto index = static_cast<std::size_t>(state.range(0));
+  if (index >= writers.size()) {
+    state.SkipWithError("no such line writer on this machine");
+    return;
+  }
+  const pellwick::detail::FourDecimalLineWriter write = writers[index];
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
+  const pellwick::MotionLines converter(*model.root);
+  const std::size_t count = converter.ValueCount();
+  constexpr int kBatch = 64;
+  std::vector<double> values(count * kBatch);
+  converter.FillFrames(0, kBatch, values.data());
+  std::vector<char> buffer(count * (pellwick::kMaxFixedChars + 1) + 2);
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    for (std::size_t at = 0; at < values.size(); at += count) {
+      char* const end = write(buffer.data(), values.data() + at, count, ' ');
+      bytes += end - buffer.data();
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+  state.SetBytesProcessed(bytes);
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_FormatMotionLinesEach)->Arg(0)->Arg(1);
+
 // The whole write: hierarchy, conversion, number writing and the file.
 void BM_WriteBvh(benchmark::State& state) {
   const Take& take = BigTake();

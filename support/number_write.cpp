@@ -31,10 +31,17 @@ char* WritePair(char* out, std::uint64_t pair) {
   return out + 2;
 }
 
-// Writes integer in decimal: up to four digits from the pair table, longer
-// integers through std::to_chars.
+// Writes integer in decimal: up to four digits from the pair table, up to
+// eight as those and then four from the four-digit table, longer integers
+// through std::to_chars.
 char* WriteInteger(char* out, std::uint64_t integer) {
-  if (integer >= 10000) return std::to_chars(out, out + 20, integer).ptr;
+  if (integer >= 100000000) return std::to_chars(out, out + 20, integer).ptr;
+  if (integer >= 10000) {
+    const std::uint64_t high = integer / 10000;
+    out = WriteInteger(out, high);
+    std::memcpy(out, detail::kFourDigits.data() + 4 * (integer - high * 10000), 4);
+    return out + 4;
+  }
   if (integer >= 100) {
     const std::uint64_t high = integer / 100;
     if (high < 10) {
@@ -124,9 +131,30 @@ constexpr std::array<char, 10000 * 4> MakeFourDigits() {
   return text;
 }
 
+constexpr std::array<char, 20000 * 8> MakeFourDecimalHeads() {
+  std::array<char, 20000 * 8> heads{};
+  for (int k = 0; k < 10000; ++k) {
+    for (int minus = 0; minus < 2; ++minus) {
+      char* const entry = heads.data() + 8 * (2 * k + minus);
+      int length = 0;
+      if (minus == 1) entry[length++] = '-';
+      const int digits = 1 + (k >= 10) + (k >= 100) + (k >= 1000);
+      for (int d = digits - 1, rest = k; d >= 0; --d, rest /= 10) {
+        entry[length + d] = static_cast<char>('0' + rest % 10);
+      }
+      length += digits;
+      entry[length++] = '.';
+      entry[7] = static_cast<char>(length);
+    }
+  }
+  return heads;
+}
+
 }  // namespace
 
 alignas(64) constexpr std::array<char, 10000 * 4> detail::kFourDigits = MakeFourDigits();
+alignas(64) constexpr std::array<char, 20000 * 8> detail::kFourDecimalHeads =
+    MakeFourDecimalHeads();
 
 char* detail::WriteFixedGeneral(char* out, double value, int decimals) {
   const std::uint64_t bits = BitCast<std::uint64_t>(value);
@@ -156,6 +184,28 @@ char* detail::WriteFixedGeneral(char* out, double value, int decimals) {
     return WriteUnits(out, units, decimals);
   }
   return WriteWide(out, significand, shift, decimals);
+}
+
+char* detail::WriteFourDecimalGroupByLanes(char* out, const double* group, std::size_t size,
+                                           char separator) {
+  std::uint64_t words[kFourDecimalGroup];
+  long long taken[kFourDecimalGroup];
+  MakeFourDecimalWords<2, true>(group, words, taken);
+  const std::uint64_t after = std::uint64_t{static_cast<unsigned char>(separator)} << 32;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (taken[i] != 0) {
+      out = WriteFourDecimalWord(out, words[i], after);
+    } else {
+      out = WriteFixed(out, group[i], 4);
+      *out++ = separator;
+    }
+  }
+  return out;
+}
+
+char* detail::WriteFourDecimalsSeparatedBaseline(char* out, const double* values, std::size_t count,
+                                                 char separator) {
+  return WriteFourDecimalsSeparatedBy<2>(out, values, count, separator);
 }
 
 std::string FormatNumbers(const std::vector<double>& values, std::string_view separator) {

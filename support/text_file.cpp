@@ -212,7 +212,14 @@ char* TextFileWriter::Room(std::size_t bytes) {
 
 void TextFileWriter::Commit(char* end) {
   size_ = static_cast<std::size_t>(end - buffer_.get());
-  if (size_ >= kChunkBytes) Flush();
+  if (size_ < kChunkBytes) return;
+  // One chunk exactly, the rest (less than the last piece) kept for the
+  // next: text made piece by piece reaches the file in whole chunks at
+  // multiples of the chunk size, which the file system takes in fewer and
+  // larger pages than writes that start and end anywhere.
+  Put(std::string_view(buffer_.get(), kChunkBytes));
+  size_ -= kChunkBytes;
+  std::memmove(buffer_.get(), buffer_.get() + kChunkBytes, size_);
 }
 
 void TextFileWriter::Append(std::string_view text) {

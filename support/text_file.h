@@ -152,7 +152,8 @@ class TextBuilder {
 // one reused buffer: memory stays small whatever the size of the text.
 //
 // The constructor creates the temporary file. Text is appended to the
-// buffer, which goes to the temporary whenever it holds kChunkBytes or more.
+// buffer; whenever it holds kChunkBytes or more, its first kChunkBytes go
+// to the temporary (all of it when a room or a text does not fit).
 // A failure to create or write the temporary is not reported when it
 // happens: the writer drops the text from then on and Finish reports error
 // 8, so that the caller's own work and messages go on exactly as if the

@@ -48,6 +48,39 @@ std::string ToCharsFixed(double value, int decimals) {
   return ::testing::AssertionSuccess();
 }
 
+// The values written in lines of 37 numbers (two full groups and a padded
+// one, so that each value takes every place of a group across a sweep) by
+// each line writer this machine has (detail::FourDecimalLineWriters: the
+// baseline, and the AVX2 one where it runs), number by number the
+// characters of std::to_chars with four decimals; the first ten
+// mismatches are reported.
+::testing::AssertionResult SeparatedLikeToChars(const std::vector<double>& values) {
+  for (const detail::FourDecimalLineWriter write : detail::FourDecimalLineWriters()) {
+    constexpr std::size_t kLine = 37;
+    std::vector<char> buffer(kLine * (kMaxFixedChars + 1));
+    int mismatches = 0;
+    auto failure = ::testing::AssertionFailure();
+    for (std::size_t at = 0; at < values.size() && mismatches < 10; at += kLine) {
+      const std::size_t count = std::min(kLine, values.size() - at);
+      const char* const end = write(buffer.data(), values.data() + at, count, ' ');
+      const char* number = buffer.data();
+      for (std::size_t i = 0; i < count; ++i) {
+        const char* const space = std::find(number, end, ' ');
+        const std::string reference = ToCharsFixed(values[at + i], 4);
+        if (space == end || std::string(number, space) != reference) {
+          failure << std::hexfloat << values[at + i] << ": \"" << std::string(number, space)
+                  << "\" instead of " << reference << "; ";
+          if (++mismatches == 10 || space == end) break;
+        }
+        number = space + 1;
+      }
+      if (number != end && mismatches == 0) return failure << "text beyond the numbers";
+    }
+    if (mismatches > 0) return failure;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(write_fixed, matches_to_chars_on_chosen_values) {
   const double kValues[] = {
       0.0, -0.0, 1.0, -1.0, 0.5, 1.5, 2.5, -2.5,
@@ -151,15 +184,18 @@ TEST(write_fixed, four_decimal_fast_path_edges_match_to_chars) {
       // where the shift reaches zero and beyond.
       9999.9999, 9999.99994, 9999.99995, 9999.99996, 10000.0, 12345.6789, 0x1p47, 0x1p48, 0x1p53,
       1e15};
+  std::vector<double> values;
   for (const double centre : kCentres) {
     for (const double sign : {1.0, -1.0}) {
       double value = sign * centre;
       for (int i = 0; i < 3; ++i) value = std::nextafter(value, -HUGE_VAL * sign);
       for (int i = 0; i < 7; ++i, value = std::nextafter(value, HUGE_VAL * sign)) {
         EXPECT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << std::hexfloat << value;
+        values.push_back(value);
       }
     }
   }
+  EXPECT_TRUE(SeparatedLikeToChars(values));
   EXPECT_EQ(Fixed(-0.0, 4), "-0.0000");
   EXPECT_EQ(Fixed(-0.00004, 4), "-0.0000");
   EXPECT_EQ(Fixed(9.99995, 4), ToCharsFixed(9.99995, 4));
@@ -170,16 +206,19 @@ TEST(write_fixed, four_decimal_fast_path_edges_match_to_chars) {
 // decimals.
 TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
   // Every four-digit group as the integer part and as the decimals.
+  std::vector<double> values;
   for (int n = 0; n < 10000; ++n) {
     const double value = n + n / 10000.0;
     ASSERT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << n;
     ASSERT_EQ(Fixed(-value, 4), ToCharsFixed(-value, 4)) << n;
+    values.insert(values.end(), {value, -value});
   }
   for (std::int64_t units = 0; units < 100000000; units += 9973) {
     for (const std::int64_t u : {units, units + 5000, 99999999 - units}) {
       const double value = static_cast<double>(u) / 10000.0;
       ASSERT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << u;
       ASSERT_EQ(Fixed(-value, 4), ToCharsFixed(-value, 4)) << u;
+      values.insert(values.end(), {value, -value});
     }
   }
   std::mt19937_64 random(4711);
@@ -198,7 +237,9 @@ TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
       ++mismatches;
       ADD_FAILURE() << std::hexfloat << value << ": " << fast << " instead of " << reference;
     }
+    values.push_back(value);
   }
+  EXPECT_TRUE(SeparatedLikeToChars(values));
 }
 
 // The fast path rounds a double product and keeps it unless it lands on a
@@ -212,6 +253,7 @@ TEST(write_fixed, four_decimal_values_near_ties_match_to_chars) {
                                      9999999, 10000000, 99999998, 99999999};
   for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 100000000));
   for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 2000000));
+  std::vector<double> values;
   int mismatches = 0;
   for (const std::int64_t u : units) {
     for (const double offset : {0.5, 0.5 - 0x1p-20, 0.5 + 0x1p-20, -0.5 + 0x1p-20}) {
@@ -227,23 +269,29 @@ TEST(write_fixed, four_decimal_values_near_ties_match_to_chars) {
             ++mismatches;
             ADD_FAILURE() << std::hexfloat << value << ": " << fast << " instead of " << reference;
           }
+          values.push_back(value);
         }
       }
     }
   }
+  EXPECT_TRUE(SeparatedLikeToChars(values));
 }
 
-// Whole lines as the BVH writer writes them: every count around the group
-// size, with numbers the fast path does not take (ties, large values,
-// infinities, NaN, negative zero, subnormals) at every place of a group,
-// must give the characters of WriteFixed and the separator one by one.
+// Whole lines as the BVH writer writes them: every count up to two groups
+// and one more (every size of the zero-padded last group) and the widths
+// of common skeletons, with numbers the fast path does not take (ties,
+// large values, infinities, NaN, negative zero, subnormals) at places
+// across the groups, must give the characters of WriteFixed and the
+// separator one by one, by every line writer.
 TEST(write_fixed, separated_four_decimal_lines_match_number_by_number) {
   std::mt19937_64 random(99);
   std::uniform_real_distribution<double> angle(-180.0, 180.0);
   const double kOdd[] = {0.00005, -0.00015, 9999.99995, 10000.0,
                          -1e300,  HUGE_VAL, -HUGE_VAL,  std::numeric_limits<double>::quiet_NaN(),
                          -0.0,    5e-324,   12345.6789, 0x1p52};
-  for (std::size_t count : {0, 1, 2, 15, 16, 17, 31, 32, 33, 96}) {
+  std::vector<std::size_t> counts = {62, 96};
+  for (std::size_t count = 0; count <= 33; ++count) counts.push_back(count);
+  for (const std::size_t count : counts) {
     for (std::size_t odd = 0; odd <= std::size(kOdd); ++odd) {
       for (std::size_t place = 0; place < std::max<std::size_t>(count, 1); place += 5) {
         std::vector<double> values(count);
@@ -255,6 +303,11 @@ TEST(write_fixed, separated_four_decimal_lines_match_number_by_number) {
         char* const end = WriteFourDecimalsSeparated(buffer.data(), values.data(), count, ' ');
         ASSERT_EQ(std::string(buffer.data(), end), expected)
             << count << " numbers, odd value " << odd << " at " << place;
+        for (const detail::FourDecimalLineWriter write : detail::FourDecimalLineWriters()) {
+          ASSERT_EQ(std::string(buffer.data(), write(buffer.data(), values.data(), count, ' ')),
+                    expected)
+              << count << " numbers, odd value " << odd << " at " << place << ", each writer";
+        }
       }
     }
   }
