@@ -235,7 +235,9 @@ TEST(amc_plain_lines, numbers_are_the_general_parsers_values) {
       // 20 digits, which wrap to small values in 64 bits.
       "18446744073709551616", "1844674407370955161.7",
       // The point and all digits within the first word, at its edges.
-      "0.5", "-9.", "1.23456", "-123456.", "12345.6", "1.234567", "-123.4567", "0.000000"};
+      "0.5", "-9.", "1.23456", "-123456.", "12345.6", "1.234567", "-123.4567", "0.000000",
+      // Negative zeros and the negative divisors at both ends of the powers.
+      "-0.", "-0.000000", "-0.0000000000000000001", "-1234567.12345678", "-9007199254740992"};
   TempDir dir;
   const std::string asf = dir.Write("small.asf", test::kSmallAsf);
   for (const char* number : numbers) {
