@@ -290,14 +290,17 @@ class AmcReader {
   std::uint64_t blockOffset_ = 0;  // the offset of the open block's frame-number line
   // The entry of `bones` (key and bone) that a line of the last frame block
   // named: the first guess for the same line of the next block.
-  struct BlockBoneGuess {
+  // A whole cache line each, so that finding the entry of a line is a shift.
+  struct alignas(64) BlockBoneGuess {
     const std::string* key = nullptr;
     Bone* bone = nullptr;
     // For a key of 1 to 16 plain name characters, its length and its
     // characters as two zero-padded words with their masks, so that a plain
-    // line is matched with a few word compares; 0 otherwise.
+    // line is matched with a few word compares. Otherwise (and for the
+    // first line of a block, the root's whatever its name) no text
+    // matches: the first word is 1 where its mask is 0.
     std::size_t plainLength = 0;
-    std::uint64_t words[2] = {0, 0};
+    std::uint64_t words[2] = {1, 0};
     std::uint64_t masks[2] = {0, 0};
   };
   std::vector<BlockBoneGuess> blockBones_;
@@ -339,14 +342,13 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
   // read (a local, which only the general way changes).
   bool plainNow = false;
   for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
-    const std::uint64_t offset = reader.Offset();
     if (plainNow) {
       const char* const text = ahead.data();
       const char first = text[0];
       std::size_t taken = 0;
       if (IsDigit(first)) {
         taken = PlainFrameLine(text);
-        if (taken != 0 && !CloseBlock(reader, offset, blockLine)) return false;
+        if (taken != 0 && !CloseBlock(reader, reader.Offset(), blockLine)) return false;
       } else if (first != '#' && first != '+') {
         // A line that starts with "-" is never a frame-number line.
         taken = ReadPlainBoneLine(text, blockLine);
@@ -357,7 +359,7 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
         continue;
       }
     }
-    blockLine = ReadGeneralLine(reader, offset, blockLine);
+    blockLine = ReadGeneralLine(reader, reader.Offset(), blockLine);
     if (blockLine == kFailed) return false;
     plainNow = plainLines && frameLineSeen_;
   }
@@ -596,8 +598,7 @@ bool AmcReader::ReadHeldBlock() {
   // it, else the name as far as it goes. (Text that goes on with more name
   // characters is no plain line: a blank or the line end must follow.)
   const BlockBoneGuess* const guess = line < blockBones_.size() ? &blockBones_[line] : nullptr;
-  if (line != 0 && guess != nullptr && guess->plainLength != 0 &&
-      (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
+  if (guess != nullptr && (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
       (LoadWord(text + 8) & guess->masks[1]) == guess->words[1]) {
     bone = guess->bone;
     p += guess->plainLength;
