@@ -195,7 +195,8 @@ class AmcReader {
   [[gnu::noinline]] std::size_t ReadGeneralLine(LineReader& reader, std::uint64_t offset,
                                                 std::size_t blockLine);
   // Closes the open block of blockLine lines at the frame-number line at
-  // offset.
+  // offset, which may lie ahead of the reader's position (the fast path
+  // moves the reader on once a window).
   bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine);
 
   // Checks that the root and every reached bone with degrees of freedom
@@ -343,21 +344,30 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
   bool plainNow = false;
   for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
     if (plainNow) {
-      const char* const text = ahead.data();
-      const char first = text[0];
+      // Plain lines are taken one after the other from the text Ahead gave
+      // for as long as at least kPieceLookahead characters of it are left
+      // (the first line always), where asking again would give the same
+      // text: the reader is asked once a window, not once a line.
+      const char* const start = ahead.data();
+      const char* const last = start + (ahead.size() - std::min(ahead.size(), kPieceLookahead));
+      const char* text = start;
       std::size_t taken = 0;
-      if (IsDigit(first)) {
-        taken = PlainFrameLine(text);
-        if (taken != 0 && !CloseBlock(reader, reader.Offset(), blockLine)) return false;
-      } else if (first != '#' && first != '+') {
-        // A line that starts with "-" is never a frame-number line.
-        taken = ReadPlainBoneLine(text, blockLine);
-        if (taken != 0) ++blockLine;
-      }
-      if (taken != 0) {
-        reader.Skip(taken);
-        continue;
-      }
+      do {
+        const char first = text[0];
+        taken = 0;
+        if (IsDigit(first)) {
+          taken = PlainFrameLine(text);
+          const std::uint64_t offset = reader.Offset() + static_cast<std::uint64_t>(text - start);
+          if (taken != 0 && !CloseBlock(reader, offset, blockLine)) return false;
+        } else if (first != '#' && first != '+') {
+          // A line that starts with "-" is never a frame-number line.
+          taken = ReadPlainBoneLine(text, blockLine);
+          if (taken != 0) ++blockLine;
+        }
+        text += taken;
+      } while (taken != 0 && text <= last);
+      reader.Skip(static_cast<std::size_t>(text - start));
+      if (taken != 0) continue;
     }
     blockLine = ReadGeneralLine(reader, reader.Offset(), blockLine);
     if (blockLine == kFailed) return false;
