@@ -622,8 +622,9 @@ bool AmcReader::ReadHeldBlock() {
   // plain, or to hold too few or too many of them, takes its record back.
   FrameTable& table = bone->frames;
   double* const values = table.AddRecord();
-  for (int i = 0; i < bone->dofCount && p != nullptr; ++i) {
-    p = *p == ' ' ? ReadPlainNumber(p + 1, values[i]) : nullptr;
+  double* value = values;
+  for (int n = bone->dofCount; n > 0 && p != nullptr; --n) {
+    p = *p == ' ' ? ReadPlainNumber(p + 1, *value++) : nullptr;
   }
   const std::size_t taken =
       p == nullptr ? 0 : PlainLineEnd(text, static_cast<std::size_t>(p - text));
