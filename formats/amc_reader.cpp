@@ -295,9 +295,10 @@ class AmcReader {
   struct alignas(64) BlockBoneGuess {
     const std::string* key = nullptr;
     Bone* bone = nullptr;
-    // For a key of 1 to 16 plain name characters, its length and its
-    // characters as two zero-padded words with their masks, so that a plain
-    // line is matched with a few word compares. Otherwise (and for the
+    // For a key of 1 to 16 plain name characters whose bone's table holds
+    // one value per channel, its length and its characters as two
+    // zero-padded words with their masks, so that a plain line is matched
+    // with a few word compares. Otherwise (and for the
     // first line of a block, the root's whatever its name) no text
     // matches: the first word is 1 where its mask is 0.
     std::size_t plainLength = 0;
@@ -510,8 +511,12 @@ Bone* AmcReader::BlockBone(std::size_t line, std::string_view name) {
     if (it == model_.bones.end()) return nullptr;
     guess = BlockBoneGuess{&it->first, it->second.get()};
     const std::string& key = it->first;
-    const bool plain =
-        !key.empty() && key.size() <= 16 && std::all_of(key.begin(), key.end(), IsPlainNameChar);
+    // Only a bone whose table holds one value per channel is read the
+    // plain way, so a guess matches no text for any other.
+    const Bone& found = *it->second;
+    const bool plain = !key.empty() && key.size() <= 16 &&
+                       std::all_of(key.begin(), key.end(), IsPlainNameChar) &&
+                       found.frames.Width() == found.dofCount;
     if (plain) {
       guess.plainLength = key.size();
       char padded[16] = {};
@@ -610,19 +615,18 @@ bool AmcReader::ReadHeldBlock() {
   const BlockBoneGuess* const guess = line < blockBones_.size() ? &blockBones_[line] : nullptr;
   if (guess != nullptr && (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
       (LoadWord(text + 8) & guess->masks[1]) == guess->words[1]) {
-    bone = guess->bone;
+    bone = guess->bone;  // whose table holds its channels
     p += guess->plainLength;
   } else {
     while (IsPlainNameChar(*p)) ++p;
     if (p == text) return 0;
     bone = BlockBone(line, {text, static_cast<std::size_t>(p - text)});
+    if (bone == nullptr || bone->frames.Width() != bone->dofCount) return 0;
   }
-  if (bone == nullptr || bone->frames.Width() != bone->dofCount) return 0;
   // The values go straight into the table; a line that turns out not to be
   // plain, or to hold too few or too many of them, takes its record back.
   FrameTable& table = bone->frames;
-  double* const values = table.AddRecord();
-  double* value = values;
+  double* value = table.AddRecord();
   for (int n = bone->dofCount; n > 0 && p != nullptr; --n) {
     p = *p == ' ' ? ReadPlainNumber(p + 1, *value++) : nullptr;
   }
