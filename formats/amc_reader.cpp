@@ -298,9 +298,9 @@ class AmcReader {
     // For a key of 1 to 16 plain name characters whose bone's table holds
     // one value per channel, its length and its characters as two
     // zero-padded words with their masks, so that a plain line is matched
-    // with a few word compares. Otherwise (and for the
-    // first line of a block, the root's whatever its name) no text
-    // matches: the first word is 1 where its mask is 0.
+    // with a few word compares. Otherwise (and for the first line of a
+    // block, the root's whatever its name) no text matches: the first word
+    // is 1 where its mask is 0.
     std::size_t plainLength = 0;
     std::uint64_t words[2] = {1, 0};
     std::uint64_t masks[2] = {0, 0};
