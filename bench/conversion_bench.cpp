@@ -138,6 +138,29 @@ void BM_ReadAmc(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAmc)->Unit(benchmark::kMillisecond);
 
+// The motion read as a one-pass conversion reads it: the frames handed on
+// 64 at a time and dropped, so that the tables stay small and in the cache
+// and the time is the reader's loop.
+void BM_ReadAmcHandedOn(benchmark::State& state) {
+  const Take& take = BigTake();
+  for (auto _ : state) {
+    state.PauseTiming();
+    pellwick::MocapModel model;
+    ReadAsf(take.asf, model);
+    state.ResumeTiming();
+    pellwick::AmcReadOptions options;
+    options.framesPerCall = 64;
+    options.framesRead = [&model](int) {
+      model.root->frames.DropRecords();
+      for (auto& [name, bone] : model.bones) bone->frames.DropRecords();
+      return true;
+    };
+    benchmark::DoNotOptimize(ReadAmc(take.amc, model, options));
+  }
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_ReadAmcHandedOn)->Unit(benchmark::kMillisecond);
+
 void BM_ConvertFrames(benchmark::State& state) {
   const Take& take = BigTake();
   pellwick::MocapModel model;

@@ -195,7 +195,8 @@ class AmcReader {
   [[gnu::noinline]] std::size_t ReadGeneralLine(LineReader& reader, std::uint64_t offset,
                                                 std::size_t blockLine);
   // Closes the open block of blockLine lines at the frame-number line at
-  // offset.
+  // offset, which may lie ahead of the reader's position (the fast path
+  // moves the reader on once a window).
   bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine);
 
   // Checks that the root and every reached bone with degrees of freedom
@@ -290,14 +291,18 @@ class AmcReader {
   std::uint64_t blockOffset_ = 0;  // the offset of the open block's frame-number line
   // The entry of `bones` (key and bone) that a line of the last frame block
   // named: the first guess for the same line of the next block.
-  struct BlockBoneGuess {
+  // A whole cache line each, so that finding the entry of a line is a shift.
+  struct alignas(64) BlockBoneGuess {
     const std::string* key = nullptr;
     Bone* bone = nullptr;
-    // For a key of 1 to 16 plain name characters, its length and its
-    // characters as two zero-padded words with their masks, so that a plain
-    // line is matched with a few word compares; 0 otherwise.
+    // For a key of 1 to 16 plain name characters whose bone's table holds
+    // one value per channel, its length and its characters as two
+    // zero-padded words with their masks, so that a plain line is matched
+    // with a few word compares. Otherwise (and for the first line of a
+    // block, the root's whatever its name) no text matches: the first word
+    // is 1 where its mask is 0.
     std::size_t plainLength = 0;
-    std::uint64_t words[2] = {0, 0};
+    std::uint64_t words[2] = {1, 0};
     std::uint64_t masks[2] = {0, 0};
   };
   std::vector<BlockBoneGuess> blockBones_;
@@ -339,25 +344,33 @@ bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
   // read (a local, which only the general way changes).
   bool plainNow = false;
   for (std::span<char> ahead; reader.Ahead(ahead) && !ahead.empty();) {
-    const std::uint64_t offset = reader.Offset();
     if (plainNow) {
-      const char* const text = ahead.data();
-      const char first = text[0];
+      // Plain lines are taken one after the other from the text Ahead gave
+      // for as long as at least kPieceLookahead characters of it are left
+      // (the first line always), where asking again would give the same
+      // text: the reader is asked once a window, not once a line.
+      const char* const start = ahead.data();
+      const char* const last = start + (ahead.size() - std::min(ahead.size(), kPieceLookahead));
+      const char* text = start;
       std::size_t taken = 0;
-      if (IsDigit(first)) {
-        taken = PlainFrameLine(text);
-        if (taken != 0 && !CloseBlock(reader, offset, blockLine)) return false;
-      } else if (first != '#' && first != '+') {
-        // A line that starts with "-" is never a frame-number line.
-        taken = ReadPlainBoneLine(text, blockLine);
-        if (taken != 0) ++blockLine;
-      }
-      if (taken != 0) {
-        reader.Skip(taken);
-        continue;
-      }
+      do {
+        const char first = text[0];
+        taken = 0;
+        if (IsDigit(first)) {
+          taken = PlainFrameLine(text);
+          const std::uint64_t offset = reader.Offset() + static_cast<std::uint64_t>(text - start);
+          if (taken != 0 && !CloseBlock(reader, offset, blockLine)) return false;
+        } else if (first != '#' && first != '+') {
+          // A line that starts with "-" is never a frame-number line.
+          taken = ReadPlainBoneLine(text, blockLine);
+          if (taken != 0) ++blockLine;
+        }
+        text += taken;
+      } while (taken != 0 && text <= last);
+      reader.Skip(static_cast<std::size_t>(text - start));
+      if (taken != 0) continue;
     }
-    blockLine = ReadGeneralLine(reader, offset, blockLine);
+    blockLine = ReadGeneralLine(reader, reader.Offset(), blockLine);
     if (blockLine == kFailed) return false;
     plainNow = plainLines && frameLineSeen_;
   }
@@ -498,8 +511,12 @@ Bone* AmcReader::BlockBone(std::size_t line, std::string_view name) {
     if (it == model_.bones.end()) return nullptr;
     guess = BlockBoneGuess{&it->first, it->second.get()};
     const std::string& key = it->first;
-    const bool plain =
-        !key.empty() && key.size() <= 16 && std::all_of(key.begin(), key.end(), IsPlainNameChar);
+    // Only a bone whose table holds one value per channel is read the
+    // plain way, so a guess matches no text for any other.
+    const Bone& found = *it->second;
+    const bool plain = !key.empty() && key.size() <= 16 &&
+                       std::all_of(key.begin(), key.end(), IsPlainNameChar) &&
+                       found.frames.Width() == found.dofCount;
     if (plain) {
       guess.plainLength = key.size();
       char padded[16] = {};
@@ -596,23 +613,22 @@ bool AmcReader::ReadHeldBlock() {
   // it, else the name as far as it goes. (Text that goes on with more name
   // characters is no plain line: a blank or the line end must follow.)
   const BlockBoneGuess* const guess = line < blockBones_.size() ? &blockBones_[line] : nullptr;
-  if (line != 0 && guess != nullptr && guess->plainLength != 0 &&
-      (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
+  if (guess != nullptr && (LoadWord(text) & guess->masks[0]) == guess->words[0] &&
       (LoadWord(text + 8) & guess->masks[1]) == guess->words[1]) {
-    bone = guess->bone;
+    bone = guess->bone;  // whose table holds its channels
     p += guess->plainLength;
   } else {
     while (IsPlainNameChar(*p)) ++p;
     if (p == text) return 0;
     bone = BlockBone(line, {text, static_cast<std::size_t>(p - text)});
+    if (bone == nullptr || bone->frames.Width() != bone->dofCount) return 0;
   }
-  if (bone == nullptr || bone->frames.Width() != bone->dofCount) return 0;
   // The values go straight into the table; a line that turns out not to be
   // plain, or to hold too few or too many of them, takes its record back.
   FrameTable& table = bone->frames;
-  double* const values = table.AddRecord();
-  for (int i = 0; i < bone->dofCount && p != nullptr; ++i) {
-    p = *p == ' ' ? ReadPlainNumber(p + 1, values[i]) : nullptr;
+  double* value = table.AddRecord();
+  for (int n = bone->dofCount; n > 0 && p != nullptr; --n) {
+    p = *p == ' ' ? ReadPlainNumber(p + 1, *value++) : nullptr;
   }
   const std::size_t taken =
       p == nullptr ? 0 : PlainLineEnd(text, static_cast<std::size_t>(p - text));

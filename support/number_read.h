@@ -26,7 +26,8 @@
 // most, whose value as one integer is at most 2^53) a word (eight
 // characters) at a time, and gives each exactly the value ReadDecimal gives
 // it: the digits as one exact integer, divided once by an exact power of
-// ten, the sign applied after. It reads past the number (see below), so it
+// ten of the number's sign (which gives the quotient of the magnitudes with
+// that sign, -0 for "-0"). It reads past the number (see below), so it
 // is only for text that a reader has padded.
 //
 // Nothing throws and nothing allocates.
@@ -39,7 +40,6 @@
 #include <string_view>
 #include <vector>
 
-#include "support/bit_cast.h"
 #include "support/detail/number_words.h"
 
 namespace pellwick {
@@ -159,11 +159,10 @@ inline const char* ReadPlainNumber(const char* p, double& value) {
     if (count > 19) return nullptr;
   }
   if (digits > (std::uint64_t{1} << 53)) return nullptr;
-  const double magnitude = static_cast<double>(digits) / kExactPow10[fraction];
-  // The sign as a bit rather than a branch (signs follow no pattern): the
-  // magnitude's sign bit is clear, so setting it is the negation.
-  const std::uint64_t sign = std::uint64_t{negative} << 63;
-  value = BitCast<double>(BitCast<std::uint64_t>(magnitude) | sign);
+  // The sign comes with the divisor rather than from a branch (signs
+  // follow no pattern): the quotient by -10^k is the negated quotient by
+  // 10^k, -0 for the digits 0.
+  value = static_cast<double>(digits) / kSignedExactPow10[2 * fraction + negative];
   return p;
 }
 

@@ -235,7 +235,9 @@ TEST(amc_plain_lines, numbers_are_the_general_parsers_values) {
       // 20 digits, which wrap to small values in 64 bits.
       "18446744073709551616", "1844674407370955161.7",
       // The point and all digits within the first word, at its edges.
-      "0.5", "-9.", "1.23456", "-123456.", "12345.6", "1.234567", "-123.4567", "0.000000"};
+      "0.5", "-9.", "1.23456", "-123456.", "12345.6", "1.234567", "-123.4567", "0.000000",
+      // Negative zeros and the negative divisors at both ends of the powers.
+      "-0.", "-0.000000", "-0.0000000000000000001", "-1234567.12345678", "-9007199254740992"};
   TempDir dir;
   const std::string asf = dir.Write("small.asf", test::kSmallAsf);
   for (const char* number : numbers) {
@@ -253,18 +255,24 @@ TEST(amc_plain_lines, numbers_are_the_general_parsers_values) {
 }
 
 // A motion larger than one chunk of the default size, so that real chunk
-// edges fall inside lines and numbers.
+// edges fall inside lines and numbers; with rare deviations too, so that
+// lines the fast path hands to the general way, and the messages about
+// them, come after many plain lines of the same window.
 TEST(amc_plain_lines, a_motion_of_several_default_chunks) {
   TempDir dir;
   const std::string asf = dir.Write("small.asf", test::kSmallAsf);
   std::mt19937 random(11);
-  const std::string text = RandomMotion(random, 6000, 0);
-  ASSERT_GT(text.size(), 2 * LineReader::kDefaultChunkBytes);
-  const std::string amc = dir.Write("big.amc", text);
-  const Outcome general = Read(asf, amc, LineReader::kDefaultChunkBytes, false);
-  ASSERT_TRUE(general.ok);
-  EXPECT_EQ(Read(asf, amc, LineReader::kDefaultChunkBytes), general);
-  EXPECT_EQ(Read(asf, amc, 100000), general);
+  for (const unsigned rate : {0u, 0u, 1u, 1u, 1u}) {
+    const std::string text = RandomMotion(random, 6000, rate);
+    ASSERT_GT(text.size(), 2 * LineReader::kDefaultChunkBytes);
+    const std::string amc = dir.Write("big.amc", text);
+    const Outcome general = Read(asf, amc, LineReader::kDefaultChunkBytes, false);
+    if (rate == 0) {
+      ASSERT_TRUE(general.ok);
+    }
+    EXPECT_EQ(Read(asf, amc, LineReader::kDefaultChunkBytes), general) << "rate " << rate;
+    EXPECT_EQ(Read(asf, amc, 100000), general) << "rate " << rate;
+  }
 }
 
 }  // namespace

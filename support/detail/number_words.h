@@ -64,6 +64,15 @@ inline constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// 10^0 to 10^19, each followed by its negation: entry 2k + s is (-1)^s 10^k.
+// A division by an entry gives the quotient of the magnitudes with the sign
+// of s (IEEE rounding is symmetric, and 0 / -10^k is -0), so that a reader
+// applies a sign by picking the divisor.
+inline constexpr double kSignedExactPow10[] = {
+    1e0,  -1e0,  1e1,  -1e1,  1e2,  -1e2,  1e3,  -1e3,  1e4,  -1e4,  1e5,  -1e5,  1e6,  -1e6,
+    1e7,  -1e7,  1e8,  -1e8,  1e9,  -1e9,  1e10, -1e10, 1e11, -1e11, 1e12, -1e12, 1e13, -1e13,
+    1e14, -1e14, 1e15, -1e15, 1e16, -1e16, 1e17, -1e17, 1e18, -1e18, 1e19, -1e19};
+
 // 10^0 to 10^19: the powers of ten that fit in 64 bits.
 inline constexpr std::uint64_t kPow10[] = {1,
                                            10,
