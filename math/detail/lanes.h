@@ -1,9 +1,11 @@
-// The two shapes the fast paths of SinCos and Asin are written for: one
-// double, and a group of four doubles (a GCC vector, four lanes per
-// instruction on AVX2, two instructions of two lanes each on SSE2). The
-// kernels are templates over the shape, so that the scalar functions and
-// the lane functions perform the same IEEE operations on every lane, in the
-// same order: the results agree bit for bit.
+// The shapes the fast paths of SinCos and Asin are written for: one double,
+// a group of four doubles (a GCC vector, one AVX2 register) and a group of
+// two (one SSE2 register); the lane functions run pairs of groups
+// (pair_lanes.h), four-double groups where the processor has AVX2 and
+// two-double groups elsewhere. The kernels are templates over the shape, so
+// that the scalar functions and the lane functions perform the same IEEE
+// operations on every lane, in the same order: the results agree bit for
+// bit.
 //
 // For each shape: D is the value type, M the mask type of a comparison
 // (bool, or a vector of 64-bit integers that are all ones or all zeros),
