@@ -21,20 +21,20 @@ struct BlockLanes {
 
 // l = l * R for every lane, R the rotation about the axis that leaves
 // column r alone, with cosine c and "sine" s placed as MixColumns in
-// rotation_product.h places them.
-template <int kP, int kQ, int kR>
+// rotation_product.h places them. Column r would be 0.0 + l there; l never
+// holds -0 here (see ComputeAngles), and for any other finite value adding
+// 0.0 changes nothing, so it is left as it is.
+template <int kP, int kQ>
 void MixColumns(BlockLanes& l, const double* c, const double* s, int n) {
   for (int i = 0; i < 3; ++i) {
     double* lp = l.e[i * 3 + kP];
     double* lq = l.e[i * 3 + kQ];
-    double* lr = l.e[i * 3 + kR];
     for (int f = 0; f < n; ++f) {
       const double p = lp[f];
       const double q = lq[f];
       const double minusS = -s[f];
       lp[f] = (0.0 + p * c[f]) + q * s[f];
       lq[f] = (0.0 + p * minusS) + q * c[f];
-      lr[f] = 0.0 + lr[f];
     }
   }
 }
@@ -76,21 +76,23 @@ PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, doub
   const std::size_t recordStride = bone_->frames.Stride();
   const double* records = bone_->frames.Record(first).data();
 
+  // The block starts as 0.0 + F, which holds no -0. That changes no result:
+  // every product below adds its terms to 0.0 first, so a zero entry's sign
+  // never reaches a sum, and the first factor of JointAngles turns each
+  // entry it leaves alone into 0.0 + F anyway. Every entry made from then
+  // on is such a sum, never -0 either, so the terms 0.0 + l of JointAngles
+  // (the column a rotation leaves, every entry at an identity factor) are l
+  // itself and are skipped. All values are finite.
   BlockLanes l;
   for (int k = 0; k < 9; ++k) {
-    const double start = axisFrame_.e[k / 3][k % 3];
+    const double start = 0.0 + axisFrame_.e[k / 3][k % 3];
     for (int f = 0; f < n; ++f) l.e[k][f] = start;
   }
 
   alignas(64) double c[kLanes];
   alignas(64) double s[kLanes];
   for (const Factor& factor : factors_) {
-    if (factor.axis < 0 || factor.axis > 2) {
-      for (int k = 0; k < 9; ++k) {
-        for (int f = 0; f < n; ++f) l.e[k][f] = 0.0 + l.e[k][f];
-      }
-      continue;
-    }
+    if (factor.axis < 0 || factor.axis > 2) continue;  // the identity
     const double* value = records + factor.channel;
     alignas(64) double radians[kLanes];
     for (int f = 0; f < n; ++f) {
@@ -98,13 +100,13 @@ PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, doub
     }
     SinCosLanes(radians, s, c, n);
     switch (factor.axis) {
-      case 0: MixColumns<1, 2, 0>(l, c, s, n); break;
+      case 0: MixColumns<1, 2>(l, c, s, n); break;
       case 1:
         // The rotation about y holds the sine above the diagonal.
         for (int f = 0; f < n; ++f) s[f] = -s[f];
-        MixColumns<0, 2, 1>(l, c, s, n);
+        MixColumns<0, 2>(l, c, s, n);
         break;
-      default: MixColumns<0, 1, 2>(l, c, s, n); break;
+      default: MixColumns<0, 1>(l, c, s, n); break;
     }
   }
 
