@@ -164,21 +164,15 @@ PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, doub
   }
   // The sines whose arcsines the angles need, clamped: x, y and z of each
   // lane in three blocks. A gimbal lane needs only x; its y and z take 0,
-  // the cheapest argument. The gimbal case of each lane as two masks
-  // (sy near 1, sy near -1), 64 bits wide like the doubles, so that the
-  // loops stay on vector registers.
+  // the cheapest argument. The gimbal cases (sy near 1, sy near -1; never
+  // both) are tested again where the angles are picked.
   alignas(64) double sines[3 * kLanes];
   alignas(64) double arcsines[3 * kLanes];
   alignas(64) double cosineX[kLanes];
-  alignas(64) std::int64_t up[kLanes];
-  alignas(64) std::int64_t down[kLanes];
   for (int f = 0; f < n; ++f) {
     const double sy = -m20[f];
-    // sy cannot be near both.
     const bool atUp = std::fabs(sy - 1.0) < kTolerance;
     const bool atDown = std::fabs(sy + 1.0) < kTolerance;
-    up[f] = atUp ? -1 : 0;
-    down[f] = atDown ? -1 : 0;
     const bool gimbal = atUp | atDown;
     const double cosine = m02[f];
     const double sine = m01[f];
@@ -202,8 +196,8 @@ PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, doub
   alignas(64) double degrees[3 * kLanes];
   for (int f = 0; f < n; ++f) {
     const double sy = -m20[f];
-    const bool atUp = up[f] != 0;
-    const bool atDown = down[f] != 0;
+    const bool atUp = std::fabs(sy - 1.0) < kTolerance;
+    const bool atDown = std::fabs(sy + 1.0) < kTolerance;
     const double x = AngleFrom(cosineX[f], sx[f], arcsines[f]);
     const double generalY = AngleFrom(cy[f], sy, arcsines[kLanes + f]);
     const double generalZ = AngleFrom(cz[f], sz[f], arcsines[2 * kLanes + f]);

@@ -56,13 +56,43 @@ struct OneLane {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-struct FourLanes {
-  typedef double D __attribute__((vector_size(32)));
-  typedef std::int64_t M __attribute__((vector_size(32)));
-  typedef std::uint64_t U __attribute__((vector_size(32)));
+// What the vector shapes share: a group of N doubles D, its comparison
+// masks M and its bit patterns U, and the operations that read the same
+// for every width. The width-specific ones (Splat, Sqrt, LookupFour, All,
+// Any) are the shapes' own.
+template <class VD, class VM, class VU, int N>
+struct VectorShape {
+  using D = VD;
+  using M = VM;
+  using U = VU;
   using I = M;
-  static constexpr int kCount = 4;
+  static constexpr int kCount = N;
 
+  // The first count (1 to N) values at x; the lanes beyond hold 0.
+  PELLWICK_MATH_INLINE static D Load(const double* x, int count) {
+    D lanes{};
+    if (count == kCount) {
+      std::memcpy(&lanes, x, sizeof lanes);
+    } else {
+      for (int k = 0; k < count; ++k) lanes[k] = x[k];
+    }
+    return lanes;
+  }
+  PELLWICK_MATH_INLINE static U Bits(D d) { return (U)d; }  // the same bits
+  PELLWICK_MATH_INLINE static D Select(M m, D a, D b) { return m ? a : b; }
+  PELLWICK_MATH_INLINE static I Index(U bits, unsigned mask) {
+    return (I)bits & static_cast<std::int64_t>(mask);
+  }
+  PELLWICK_MATH_INLINE static M IndexEquals(I a, std::int64_t b) { return a == b; }
+  PELLWICK_MATH_INLINE static bool Lane(M m, int k) { return m[k] != 0; }
+};
+
+typedef double FourDoubles __attribute__((vector_size(32)));
+typedef std::int64_t FourMasks __attribute__((vector_size(32)));
+typedef std::uint64_t FourBits __attribute__((vector_size(32)));
+
+// A group of four doubles: one AVX2 register.
+struct FourLanes : VectorShape<FourDoubles, FourMasks, FourBits, 4> {
   // The lanes i0 .. i3 of a and b together (a's lanes 0 to 3, b's 4 to 7):
   // GCC's builtin, or clang's (as emscripten builds it); the same moves.
   template <int i0, int i1, int i2, int i3>
@@ -75,25 +105,9 @@ struct FourLanes {
   }
 
   PELLWICK_MATH_INLINE static D Splat(double d) { return D{d, d, d, d}; }
-  // The first count (1 to 4) values at x; the lanes beyond hold 0.
-  PELLWICK_MATH_INLINE static D Load(const double* x, int count) {
-    D lanes = Splat(0.0);
-    if (count == kCount) {
-      std::memcpy(&lanes, x, sizeof lanes);
-    } else {
-      for (int k = 0; k < count; ++k) lanes[k] = x[k];
-    }
-    return lanes;
-  }
-  PELLWICK_MATH_INLINE static U Bits(D d) { return (U)d; }  // the same bits
-  PELLWICK_MATH_INLINE static D Select(M m, D a, D b) { return m ? a : b; }
   PELLWICK_MATH_INLINE static D Sqrt(D d) {
     return D{std::sqrt(d[0]), std::sqrt(d[1]), std::sqrt(d[2]), std::sqrt(d[3])};
   }
-  PELLWICK_MATH_INLINE static I Index(U bits, unsigned mask) {
-    return (I)bits & static_cast<std::int64_t>(mask);
-  }
-  PELLWICK_MATH_INLINE static M IndexEquals(I a, std::int64_t b) { return a == b; }
   // Four consecutive doubles of each lane's row, as four vectors: one load
   // per lane and a 4 x 4 transposition instead of sixteen single loads.
   PELLWICK_MATH_INLINE static void LookupFour(const double* table, I i, int stride, int offset,
@@ -114,38 +128,19 @@ struct FourLanes {
   }
   PELLWICK_MATH_INLINE static bool All(M m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
   PELLWICK_MATH_INLINE static bool Any(M m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
-  PELLWICK_MATH_INLINE static bool Lane(M m, int k) { return m[k] != 0; }
 };
+
+typedef double TwoDoubles __attribute__((vector_size(16)));
+typedef std::int64_t TwoMasks __attribute__((vector_size(16)));
+typedef std::uint64_t TwoBits __attribute__((vector_size(16)));
 
 // A group of two doubles: one SSE2 register, the widest the baseline
 // x86-64 processor has. Groups wider than the registers would be split by
 // the compiler, which handles their comparisons and selections lane by
 // lane; so the baseline builds pair groups of this shape (pair_lanes.h).
-struct TwoLanes {
-  typedef double D __attribute__((vector_size(16)));
-  typedef std::int64_t M __attribute__((vector_size(16)));
-  typedef std::uint64_t U __attribute__((vector_size(16)));
-  using I = M;
-  static constexpr int kCount = 2;
-
+struct TwoLanes : VectorShape<TwoDoubles, TwoMasks, TwoBits, 2> {
   PELLWICK_MATH_INLINE static D Splat(double d) { return D{d, d}; }
-  // The first count (1 or 2) values at x; the lane beyond holds 0.
-  PELLWICK_MATH_INLINE static D Load(const double* x, int count) {
-    D lanes = Splat(0.0);
-    if (count == kCount) {
-      std::memcpy(&lanes, x, sizeof lanes);
-    } else {
-      for (int k = 0; k < count; ++k) lanes[k] = x[k];
-    }
-    return lanes;
-  }
-  PELLWICK_MATH_INLINE static U Bits(D d) { return (U)d; }  // the same bits
-  PELLWICK_MATH_INLINE static D Select(M m, D a, D b) { return m ? a : b; }
   PELLWICK_MATH_INLINE static D Sqrt(D d) { return D{std::sqrt(d[0]), std::sqrt(d[1])}; }
-  PELLWICK_MATH_INLINE static I Index(U bits, unsigned mask) {
-    return (I)bits & static_cast<std::int64_t>(mask);
-  }
-  PELLWICK_MATH_INLINE static M IndexEquals(I a, std::int64_t b) { return a == b; }
   // Four consecutive doubles of each lane's row, as four vectors: two loads
   // per lane and their interleavings.
   PELLWICK_MATH_INLINE static void LookupFour(const double* table, I i, int stride, int offset,
@@ -164,7 +159,6 @@ struct TwoLanes {
   }
   PELLWICK_MATH_INLINE static bool All(M m) { return (m[0] & m[1]) != 0; }
   PELLWICK_MATH_INLINE static bool Any(M m) { return (m[0] | m[1]) != 0; }
-  PELLWICK_MATH_INLINE static bool Lane(M m, int k) { return m[k] != 0; }
 };
 
 #pragma GCC diagnostic pop
