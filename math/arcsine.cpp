@@ -14,8 +14,9 @@ namespace math_detail {
 
 bool AsinFast(double x, DoubleDouble& result) {
   double hi, lo;
-  const bool inRange = x > 0.5 || x < -0.5 ? AsinKernel<OneLane, true>(x, hi, lo)
-                                           : AsinKernel<OneLane, false>(x, hi, lo);
+  const bool inRange = x > kAsinDirectLimit || x < -kAsinDirectLimit
+                           ? AsinKernel<OneLane, true>(x, hi, lo)
+                           : AsinKernel<OneLane, false>(x, hi, lo);
   if (!inRange) return false;
   result = {hi, lo};
   return true;
@@ -36,9 +37,10 @@ PELLWICK_MATH_INLINE typename L::M AsinDecide(typename L::D x, typename L::D& re
   }
   D hi, lo;
   // Small arguments are the common case (the sines of moderate angles):
-  // a group without one above 1/2 skips that work.
-  const auto inRange = L::Any((x > 0.5) | (x < -0.5)) ? AsinKernel<L, true>(x, hi, lo)
-                                                      : AsinKernel<L, false>(x, hi, lo);
+  // a group without one above kAsinDirectLimit skips that work.
+  const auto inRange = L::Any((x > kAsinDirectLimit) | (x < -kAsinDirectLimit))
+                           ? AsinKernel<L, true>(x, hi, lo)
+                           : AsinKernel<L, false>(x, hi, lo);
   D rounded;
   const auto sure = RoundsSurely(hi, lo, kAsinTestBound, rounded);
   result = L::Select(tiny, x, rounded);

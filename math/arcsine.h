@@ -5,11 +5,11 @@
 // platform: only IEEE basic operations and the square root are used, in a
 // fixed order, with no platform function.
 //
-// How: for |x| <= 1/2 a Taylor polynomial about the nearest of 128 points,
-// in double-double; above 1/2 the identity asin(x) = pi/2 - 2 asin(s) with
-// s = sqrt((1 - x) / 2) as a double-double. As for the sine, a result whose
-// rounding the error bound cannot decide is computed again by the exact
-// path.
+// How: for |x| <= 3/4 a Taylor polynomial about the nearest of 385 points
+// (j / 512), in double-double; above 3/4 the identity asin(x) = pi/2 -
+// 2 asin(s) with s = sqrt((1 - x) / 2) as a double-double. As for the sine,
+// a result whose rounding the error bound cannot decide is computed again
+// by the exact path.
 //
 // Special values: asin(+-0) is +-0; |x| > 1, infinities and NaN give NaN.
 #pragma once

@@ -9,7 +9,7 @@
 // in magnitude with up to 9 decimals take an integer path; everything else
 // (larger values, more decimals, infinities, NaN) goes to std::to_chars.
 // Four decimals, as motion lines have them, take an inline fast path for
-// values that round to below 10^4 in magnitude, on little-endian machines.
+// values that round to below 10^5 in magnitude, on little-endian machines.
 // WriteFourDecimalsSeparated writes whole lines of such numbers, 16 at a
 // time from two tables (the sign, integer digits and point; the decimals),
 // by words made in vector registers: two numbers at a time, or four on
@@ -70,22 +70,30 @@ inline std::uint32_t FourDigits(std::uint32_t n) {
   return digits;
 }
 
-// Writes units / 10^4 (units below 10^8) with four decimals, after a minus
+// Writes units / 10^4 (units below 10^9) with four decimals, after a minus
 // sign when negative is 1.
 inline char* WriteUnitsFourDecimals(char* out, std::uint32_t units, std::uint64_t negative) {
   *out = '-';
   out += negative;
-  const std::uint32_t integer = units / 10000;
+  std::uint32_t integer = units / 10000;
+  const std::uint32_t decimals = units - integer * 10000;
+  // Four digits for every integer part from 1000 on, five included.
   const int digits = 1 + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
+  if (integer >= 10000) [[unlikely]] {
+    // Five integer digits: the first here, the other four from the table.
+    const std::uint32_t first = integer / 10000;
+    *out++ = static_cast<char>('0' + first);
+    integer -= first * 10000;
+  }
   const std::uint32_t head = FourDigits(integer) >> (8 * (4 - digits));
   std::memcpy(out, &head, 4);  // the integer digits, then what the point overwrites
   out += digits;
-  const std::uint64_t tail = '.' | std::uint64_t{FourDigits(units - integer * 10000)} << 8;
+  const std::uint64_t tail = '.' | std::uint64_t{FourDigits(decimals)} << 8;
   std::memcpy(out, &tail, 8);  // the point, the four decimals and three NULs
   return out + 5;
 }
 
-// WriteFixed with four decimals for values that round to below 10^4 in
+// WriteFixed with four decimals for values that round to below 10^5 in
 // magnitude; nullptr (and nothing written) for any other value.
 //
 // The units of the last decimal come from the double product |value| *
@@ -116,7 +124,7 @@ inline char* WriteFourDecimals(char* out, double value) {
   const double shifted = scaled + kTwo52;  // below 2^52: scaled rounded, in the low bits
   const std::uint64_t rounded = BitCast<std::uint64_t>(shifted) - BitCast<std::uint64_t>(kTwo52);
   const double distance = scaled - (shifted - kTwo52);  // exact below half a unit
-  if (!(rounded < 100000000 && std::fabs(distance) < 0.5)) return nullptr;
+  if (!(rounded < 1000000000 && std::fabs(distance) < 0.5)) return nullptr;
   const auto units = static_cast<std::uint32_t>(rounded);
   return WriteUnitsFourDecimals(out, units, bits >> 63);
 }

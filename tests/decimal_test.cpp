@@ -167,7 +167,7 @@ TEST(write_fixed, seeded_random_sweep_matches_to_chars) {
   }
 }
 
-// The four-decimal fast path (values that round to below 10^4) and the
+// The four-decimal fast path (values that round to below 10^5) and the
 // step to the general path: its edges, each with its neighbours one step
 // of the double either side.
 TEST(write_fixed, four_decimal_fast_path_edges_match_to_chars) {
@@ -179,11 +179,12 @@ TEST(write_fixed, four_decimal_fast_path_edges_match_to_chars) {
       0.00015, 0.00025, 0.03125, 0.09375, 1.00005, 0.99995, 9.99995, 99.99995, 999.99995,
       // Lengths of the integer part: each power of ten and the value below.
       1.0, 9.9999, 10.0, 99.9999, 100.0, 179.99995, 180.0000071, 999.9999, 1000.0,
-      // The top of the fast path: 9999.99995 rounds to 10000.0000, which
-      // takes the general path, as do values above, up to the exponents
-      // where the shift reaches zero and beyond.
-      9999.9999, 9999.99994, 9999.99995, 9999.99996, 10000.0, 12345.6789, 0x1p47, 0x1p48, 0x1p53,
-      1e15};
+      // Five integer digits: 9999.99995 rounds to 10000.0000. The top of
+      // the fast path: 99999.99995 rounds to 100000.0000, which takes the
+      // general path, as do values above, up to the exponents where the
+      // shift reaches zero and beyond.
+      9999.9999, 9999.99994, 9999.99995, 9999.99996, 10000.0, 12345.6789, 99999.9999, 99999.99994,
+      99999.99995, 99999.99996, 100000.0, 0x1p47, 0x1p48, 0x1p53, 1e15};
   std::vector<double> values;
   for (const double centre : kCentres) {
     for (const double sign : {1.0, -1.0}) {
@@ -213,8 +214,8 @@ TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
     ASSERT_EQ(Fixed(-value, 4), ToCharsFixed(-value, 4)) << n;
     values.insert(values.end(), {value, -value});
   }
-  for (std::int64_t units = 0; units < 100000000; units += 9973) {
-    for (const std::int64_t u : {units, units + 5000, 99999999 - units}) {
+  for (std::int64_t units = 0; units < 1000000000; units += units < 100000000 ? 9973 : 99991) {
+    for (const std::int64_t u : {units, units + 5000, 999999999 - units}) {
       const double value = static_cast<double>(u) / 10000.0;
       ASSERT_EQ(Fixed(value, 4), ToCharsFixed(value, 4)) << u;
       ASSERT_EQ(Fixed(-value, 4), ToCharsFixed(-value, 4)) << u;
@@ -222,7 +223,7 @@ TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
     }
   }
   std::mt19937_64 random(4711);
-  std::uniform_real_distribution<double> exponent(-20.0, 14.0);
+  std::uniform_real_distribution<double> exponent(-20.0, 17.5);
   int mismatches = 0;
   for (int i = 0; i < 1000000 && mismatches < 10; ++i) {
     double value = std::pow(2.0, exponent(random)) * (random() % 2 == 0 ? 1.0 : -1.0);
@@ -250,8 +251,9 @@ TEST(write_fixed, four_decimal_values_near_ties_match_to_chars) {
   std::mt19937_64 random(2024);
   std::vector<std::int64_t> units = {0,       1,        2,        9,       10,     99,
                                      9999,    10000,    99999,    100000,  999999, 1000000,
-                                     9999999, 10000000, 99999998, 99999999};
-  for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 100000000));
+                                     9999999, 10000000, 99999998, 99999999, 100000000,
+                                     999999999};
+  for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 1000000000));
   for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 2000000));
   std::vector<double> values;
   int mismatches = 0;

@@ -8,7 +8,7 @@
 //                          double-doubles, the reduction step's parts and
 //                          its inverse;
 //   arcsine_table.inc      Taylor coefficients of asin about j / 512 for
-//                          j = 0 .. 256, and pi/2;
+//                          j = 0 .. 384, and pi/2;
 //   exact_constants.inc    the bits of 2/pi and pi/2 as 64-bit words.
 #include <mpfr.h>
 
@@ -150,7 +150,7 @@ void WriteSineCosineTable(std::FILE* out) {
 }
 
 void WriteArcsineTable(std::FILE* out) {
-  constexpr int kIntervals = 257;
+  constexpr int kIntervals = 385;
   constexpr int kTerms = 10;  // a0 .. a9
   std::fprintf(out, "%s\n", kHeader);
   Number pi;

@@ -1,19 +1,25 @@
 // The fast path of Asin for one lane, without branches (see
 // sine_cosine_kernel.h for why).
 //
-// Method. With t = |x|: for t <= 1/2, u = t; above, u + ul = sqrt((1 - t)/2)
+// Method. With t = |x|: for t <= 3/4, u = t; above, u + ul = sqrt((1 - t)/2)
 // as a double-double (1 - t and the halving are exact, the square root's
-// remainder is formed exactly) and asin t = pi/2 - 2 asin u. asin u comes
-// from the Taylor polynomial about t0 = j / 512, j the integer nearest to
-// 512 u: with h = u - t0 (exact, |h| <= 2^-10),
+// remainder is formed exactly; u < 0.354) and asin t = pi/2 - 2 asin u.
+// asin u comes from the Taylor polynomial about t0 = j / 512, j the integer
+// nearest to 512 u: with h = u - t0 (exact, |h| <= 2^-10),
 //   asin u = a0 + a1 h + h^2 (a2 + a3 h + ... + a9 h^7) + ul asin'(u)
 // with a0 and a1 double-doubles (a1's leading part of 27 bits, so that its
 // product with the upper 26 bits of h is exact).
 //
-// Error. The largest part is the double evaluation of h^2 (...), below
-// 2^-71.3 relative for |h| <= 2^-10; the truncation after a9 is below
-// 2^-90. Above 1/2, pi/2 - 2 asin u is at least 2 asin u / 2, so the bound
-// doubles: kAsinErrorBound = 2^-69.
+// Error. The largest part is the double evaluation of h^2 (...): about six
+// roundings of a term of at most a2 h^2, relative to asin u at least
+// 6 * 2^-53 * 2^-20 * a2 / a0, which grows with t0 and is largest at the top
+// row, t0 = 3/4 (a2 / a0 = 1.54 there): below 2^-69.8. The truncation after
+// a9 is below 2^-80 there (the coefficients grow as 4^k at most). Above
+// 3/4, u < 0.354, so 2 asin u < 0.723 < 0.852 pi/2 - 2 asin u and the
+// error of 2 asin u stays below that of u's row relative to the result.
+// Hence kAsinErrorBound = 2^-69. Small arguments are the common case (the
+// sines of moderate angles), and the range without the square root reaches
+// 3/4 so that nearly every group of them skips that work.
 #pragma once
 
 #include "math/detail/double_double.h"
@@ -25,21 +31,23 @@ namespace pellwick::math_detail {
 #include "math/detail/arcsine_table.inc"
 
 inline constexpr double kAsinTiny = 0x1p-26;  // below: asin x = x rounded
+// Up to this |x| the polynomial takes x itself; above, the square root.
+inline constexpr double kAsinDirectLimit = 0.75;
 
 // The fast results for the lanes of x (sign included; see lanes.h for L);
 // the mask tells the lanes inside the range the error bound holds for.
 // Never traps or reads outside the table. kSomeAbove = false leaves out
-// the work of arguments above 1/2 and may only be used when no lane has
-// one; the lanes at or below 1/2 get the same bits either way.
+// the work of arguments above kAsinDirectLimit and may only be used when
+// no lane has one; the other lanes get the same bits either way.
 template <class L, bool kSomeAbove>
 PELLWICK_MATH_INLINE typename L::M AsinKernel(typename L::D x, typename L::D& resultHigh,
                                               typename L::D& resultLow) {
   using D = typename L::D;
   using I = typename L::I;
   const D t = L::Select(x < 0.0, -x, x);
-  const auto above = t > 0.5;
+  const auto above = t > kAsinDirectLimit;
 
-  D u = L::Select(t <= 0.5, t, L::Splat(0.0));
+  D u = L::Select(t <= kAsinDirectLimit, t, L::Splat(0.0));
   D ul = L::Splat(0.0);
   if constexpr (kSomeAbove) {
     const D z = (1.0 - t) * 0.5;
@@ -54,7 +62,7 @@ PELLWICK_MATH_INLINE typename L::M AsinKernel(typename L::D x, typename L::D& re
     u = L::Select(above, root, u);
     ul = L::Select(above, rootLow, ul);
   }
-  // j = the integer nearest to 512 u (0 .. 256), read from the bits of the
+  // j = the integer nearest to 512 u (0 .. 384), read from the bits of the
   // sum with 2^52; t0 = j / 512 and h = u - t0 are exact.
   constexpr double kShifter = 0x1p52;
   const D shifted = u * 512.0 + kShifter;
@@ -89,7 +97,7 @@ PELLWICK_MATH_INLINE typename L::M AsinKernel(typename L::D x, typename L::D& re
 
   const D sign = L::Select(x < 0.0, L::Splat(-1.0), L::Splat(1.0));
   if constexpr (kSomeAbove) {
-    // Above 1/2: pi/2 - 2 (yh + yl).
+    // Above 3/4: pi/2 - 2 (yh + yl).
     D w1, g1;
     TwoSum(L::Splat(kHalfPiHigh), -2.0 * yh, w1, g1);
     D wh, wl;
