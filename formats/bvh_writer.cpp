@@ -212,6 +212,8 @@ bool BvhStreamWriter::Start(int frameCount) {
     out_.emplace(path_);
   }
   out_->Append(head.Text());
+  headBytes_ = out_->Size();
+  frameCount_ = frameCount;
 
   // The places in a motion line of the root's translation values (kinds
   // tx, ty, tz), which a scale factor multiplies.
@@ -280,6 +282,16 @@ bool BvhStreamWriter::WriteFrames(int first, int count) {
       *end++ = '\r';
       *end++ = '\n';
       out.Commit(end);
+    }
+    if (!reserved_) {
+      // The first batch tells how long a line is, about: room for the rest
+      // of the file, with an eighth more so that longer lines later on
+      // still fit (the file is cut back to its text at the end).
+      reserved_ = true;
+      const auto written = static_cast<std::uint64_t>(batchFirst + n);
+      const auto rest = static_cast<std::uint64_t>(std::max(frameCount_ - batchFirst - n, 0));
+      const std::uint64_t line = (out.Size() - headBytes_) / written;
+      out.Reserve(out.Size() + rest * (line + line / 8));
     }
   }
   return true;

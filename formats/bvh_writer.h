@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,7 +74,10 @@ class BvhStreamWriter {
   std::size_t valueCount_ = 0;
   std::size_t lineBound_ = 0;  // room for the longest motion line
   int batchFrames_ = 0;
+  int frameCount_ = 0;
   int framesHeld_ = 0;
+  std::uint64_t headBytes_ = 0;  // the text before the first motion line
+  bool reserved_ = false;        // the file's room was asked for
   bool status_ = false;
   bool progress_ = false;
   std::string statusPrefix_;

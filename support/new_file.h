@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,15 @@ class NewFile {
   // and every later call fails.
   bool Write(std::string_view bytes);
 
+  // A hint that the file will hold about `bytes` in all. Where the file
+  // system allocates room ahead in one piece at little cost (ext4, XFS on
+  // Linux), the temporary gets that room now, which spares the writes the
+  // file system's bookkeeping of allocating page by page; Commit then cuts
+  // the file back to what was written. Anywhere else, and when the room
+  // cannot be had (a full disk), nothing changes: the writes allocate as
+  // they go. Never fails.
+  void Reserve(std::uint64_t bytes);
+
   // Puts the complete file under its name. False when the temporary
   // failed, the name is taken, or the move fails; nothing is left then.
   // Call it once, last.
@@ -78,6 +88,8 @@ class NewFile {
   OpenTemporary registration_;
   int fd_ = -1;
   int error_ = 0;
+  std::uint64_t written_ = 0;  // bytes written so far
+  bool reserved_ = false;      // room beyond them may have been allocated
 };
 
 }  // namespace pellwick

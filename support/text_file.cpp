@@ -192,6 +192,7 @@ void TextFileWriter::Flush() {
 }
 
 void TextFileWriter::Put(std::string_view text) {
+  put_ += text.size();
   if (memory_ != nullptr) {
     memory_->append(text);
   } else {

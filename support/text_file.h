@@ -187,6 +187,14 @@ class TextFileWriter {
     Append("\r\n");
   }
 
+  // The characters of the text so far.
+  std::uint64_t Size() const { return put_ + size_; }
+  // A hint that the text will come to about `bytes` characters
+  // (NewFile::Reserve); nothing for a text in memory.
+  void Reserve(std::uint64_t bytes) {
+    if (file_) file_->Reserve(bytes);
+  }
+
   // Writes the rest of the text and moves the temporary to the path.
   // Returns true when the file is in place; otherwise removes the temporary,
   // reports error 8 with the path and returns false. Call it once, last.
@@ -202,6 +210,7 @@ class TextFileWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
+  std::uint64_t put_ = 0;  // characters that left the buffer
 };
 
 // Writes text (line ends included) as a new file at path, by the rules above.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -86,6 +87,33 @@ TEST(new_file, never_writes_through_a_name_taken_meanwhile) {
     EXPECT_GE(planted.size(), 2u);
     planted.push_back("victim.txt");
     EXPECT_EQ(ListDir(dir.path()), planted);
+  }
+}
+
+// Room asked for ahead (before any write, part way, more or less than the
+// text comes to, twice) never shows in the file: it holds the text alone.
+TEST(new_file, room_asked_for_ahead_leaves_exactly_the_text) {
+  struct Case {
+    std::uint64_t before;  // room asked for before the writes, 0 for none
+    std::uint64_t after;   // and after the first write
+  };
+  const Case cases[] = {{8 << 20, 0}, {1000, 0}, {0, 5 << 20}, {0, 10}, {3 << 20, 9 << 20}};
+  const std::string text = "head\n" + std::string(3 << 20, 'x');
+  for (const TemporaryKind kind : kKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ", " + std::to_string(c.before) + ", " +
+                   std::to_string(c.after));
+      TempDir dir;
+      NewFile file(dir.File("out.bvh"), kind);
+      ASSERT_TRUE(file.ok());
+      if (c.before != 0) file.Reserve(c.before);
+      EXPECT_TRUE(file.Write(text.substr(0, 5)));
+      if (c.after != 0) file.Reserve(c.after);
+      EXPECT_TRUE(file.Write(text.substr(5)));
+      EXPECT_TRUE(file.Commit());
+      EXPECT_EQ(ReadFile(dir.File("out.bvh")), text);
+      EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"out.bvh"});
+    }
   }
 }
 

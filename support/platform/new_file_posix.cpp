@@ -1,9 +1,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -123,12 +128,45 @@ void NewFile::Abandon() {
 
 bool NewFile::Write(std::string_view bytes) {
   if (fd_ < 0) return false;
-  if (WriteAll(fd_, bytes)) return true;
+  if (WriteAll(fd_, bytes)) {
+    written_ += bytes.size();
+    return true;
+  }
   return Fail();
+}
+
+void NewFile::Reserve(std::uint64_t bytes) {
+#if defined(__linux__)
+  if (fd_ < 0 || reserved_ || bytes <= written_) return;
+  // Only file systems known to allocate ahead cheaply: in memory (tmpfs) the
+  // room would be zeroed pages written over again.
+  constexpr long kExt4 = 0xEF53;
+  constexpr long kXfs = 0x58465342;
+  struct statfs system;
+  if (fstatfs(fd_, &system) != 0 || (system.f_type != kExt4 && system.f_type != kXfs)) return;
+  // Never beyond the file size limit, where the room alone would fail the
+  // process (a signal) that its text would not.
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+  if (limit.rlim_cur != RLIM_INFINITY && bytes > limit.rlim_cur) bytes = limit.rlim_cur;
+  if (bytes <= written_ || bytes > static_cast<std::uint64_t>(INT64_MAX)) return;
+  reserved_ = true;
+  const int saved = errno;
+  if (fallocate(fd_, 0, 0, static_cast<off_t>(bytes)) != 0) {
+    // Whatever part of the room was had goes again; the file holds what was
+    // written.
+    if (ftruncate(fd_, static_cast<off_t>(written_)) != 0) Fail();
+  }
+  errno = saved;
+#else
+  (void)bytes;
+#endif
 }
 
 bool NewFile::Commit() {
   if (fd_ < 0) return false;
+  // The file ends where the writes ended, not where the room did.
+  if (reserved_ && ftruncate(fd_, static_cast<off_t>(written_)) != 0) return Fail();
   if (!(named() ? MoveNamed() : LinkUnnamed())) return Fail();
   Abandon();
   return true;

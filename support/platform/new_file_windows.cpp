@@ -174,6 +174,9 @@ bool NewFile::Write(std::string_view bytes) {
   return Fail();
 }
 
+// The writes allocate as they go.
+void NewFile::Reserve(std::uint64_t) {}
+
 bool NewFile::Commit() {
   if (fd_ < 0) return false;
   if (!MoveNamed()) return Fail();
