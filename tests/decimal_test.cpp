@@ -249,10 +249,9 @@ TEST(write_fixed, four_decimal_fast_path_sweep_matches_to_chars) {
 // size, must still give exactly the characters of to_chars.
 TEST(write_fixed, four_decimal_values_near_ties_match_to_chars) {
   std::mt19937_64 random(2024);
-  std::vector<std::int64_t> units = {0,       1,        2,        9,       10,     99,
-                                     9999,    10000,    99999,    100000,  999999, 1000000,
-                                     9999999, 10000000, 99999998, 99999999, 100000000,
-                                     999999999};
+  std::vector<std::int64_t> units = {0,       1,        2,        9,        10,        99,
+                                     9999,    10000,    99999,    100000,   999999,    1000000,
+                                     9999999, 10000000, 99999998, 99999999, 100000000, 999999999};
   for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 1000000000));
   for (int i = 0; i < 20000; ++i) units.push_back(static_cast<std::int64_t>(random() % 2000000));
   std::vector<double> values;
