@@ -285,13 +285,13 @@ bool BvhStreamWriter::WriteFrames(int first, int count) {
     }
     if (!reserved_) {
       // The first batch tells how long a line is, about: room for the rest
-      // of the file, with an eighth more so that longer lines later on
+      // of the file, with a sixteenth more so that longer lines later on
       // still fit (the file is cut back to its text at the end).
       reserved_ = true;
       const auto written = static_cast<std::uint64_t>(batchFirst + n);
       const auto rest = static_cast<std::uint64_t>(std::max(frameCount_ - batchFirst - n, 0));
       const std::uint64_t line = (out.Size() - headBytes_) / written;
-      out.Reserve(out.Size() + rest * (line + line / 8));
+      out.Reserve(out.Size() + rest * (line + line / 16));
     }
   }
   return true;
