@@ -63,7 +63,7 @@ class NewFile {
   bool Write(std::string_view bytes);
 
   // A hint that the file will hold about `bytes` in all. Where the file
-  // system allocates room ahead in one piece at little cost (ext4, XFS on
+  // system allocates room ahead in one piece at little cost (ext4 on
   // Linux), the temporary gets that room now, which spares the writes the
   // file system's bookkeeping of allocating page by page; Commit then cuts
   // the file back to what was written. Anywhere else, and when the room

@@ -138,12 +138,12 @@ bool NewFile::Write(std::string_view bytes) {
 void NewFile::Reserve(std::uint64_t bytes) {
 #if defined(__linux__)
   if (fd_ < 0 || reserved_ || bytes <= written_) return;
-  // Only file systems known to allocate ahead cheaply: in memory (tmpfs) the
-  // room would be zeroed pages written over again.
+  // Only where it was measured to pay: ext4 (and ext2 and ext3, which share
+  // its number). In memory (tmpfs) the room would be zeroed pages written
+  // over again.
   constexpr long kExt4 = 0xEF53;
-  constexpr long kXfs = 0x58465342;
   struct statfs system;
-  if (fstatfs(fd_, &system) != 0 || (system.f_type != kExt4 && system.f_type != kXfs)) return;
+  if (fstatfs(fd_, &system) != 0 || system.f_type != kExt4) return;
   // Never beyond the file size limit, where the room alone would fail the
   // process (a signal) that its text would not.
   struct rlimit limit;
