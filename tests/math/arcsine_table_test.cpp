@@ -83,8 +83,8 @@ TEST(AsinTable, subnormals_small_normals_and_the_lower_edge_of_the_fast_path) {
   ExpectAllPathsRight(xs, "small arguments");
 }
 
-// 1/2 is where the method changes; near 1 the identity through
-// sqrt((1 - x) / 2) loses the most.
+// 3/4 is where the method changes (1/4 and 1/2 are table points below it);
+// near 1 the identity through sqrt((1 - x) / 2) loses the most.
 TEST(AsinTable, one_half_one_and_their_neighbours) {
   std::vector<double> xs = WithNeighboursBothSigns({0.5, 1.0, 0.25, 0.75, 0x1.fffffffffffffp-2});
   for (int k = 1; k <= 53; ++k) {
