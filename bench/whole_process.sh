@@ -12,10 +12,16 @@
 # Environment: FRAMES (generated take, default 100000), RUNS (timed runs per
 # take, default 5), DATA (CMU folder, default ../shared/data/cmu-01 next to
 # the repository), CONVERTER (the converter to time), CORE (the one CPU the
-# converter is pinned to with taskset, default 1; empty for no pinning).
+# converter is pinned to with taskset, default 1; empty for no pinning),
+# BASELINE (another converter to compare with, for example a build of an
+# older commit: each take is then also converted RUNS times by each of the
+# two in turn, and the median of the per-pair ratios of wall times is
+# reported; on a shared machine whose speed drifts, only such pairs compare
+# two builds fairly).
 # Times come from hyperfine when it is installed, else from repeated runs
 # under /usr/bin/time; peak memory always from /usr/bin/time -v.
 set -euo pipefail
+export LC_ALL=C  # EPOCHREALTIME and awk with a decimal point
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build/release}
@@ -58,6 +64,42 @@ median_seconds() {
   fi
 }
 
+# Wall seconds of one run of `$1 -q asf amc out`, the output removed first.
+one_run() {
+  local program=$1 asf=$2 amc=$3 out=$4 start end
+  rm -f "$out"
+  start=$EPOCHREALTIME
+  "${pin[@]}" "$program" -q "$asf" "$amc" "$out"
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }'
+}
+
+# With BASELINE: RUNS pairs of the converter and the baseline, first one
+# and then the other first, each writing its own output (removing a file
+# just written leaves the file system work that can slow the next run);
+# prints the baseline's median seconds and the median of the per-pair
+# ratios.
+paired() {
+  local asf=$1 amc=$2 out=$3 i a b
+  for ((i = 0; i < runs; ++i)); do
+    if ((i % 2 == 0)); then
+      a=$(one_run "$converter" "$asf" "$amc" "$out.a")
+      b=$(one_run "$BASELINE" "$asf" "$amc" "$out.b")
+    else
+      b=$(one_run "$BASELINE" "$asf" "$amc" "$out.b")
+      a=$(one_run "$converter" "$asf" "$amc" "$out.a")
+    fi
+    echo "$a $b"
+  done | awk '{ base[NR] = $2; ratio[NR] = $1 / $2 }
+    function median(v, n,   i, j, t) {
+      for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) {
+        t = v[j]; v[j] = v[j - 1]; v[j - 1] = t
+      }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    END { printf "%.3f %.4f\n", median(base, NR), median(ratio, NR) }'
+}
+
 # Peak resident memory in kilobytes of one run.
 peak_kilobytes() {
   local asf=$1 amc=$2 out=$3
@@ -81,6 +123,12 @@ report() {
       printf "%-16s %8d %9.1f %9.3f %9.3f %12.0f %9.1f %9.1f %9.1f\n", l, f, i / 1e6, s, m,
              f / s, i / 1e6 / s, k / 1024, bound
     }'
+  if [[ -n ${BASELINE:-} ]]; then
+    local baseSeconds ratio
+    read -r baseSeconds ratio < <(paired "$asf" "$amc" "$out")
+    printf "%-16s baseline median s %.3f, ratio %.4f (median of %d pairs, %.2fx)\n" "" \
+      "$baseSeconds" "$ratio" "$runs" "$(awk -v r="$ratio" 'BEGIN { print 1 / r }')"
+  fi
 }
 
 printf "%-16s %8s %9s %9s %9s %12s %9s %9s %9s\n" take frames "in MB" "median s" "best s" \
