@@ -213,19 +213,40 @@ void BM_MotionLineConverterBatches(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionLineConverterBatches)->Unit(benchmark::kMillisecond);
 
+// The numbers of the big take's first `frames` motion lines (all of them
+// for frames < 0), converted beforehand, and how many a line holds.
+struct ConvertedLines {
+  std::vector<double> values;
+  std::size_t count = 0;
+  // Room for one line as the BVH writer gives it.
+  std::vector<char> Buffer() const {
+    return std::vector<char>(count * (pellwick::kMaxFixedChars + 1) + 2);
+  }
+};
+
+ConvertedLines ConvertBigTake(int frames) {
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
+  if (frames < 0) frames = model.frameCount;
+  const pellwick::MotionLines converter(*model.root);
+  ConvertedLines lines;
+  lines.count = converter.ValueCount();
+  lines.values.resize(lines.count * static_cast<std::size_t>(frames));
+  converter.FillFrames(0, frames, lines.values.data());
+  return lines;
+}
+
 // Formatting the motion lines of the big take, as the BVH writer does, from
 // numbers converted beforehand and into a reused buffer: neither the
 // conversion nor the file.
 void BM_FormatMotionLines(benchmark::State& state) {
   const Take& take = BigTake();
-  pellwick::MocapModel model;
-  ReadAsf(take.asf, model);
-  ReadAmc(take.amc, model);
-  const pellwick::MotionLines converter(*model.root);
-  const std::size_t count = converter.ValueCount();
-  std::vector<double> values(count * static_cast<std::size_t>(model.frameCount));
-  converter.FillFrames(0, model.frameCount, values.data());
-  std::vector<char> buffer(count * (pellwick::kMaxFixedChars + 1) + 2);
+  const ConvertedLines lines = ConvertBigTake(-1);
+  const std::vector<double>& values = lines.values;
+  const std::size_t count = lines.count;
+  std::vector<char> buffer = lines.Buffer();
   std::int64_t bytes = 0;
   for (auto _ : state) {
     for (std::size_t at = 0; at < values.size(); at += count) {
@@ -253,16 +274,11 @@ void BM_FormatMotionLinesEach(benchmark::State& state) {
     return;
   }
   const pellwick::detail::FourDecimalLineWriter write = writers[index];
-  const Take& take = BigTake();
-  pellwick::MocapModel model;
-  ReadAsf(take.asf, model);
-  ReadAmc(take.amc, model);
-  const pellwick::MotionLines converter(*model.root);
-  const std::size_t count = converter.ValueCount();
   constexpr int kBatch = 64;
-  std::vector<double> values(count * kBatch);
-  converter.FillFrames(0, kBatch, values.data());
-  std::vector<char> buffer(count * (pellwick::kMaxFixedChars + 1) + 2);
+  const ConvertedLines lines = ConvertBigTake(kBatch);
+  const std::vector<double>& values = lines.values;
+  const std::size_t count = lines.count;
+  std::vector<char> buffer = lines.Buffer();
   std::int64_t bytes = 0;
   for (auto _ : state) {
     for (std::size_t at = 0; at < values.size(); at += count) {

@@ -137,7 +137,7 @@ bool NewFile::Write(std::string_view bytes) {
 
 void NewFile::Reserve(std::uint64_t bytes) {
 #if defined(__linux__)
-  if (fd_ < 0 || reserved_ || bytes <= written_) return;
+  if (fd_ < 0 || reserved_) return;
   // Only where it was measured to pay: ext4 (and ext2 and ext3, which share
   // its number). In memory (tmpfs) the room would be zeroed pages written
   // over again.
