@@ -1,20 +1,18 @@
-// Command-line options of pellwick-convert.
+// The command line of pellwick-convert.
 //
-// One struct holds everything the command line can set; a default-built
-// Options is the default behaviour (a single conversion, progress shown on a
-// terminal, one worker per processor core for batches).
+// The options are those of convert/option_list.h that the command line
+// offers, read by their shared rules (convert/option_values.h); this file
+// adds only the three paths. A default-built Options is the default
+// behaviour (a single conversion, progress shown on a terminal, one worker
+// per processor core for batches).
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "formats/conversion_options.h"
+#include "convert/option_values.h"
 
 namespace pellwick::cli {
-
-// Number of workers a batch uses when -j is not given: the number of
-// processor cores, at least 1.
-unsigned DefaultJobCount();
 
 struct Options {
   // Single conversion: SKELETON.asf MOTION.amc OUTPUT.bvh.

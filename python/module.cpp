@@ -1,7 +1,9 @@
 // _pellwick: the native part of the Python package `pellwick`.
 //
 // Thin calls over the core's conversion entry points (convert/convert.h),
-// the batch runner (convert/batch_runner.h) and the take's arrays (take.h).
+// the batch runner (convert/batch_runner.h) and the take in memory (convert/take.h); the options
+// of each call are one Options object, read from its keyword arguments by
+// the shared option rules (convert/option_values.h).
 // Every call converts with the interpreter lock released; messages are
 // collected per thread (ScopedDiagnostics), so Python threads convert at
 // once. Paths and message texts cross as bytes, exactly as the file system
@@ -25,27 +27,81 @@
 
 #include "convert/batch_runner.h"
 #include "convert/convert.h"
-#include "formats/bvh_writer.h"
+#include "convert/option_values.h"
+#include "convert/take.h"
 #include "pellwick/version.h"
 #include "python/progress_relay.h"
-#include "python/take.h"
-#include "support/diagnostics.h"
-#include "support/error_report.h"
-#include "support/file_exists.h"
 
 namespace py = pybind11;
 
 namespace pellwick::python {
 namespace {
 
-ConversionOptions Options(std::optional<double> frameTime, double scale, bool exactOffsets,
-                          bool tolerant) {
-  ConversionOptions options;
-  options.frameTime = frameTime;
-  options.scale = scale;
-  options.exactOffsets = exactOffsets;
-  options.tolerant = tolerant;
-  return options;
+// The options of one call, from its keyword arguments, read by the rules
+// every front end shares (convert/option_values.h): a text as the command
+// line reads it, a number as the shortest text of that number, a flag by
+// its truth. None leaves an option at its default. Raises TypeError for a
+// keyword that is no option and ValueError with the shared reason.
+OptionSettings OptionsFromKeywords(const py::kwargs& keywords) {
+  OptionSettings settings;
+  std::vector<const OptionSpec*> given;
+  for (const auto& [key, value] : keywords) {
+    const std::string name = py::cast<std::string>(key);
+    const OptionSpec* option = FindOption(name);
+    if (option == nullptr || !OfferedBy(*option, kOfferedByPython) ||
+        name != KeywordName(*option)) {
+      throw py::type_error("unexpected keyword argument '" + name + "'");
+    }
+    if (value.is_none()) continue;
+    given.push_back(option);
+    const std::string spelled = KeywordName(*option);
+    std::string problem;
+    if (option->value == OptionValue::kFlag) {
+      SetFlag(*option, py::bool_(py::reinterpret_borrow<py::object>(value)), settings);
+    } else if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value)) {
+      problem = SetOption(*option, py::cast<std::string>(value), spelled, settings);
+    } else if (py::isinstance<py::bool_>(value)) {
+      problem = SetOption(*option, py::cast<bool>(value) ? "True" : "False", spelled, settings);
+    } else if (py::isinstance<py::float_>(value)) {
+      problem = SetOptionNumber(*option, py::cast<double>(value), spelled, settings);
+    } else if (PyIndex_Check(value.ptr())) {
+      const py::object whole = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+      if (!whole) throw py::error_already_set();
+      const std::string digits = py::str(whole);
+      problem = SetOption(*option, digits, spelled, settings);
+    } else {
+      throw py::type_error(spelled + " needs a number or a text, not " +
+                           py::cast<std::string>(py::type::of(value).attr("__name__")));
+    }
+    if (!problem.empty()) throw py::value_error(problem);
+  }
+  const std::string excluded = ExcludedPair(given, KeywordName);
+  if (!excluded.empty()) throw py::value_error(excluded);
+  return settings;
+}
+
+// The option table for the package: its docstrings, its checks and tests.
+py::list OptionTable() {
+  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path"};
+  py::list table;
+  for (const OptionSpec& option : AllOptions()) {
+    py::dict entry;
+    entry["name"] = std::string(option.name);
+    entry["keyword"] = KeywordName(option);
+    entry["value"] = kValues[static_cast<int>(option.value)];
+    entry["value_name"] = std::string(option.valueName);
+    entry["help"] = std::string(option.help);
+    entry["default"] = std::string(option.defaultText);
+    py::list choices;
+    for (const std::string_view choice : option.choices) choices.append(std::string(choice));
+    entry["choices"] = choices;
+    entry["excludes"] = std::string(option.excludes);
+    entry["command_line"] = OfferedBy(option, kOfferedByCommandLine);
+    entry["python"] = OfferedBy(option, kOfferedByPython);
+    entry["page"] = OfferedBy(option, kOfferedByPage);
+    table.append(entry);
+  }
+  return table;
 }
 
 py::list DiagnosticList(const std::vector<Diagnostic>& diagnostics) {
@@ -85,9 +141,8 @@ ConversionResult RunReleased(ProgressRelay& relay, Convert convert) {
 }
 
 py::tuple ConvertFilesCall(const std::string& asf, const std::string& amc, const std::string& bvh,
-                           std::optional<double> frameTime, double scale, bool exactOffsets,
-                           bool tolerant, py::object progress) {
-  const ConversionOptions options = Options(frameTime, scale, exactOffsets, tolerant);
+                           const OptionSettings& settings, py::object progress) {
+  const ConversionOptions& options = settings.conversion;
   ProgressRelay relay(std::move(progress));
   const ConversionResult result =
       RunReleased(relay, [&] { return ConvertFiles(asf, amc, bvh, options); });
@@ -96,9 +151,8 @@ py::tuple ConvertFilesCall(const std::string& asf, const std::string& amc, const
 
 py::tuple ConvertTextCall(const std::string& asfText, const std::string& amcText,
                           const std::string& asfName, const std::string& amcName,
-                          std::optional<double> frameTime, double scale, bool exactOffsets,
-                          bool tolerant, py::object progress) {
-  const ConversionOptions options = Options(frameTime, scale, exactOffsets, tolerant);
+                          const OptionSettings& settings, py::object progress) {
+  const ConversionOptions& options = settings.conversion;
   TextNames names;
   names.asf = asfName;
   names.amc = amcName;
@@ -111,9 +165,9 @@ py::tuple ConvertTextCall(const std::string& asfText, const std::string& amcText
 }
 
 py::tuple ConvertManyCall(
-    const std::vector<std::tuple<std::string, std::string, std::string>>& sets, unsigned jobs,
-    std::optional<double> frameTime, double scale, bool exactOffsets, bool tolerant) {
-  const ConversionOptions options = Options(frameTime, scale, exactOffsets, tolerant);
+    const std::vector<std::tuple<std::string, std::string, std::string>>& sets,
+    const OptionSettings& settings) {
+  const ConversionOptions& options = settings.conversion;
   std::vector<ListedSet> listed;
   listed.reserve(sets.size());
   for (const auto& [asf, amc, bvh] : sets) listed.push_back({asf, amc, bvh, {}});
@@ -137,7 +191,7 @@ py::tuple ConvertManyCall(
     notices.insert(notices.end(), block.begin(), block.end());
   };
   BatchOptions batch;
-  batch.jobs = jobs;
+  batch.jobs = settings.jobs.value_or(DefaultJobCount());
   batch.programName = "pellwick";
   {
     const py::gil_scoped_release release;
@@ -162,17 +216,13 @@ py::array_t<T> Array(std::vector<T> values, std::vector<py::ssize_t> shape) {
   return py::array_t<T>(shape, owned->data(), free);
 }
 
-py::tuple ReadCall(const std::string& asf, const std::string& amc, bool exactOffsets,
-                   bool tolerant) {
+py::tuple ReadCall(const std::string& asf, const std::string& amc, const OptionSettings& settings) {
   auto model = std::make_shared<Model>();
   ConversionResult result;
   TakeArrays take;
   {
     const py::gil_scoped_release release;
-    ScopedDiagnostics collect(result.diagnostics);
-    const bool read = ReadTakeFiles(asf, amc, tolerant, model->model) &&
-                      FillTakeArrays(model->model, Options({}, 1.0, exactOffsets, false), take);
-    result.outcome = read ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+    result = ReadTake(asf, amc, settings.conversion, model->model, take);
   }
   if (!result.converted()) return py::make_tuple(ResultTuple(result), py::none());
   const auto joints = static_cast<py::ssize_t>(take.joints.size());
@@ -207,26 +257,10 @@ py::tuple ReadCall(const std::string& asf, const std::string& amc, bool exactOff
 }
 
 py::tuple WriteModelCall(const std::shared_ptr<Model>& model, const std::string& bvh,
-                         std::optional<double> frameTime, double scale, bool exactOffsets,
-                         py::object progress) {
-  const ConversionOptions options = Options(frameTime, scale, exactOffsets, false);
+                         const OptionSettings& settings, py::object progress) {
   ProgressRelay relay(std::move(progress));
-  const ConversionResult result = RunReleased(relay, [&] {
-    ConversionResult written;
-    if (FileExists(bvh)) {
-      written.outcome = ConversionOutcome::kDeclined;
-      return written;
-    }
-    ScopedDiagnostics collect(written.diagnostics);
-    bool done = false;
-    try {
-      done = WriteBvh(model->model, bvh, options);
-    } catch (const std::bad_alloc&) {
-      ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
-    }
-    written.outcome = done ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
-    return written;
-  });
+  const ConversionResult result =
+      RunReleased(relay, [&] { return WriteTake(model->model, bvh, settings.conversion); });
   return ResultTuple(result);
 }
 
@@ -237,18 +271,20 @@ PYBIND11_MODULE(_pellwick, m) {
   using namespace pellwick::python;
   m.doc() = "Native part of pellwick: conversions with the interpreter lock released.";
   m.attr("__version__") = PELLWICK_VERSION;
-  m.attr("default_jobs") = std::max(1u, std::thread::hardware_concurrency());
+  m.attr("default_jobs") = pellwick::DefaultJobCount();
   py::class_<Model, std::shared_ptr<Model>>(m, "Model");
+  py::class_<pellwick::OptionSettings>(m, "Options")
+      .def(py::init([](const py::kwargs& keywords) { return OptionsFromKeywords(keywords); }))
+      .def_property_readonly("jobs", [](const pellwick::OptionSettings& settings) {
+        return settings.jobs.value_or(pellwick::DefaultJobCount());
+      });
+  m.def("option_table", &OptionTable);
   m.def("convert_files", &ConvertFilesCall, py::arg("asf"), py::arg("amc"), py::arg("bvh"),
-        py::arg("frame_time"), py::arg("scale"), py::arg("exact_offsets"), py::arg("tolerant"),
-        py::arg("progress"));
+        py::arg("options"), py::arg("progress"));
   m.def("convert_text", &ConvertTextCall, py::arg("asf_text"), py::arg("amc_text"),
-        py::arg("asf_name"), py::arg("amc_name"), py::arg("frame_time"), py::arg("scale"),
-        py::arg("exact_offsets"), py::arg("tolerant"), py::arg("progress"));
-  m.def("convert_many", &ConvertManyCall, py::arg("sets"), py::arg("jobs"), py::arg("frame_time"),
-        py::arg("scale"), py::arg("exact_offsets"), py::arg("tolerant"));
-  m.def("read", &ReadCall, py::arg("asf"), py::arg("amc"), py::arg("exact_offsets"),
-        py::arg("tolerant"));
-  m.def("write_model", &WriteModelCall, py::arg("model"), py::arg("bvh"), py::arg("frame_time"),
-        py::arg("scale"), py::arg("exact_offsets"), py::arg("progress"));
+        py::arg("asf_name"), py::arg("amc_name"), py::arg("options"), py::arg("progress"));
+  m.def("convert_many", &ConvertManyCall, py::arg("sets"), py::arg("options"));
+  m.def("read", &ReadCall, py::arg("asf"), py::arg("amc"), py::arg("options"));
+  m.def("write_model", &WriteModelCall, py::arg("model"), py::arg("bvh"), py::arg("options"),
+        py::arg("progress"));
 }

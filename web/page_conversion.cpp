@@ -1,72 +1,70 @@
 #include "web/page_conversion.h"
 
+#include <cctype>
 #include <exception>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "convert/convert.h"
-#include "formats/option_values.h"
-#include "support/status.h"
+#include "convert/option_values.h"
 
 namespace pellwick::web {
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+std::string Label(const OptionSpec& option) { return std::string(option.label); }
 
-// The options from the user's texts; the reason when one is not acceptable.
+// The options from the page's values; the reason when one is not
+// acceptable, as a sentence.
 std::string ReadOptions(const PageRequest& request, ConversionOptions& options) {
-  if (request.fps || request.frameTime) {
-    const bool byRate = request.fps.has_value();
-    const std::string text = Trimmed(byRate ? *request.fps : *request.frameTime);
-    const std::optional<double> value = PositiveNumber(text);
-    if (!value) {
-      return byRate ? "Frames per second needs a number above 0, not \"" + text + "\"."
-                    : "Frame time needs a number of seconds above 0, not \"" + text + "\".";
+  OptionSettings settings;
+  std::vector<const OptionSpec*> given;
+  std::string problem;
+  for (const auto& [name, value] : request.options) {
+    const OptionSpec* option = FindOption(name);
+    if (option == nullptr || !OfferedBy(*option, kOfferedByPage) || name != option->name) {
+      return "The page has no option \"" + name + "\".";
     }
-    const double seconds = byRate ? 1.0 / *value : *value;
-    if (!IsWritableFrameTime(seconds)) {
-      return "The frame time must lie between 0.000001 and 1000000 seconds, as the Frame Time "
-             "line shows it with six decimals.";
+    given.push_back(option);
+    const std::string label = Label(*option);
+    if (const bool* on = std::get_if<bool>(&value)) {
+      if (option->value == OptionValue::kFlag) {
+        SetFlag(*option, *on, settings);
+      } else {
+        problem = SetOption(*option, *on ? "true" : "false", label, settings);
+      }
+    } else if (const double* number = std::get_if<double>(&value)) {
+      problem = SetOptionNumber(*option, *number, label, settings);
+    } else {
+      problem = SetOption(*option, std::get<std::string>(value), label, settings);
     }
-    options.frameTime = seconds;
+    if (!problem.empty()) break;
   }
-  if (request.scale) {
-    const std::string text = Trimmed(*request.scale);
-    const std::optional<double> value = PositiveNumber(text);
-    if (!value || !IsAcceptedScale(*value)) {
-      return "Scale needs a factor from 0.000001 to 1000000, not \"" + text + "\".";
-    }
-    options.scale = *value;
+  if (problem.empty()) problem = ExcludedPair(given, Label);
+  if (problem.empty()) {
+    options = settings.conversion;
+    return {};
   }
-  options.exactOffsets = request.exactOffsets;
-  options.tolerant = request.tolerant;
-  return {};
+  problem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0])));
+  return problem + ".";
 }
 
-// Turns the core's status texts ("Parsing NAME, frame N" while reading the
-// motion, "Converting to NAME, frame N" while writing) into a fraction: the
-// first half for reading, the second for writing.
-class ProgressFromStatus {
+// Turns the core's progress into a fraction: the first half for reading
+// the motion (against its last frame number, which the page reads ahead),
+// the second for writing.
+class ProgressFraction {
  public:
-  ProgressFromStatus(const PageProgress& progress, int frames)
+  ProgressFraction(const PageProgress& progress, int frames)
       : progress_(progress), frames_(frames) {}
 
-  void operator()(const std::string& text) {
-    if (!progress_ || frames_ <= 0) return;
-    const std::size_t at = text.rfind(", frame ");
-    if (at == std::string::npos) return;
-    int frame = 0;
-    for (std::size_t i = at + 8; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-      frame = frame * 10 + (text[i] - '0');
-      if (frame > frames_) break;
-    }
-    const bool writing = text.compare(0, 14, "Converting to ") == 0;
-    double fraction = static_cast<double>(frame < frames_ ? frame : frames_) / frames_;
-    fraction = writing ? 0.5 + fraction / 2 : fraction / 2;
+  void operator()(const Progress& event) {
+    if (event.stage == ProgressStage::kSkeleton) return;
+    const bool writing = event.stage == ProgressStage::kWriting;
+    const int total = writing ? event.total : frames_;
+    if (total <= 0) return;
+    const int frame = event.frame < total ? event.frame : total;
+    const double part = static_cast<double>(frame) / total;
+    const double fraction = writing ? 0.5 + part / 2 : part / 2;
     if (fraction >= reported_ + 0.01) {
       reported_ = fraction;
       progress_(fraction);
@@ -109,8 +107,9 @@ PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
   outcome.optionError = ReadOptions(request, options);
   if (!outcome.optionError.empty()) return outcome;
   try {
-    ProgressFromStatus toFraction(progress, LastFrameNumber(amcText));
-    const ScopedStatusSink status([&toFraction](const std::string& text) { toFraction(text); });
+    std::optional<ScopedProgressSink> sink;
+    ProgressFraction toFraction(progress, progress ? LastFrameNumber(amcText) : 0);
+    if (progress) sink.emplace([&toFraction](const Progress& event) { toFraction(event); });
     const ConversionResult result =
         ConvertText(asfText, amcText, outcome.bvh, options,
                     {request.asfName, request.amcName, request.bvhName});

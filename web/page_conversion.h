@@ -1,34 +1,37 @@
 // One conversion as the browser page asks for it: the skeleton and motion
-// text in memory, the options as the user typed them, the BVH text and the
+// text in memory, the options as the user gave them, the BVH text and the
 // messages back, and a progress fraction on the way.
 //
-// The option texts are read by the rules of the command line's --fps,
-// --frame-time and --scale (a whole decimal number above zero; a frame time
-// that the "Frame Time:" line can show with six decimals; a scale from
-// 0.000001 to 1000000; blanks around a text are the field's and do not
-// count); a text that breaks them gives optionError, and
-// nothing is converted. Otherwise the conversion is ConvertText with the
-// user's file names, so that every message reads as pellwick-convert
-// prints it for those files. It never throws: a failure of any kind comes
-// back as a message.
+// The options are named as convert/option_list.h names them ("fps",
+// "frame-time", "scale", "offsets", "tolerant") and read by the shared
+// rules of convert/option_values.h, so that a text the command line
+// refuses is refused here for the same reason, worded with the option's
+// label ("The frame rate needs a number of frames per second above 0, not
+// "fast"."); an option the page does not offer is refused too. A refusal
+// gives optionError, and nothing is converted. Otherwise the conversion is
+// ConvertText with the user's file names, so that every message reads as
+// pellwick-convert prints it for those files. It never throws: a failure
+// of any kind comes back as a message.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace pellwick::web {
+
+// An option's value as the page gives it: the text of a field, a number,
+// or the state of a check box.
+using PageValue = std::variant<std::string, double, bool>;
 
 struct PageRequest {
   std::string asfName = "skeleton.asf";
   std::string amcName = "motion.amc";
   std::string bvhName = "motion.bvh";
-  std::optional<std::string> fps;        // frames per second, or
-  std::optional<std::string> frameTime;  // seconds per frame (not both)
-  std::optional<std::string> scale;
-  bool exactOffsets = false;
-  bool tolerant = false;
+  std::vector<std::pair<std::string, PageValue>> options;  // by option name
 };
 
 struct PageOutcome {

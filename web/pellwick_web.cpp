@@ -5,17 +5,26 @@
 //
 // asfBytes and amcBytes are Uint8Arrays of the files' bytes (taken as they
 // are, so that no decoding changes a byte). request holds asfName, amcName,
-// bvhName (strings), fps or frameTime and scale (strings, or undefined for
-// the default), exactOffsets and tolerant (booleans) and progress (a
-// function taking a fraction from 0 to 1, or undefined). answer holds
-// optionError, converted, messages and bvh (a Uint8Array of the BVH text
-// when converted, else null).
+// bvhName (strings), options (an object whose keys are option names of
+// convert/option_list.h, "fps", "frame-time", "scale", "offsets",
+// "tolerant", with a string, number or boolean each; undefined or null
+// leaves an option at its default) and progress (a function taking a
+// fraction from 0 to 1, or undefined). answer holds optionError,
+// converted, messages and bvh (a Uint8Array of the BVH text when
+// converted, else null).
+//
+//   Module.options() -> [{name, label, value, help, choices}, ...]
+//
+// lists the options the page offers, from the same table.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "convert/option_list.h"
 #include "pellwick/version.h"
 #include "web/page_conversion.h"
 
@@ -33,9 +42,46 @@ std::string TextOr(const val& request, const char* key, const std::string& fallb
   return OptionalText(request, key).value_or(fallback);
 }
 
-bool Flag(const val& request, const char* key) {
-  const val value = request[key];
-  return !value.isUndefined() && !value.isNull() && value.as<bool>();
+std::vector<std::pair<std::string, pellwick::web::PageValue>> Options(const val& request) {
+  std::vector<std::pair<std::string, pellwick::web::PageValue>> options;
+  const val given = request["options"];
+  if (given.isUndefined() || given.isNull()) return options;
+  const val keys = val::global("Object").call<val>("keys", given);
+  const int count = keys["length"].as<int>();
+  for (int i = 0; i < count; ++i) {
+    const std::string name = keys[i].as<std::string>();
+    const val value = given[name];
+    const std::string type = value.typeOf().as<std::string>();
+    if (value.isUndefined() || value.isNull()) continue;
+    if (type == "boolean") {
+      options.emplace_back(name, value.as<bool>());
+    } else if (type == "number") {
+      options.emplace_back(name, value.as<double>());
+    } else {
+      options.emplace_back(name, value.call<std::string>("toString"));
+    }
+  }
+  return options;
+}
+
+val OptionList() {
+  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path"};
+  val list = val::array();
+  for (const pellwick::OptionSpec& option : pellwick::AllOptions()) {
+    if (!pellwick::OfferedBy(option, pellwick::kOfferedByPage)) continue;
+    val entry = val::object();
+    entry.set("name", std::string(option.name));
+    entry.set("label", std::string(option.label));
+    entry.set("value", std::string(kValues[static_cast<int>(option.value)]));
+    entry.set("help", std::string(option.help));
+    val choices = val::array();
+    for (const std::string_view choice : option.choices) {
+      choices.call<void>("push", std::string(choice));
+    }
+    entry.set("choices", choices);
+    list.call<void>("push", entry);
+  }
+  return list;
 }
 
 val Convert(const std::string& asf, const std::string& amc, const val& request) {
@@ -43,11 +89,7 @@ val Convert(const std::string& asf, const std::string& amc, const val& request) 
   page.asfName = TextOr(request, "asfName", page.asfName);
   page.amcName = TextOr(request, "amcName", page.amcName);
   page.bvhName = TextOr(request, "bvhName", page.bvhName);
-  page.fps = OptionalText(request, "fps");
-  page.frameTime = OptionalText(request, "frameTime");
-  page.scale = OptionalText(request, "scale");
-  page.exactOffsets = Flag(request, "exactOffsets");
-  page.tolerant = Flag(request, "tolerant");
+  page.options = Options(request);
   const val callback = request["progress"];
   pellwick::web::PageProgress progress;
   if (callback.typeOf().as<std::string>() == "function") {
@@ -78,4 +120,5 @@ std::string Version() { return PELLWICK_VERSION; }
 EMSCRIPTEN_BINDINGS(pellwick) {
   emscripten::function("convert", &Convert);
   emscripten::function("version", &Version);
+  emscripten::function("options", &OptionList);
 }

@@ -19,7 +19,8 @@ from __future__ import annotations
 import os
 import warnings
 from dataclasses import dataclass, field
-from typing import Any, Callable, Iterable, Optional, Sequence, Tuple, Union
+from typing import (TYPE_CHECKING, Any, Callable, Iterable, Literal, Optional, Sequence, Tuple,
+                    Union)
 
 import numpy as np
 
@@ -29,6 +30,23 @@ __version__: str = _pellwick.__version__
 
 PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Progress = Callable[[str, int, Optional[int]], Any]
+
+if TYPE_CHECKING:
+    from typing_extensions import TypedDict, Unpack
+
+    # The keyword options, as _pellwick.option_table() declares them (a
+    # test holds the two together). A number may also be given as the text
+    # the command line takes.
+    class Options(TypedDict, total=False):
+        fps: Optional[Union[float, str]]
+        frame_time: Optional[Union[float, str]]
+        scale: Optional[Union[float, str]]
+        offsets: Optional[Literal["standard", "exact"]]
+        exact_offsets: bool
+        tolerant: Optional[bool]
+
+    class ManyOptions(Options, total=False):
+        jobs: Optional[Union[int, str]]
 
 __all__ = [
     "ConversionError",
@@ -175,34 +193,39 @@ def _finish(result: tuple, bvh: Optional[str]) -> list:
     return diagnostics
 
 
-def _frame_time(fps: Optional[float], frame_time: Optional[float]) -> Optional[float]:
-    """The command line's --fps / --frame-time rules."""
-    if fps is not None and frame_time is not None:
-        raise ValueError("give fps or frame_time, not both")
-    if fps is None and frame_time is None:
-        return None
-    value = float(fps if fps is not None else frame_time)
-    if not value > 0.0 or value == float("inf"):
-        what = "fps needs a number of frames per second" if fps is not None \
-            else "frame_time needs a number of seconds"
-        raise ValueError(f"{what} above 0, not {value!r}")
-    seconds = 1.0 / value if fps is not None else value
-    if not seconds <= 1e6 or f"{seconds:.6f}" == "0.000000":
-        raise ValueError("the frame time must lie between 0.000001 and 1000000 seconds, as the "
-                         "Frame Time line shows it with six decimals")
-    return seconds
+def _options(options: dict, call: str, jobs: bool = False, tolerant: bool = True):
+    """The keyword arguments of a call, read by the command line's option rules.
+
+    Raises ValueError with the command line's reason for a value it refuses
+    and TypeError for a keyword that is no option of the call.
+    """
+    options = dict(options)
+    if "exact_offsets" in options:  # the older spelling of offsets="exact"
+        exact = options.pop("exact_offsets")
+        if "offsets" in options and options["offsets"] is not None:
+            raise ValueError("give offsets or exact_offsets, not both")
+        options["offsets"] = "exact" if exact else "standard"
+    for keyword in ("jobs",) * (not jobs) + ("tolerant",) * (not tolerant):
+        if keyword in options:
+            raise TypeError(f"{call}() got an unexpected keyword argument '{keyword}'")
+    try:
+        return _pellwick.Options(**options)
+    except TypeError as error:
+        raise TypeError(f"{call}() got an {error}") from None
 
 
-def _scale(scale: float) -> float:
-    value = float(scale)
-    if not 1e-6 <= value <= 1e6:
-        raise ValueError(f"scale needs a factor from 0.000001 to 1000000, not {scale!r}")
-    return value
-
-
-def _options(fps, frame_time, scale, exact_offsets, tolerant) -> dict:
-    return dict(frame_time=_frame_time(fps, frame_time), scale=_scale(scale),
-                exact_offsets=bool(exact_offsets), tolerant=bool(tolerant))
+def _option_doc(jobs: bool = False) -> str:
+    """The options of a call as its docstring lists them, from the option table."""
+    lines = []
+    for option in _pellwick.option_table():
+        if not option["python"] or (option["keyword"] == "jobs" and not jobs):
+            continue
+        kind = {"flag": "bool", "number": "float or str", "count": "int",
+                "choice": " or ".join(repr(c) for c in option["choices"]),
+                "path": "str"}[option["value"]]
+        default = f"; default {option['default']}" if option["default"] else ""
+        lines.append(f"    {option['keyword']} ({kind}{default}): {option['help']}.")
+    return "\n".join(lines)
 
 
 def _progress(progress: Optional[Progress]) -> Optional[Progress]:
@@ -211,24 +234,22 @@ def _progress(progress: Optional[Progress]) -> Optional[Progress]:
     return progress
 
 
-def convert(asf: PathLike, amc: PathLike, bvh: PathLike, *, fps: Optional[float] = None,
-            frame_time: Optional[float] = None, scale: float = 1.0, exact_offsets: bool = False,
-            tolerant: bool = False, progress: Optional[Progress] = None) -> None:
+def convert(asf: PathLike, amc: PathLike, bvh: PathLike, *, progress: Optional[Progress] = None,
+            **options: Unpack[Options]) -> None:
     """Converts the skeleton ``asf`` and motion ``amc`` to the BVH file ``bvh``.
 
     Writes exactly the bytes ``pellwick-convert`` writes with the same
     options, and returns once the file is complete. The file appears only
     when complete; a failure leaves none.
 
-    fps / frame_time: the Frame Time line (1/fps, or seconds per frame);
-        without either it is the fixed ``0.033333``. CMU and HDM05 takes are
-        120 frames per second: pass ``fps=120``.
-    scale: multiplies every OFFSET and the root's translation (0.056444
-        turns CMU units into metres).
-    exact_offsets: the children of a branching bone sit at its end
-        (``--offsets=exact``).
-    tolerant: also read files of other writers (``--tolerant``); what it
-        accepted comes as InputWarning warnings.
+    The options are those of the command line, by the same names (``-``
+    written ``_``) and the same rules: a value may be given as a number or
+    as the text the command line takes, and a value the command line
+    refuses raises ValueError with its reason. None leaves an option at its
+    default. ``exact_offsets=True`` is the older spelling of
+    ``offsets="exact"``. What the tolerant reading accepted comes as
+    InputWarning warnings. The options (listed below from the option table):
+
     progress: called as ``progress(stage, frame, total)`` a few times a
         second at most, stage being "skeleton", "motion" or "writing" and
         total None while unknown. If it raises, the conversion stops, no
@@ -237,18 +258,18 @@ def convert(asf: PathLike, amc: PathLike, bvh: PathLike, *, fps: Optional[float]
     Raises OutputExists when something exists at ``bvh`` (nothing is read
     or written), ConversionError (InputFileError, FormatError, OutputError)
     for every other failure, ValueError for options out of range.
+
+    Options:
     """
-    options = _options(fps, frame_time, scale, exact_offsets, tolerant)
-    result = _pellwick.convert_files(_path(asf), _path(amc), _path(bvh),
-                                     progress=_progress(progress), **options)
+    settings = _options(options, "convert")
+    result = _pellwick.convert_files(_path(asf), _path(amc), _path(bvh), settings,
+                                     progress=_progress(progress))
     _finish(result, os.fsdecode(os.fspath(bvh)))
 
 
 def convert_text(asf_text: Union[str, bytes], amc_text: Union[str, bytes], *,
-                 fps: Optional[float] = None, frame_time: Optional[float] = None,
-                 scale: float = 1.0, exact_offsets: bool = False, tolerant: bool = False,
                  progress: Optional[Progress] = None, asf_name: str = "skeleton.asf",
-                 amc_name: str = "motion.amc") -> str:
+                 amc_name: str = "motion.amc", **options: Unpack[Options]) -> str:
     """The same conversion from memory: skeleton and motion text in, BVH text out.
 
     Texts may be str or bytes (as read from an archive). The names stand
@@ -258,10 +279,10 @@ def convert_text(asf_text: Union[str, bytes], amc_text: Union[str, bytes], *,
     def raw(text):
         return text if isinstance(text, bytes) else text.encode("utf-8", "surrogateescape")
 
-    options = _options(fps, frame_time, scale, exact_offsets, tolerant)
+    settings = _options(options, "convert_text")
     outcome, diagnostics, bvh = _pellwick.convert_text(
         raw(asf_text), raw(amc_text), asf_name=os.fsencode(asf_name),
-        amc_name=os.fsencode(amc_name), progress=_progress(progress), **options)
+        amc_name=os.fsencode(amc_name), options=settings, progress=_progress(progress))
     _finish((outcome, diagnostics), None)
     return bvh.decode("utf-8", "surrogateescape")
 
@@ -288,14 +309,12 @@ class SetResult:
         return self.outcome == "converted"
 
 
-def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]], *,
-                 jobs: Optional[int] = None, fps: Optional[float] = None,
-                 frame_time: Optional[float] = None, scale: float = 1.0,
-                 exact_offsets: bool = False, tolerant: bool = False) -> list:
+def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
+                 **options: Unpack[ManyOptions]) -> list:
     """Converts many (asf, amc, bvh) sets on native threads; one SetResult per set, in order.
 
     jobs: worker threads (default: the processor cores; 1 converts the sets
-    one after the other). The outputs and results are those of a run in set
+    one after the other), by the rule of the command line's ``--jobs``. The outputs and results are those of a run in set
     order, as with ``pellwick-convert --batch``: sets that write the same
     output, or read a file another set writes, keep their order; a set whose
     output path holds a wildcard runs alone. A set that fails does not stop
@@ -305,12 +324,9 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]], *,
     for triple in triples:
         if len(triple) != 3:
             raise ValueError("every set is (asf, amc, bvh)")
-    workers = _pellwick.default_jobs if jobs is None else int(jobs)
-    if workers < 1:
-        raise ValueError(f"jobs needs at least 1 thread, not {jobs!r}")
-    options = _options(fps, frame_time, scale, exact_offsets, tolerant)
+    settings = _options(options, "convert_many", jobs=True)
     results, notices = _pellwick.convert_many(
-        [tuple(os.fsencode(p) for p in t) for t in triples], jobs=workers, **options)
+        [tuple(os.fsencode(p) for p in t) for t in triples], settings)
     for notice in notices:
         warnings.warn(_text(notice).rstrip("\n"), RuntimeWarning, stacklevel=2)
     out = []
@@ -362,30 +378,30 @@ class Take:
         return (f"<pellwick.Take {len(self.joints)} joints, {len(self.channels)} channels, "
                 f"{self.frame_count} frames>")
 
-    def to_bvh(self, bvh: PathLike, *, fps: Optional[float] = None,
-               frame_time: Optional[float] = None, scale: float = 1.0,
-               exact_offsets: bool = False, progress: Optional[Progress] = None) -> None:
+    def to_bvh(self, bvh: PathLike, *, progress: Optional[Progress] = None,
+               **options: Unpack[Options]) -> None:
         """Writes the take as convert() would (the same bytes for the same options).
 
         Raises OutputExists when something exists at ``bvh``, ConversionError
         when the file cannot be written.
         """
-        options = _options(fps, frame_time, scale, exact_offsets, False)
-        del options["tolerant"]
-        result = _pellwick.write_model(self._model, _path(bvh), progress=_progress(progress),
-                                       **options)
+        settings = _options(options, "to_bvh", tolerant=False)
+        result = _pellwick.write_model(self._model, _path(bvh), settings,
+                                       progress=_progress(progress))
         _finish(result, os.fsdecode(os.fspath(bvh)))
 
 
-def read(asf: PathLike, amc: PathLike, *, exact_offsets: bool = False,
-         tolerant: bool = False) -> Take:
+def read(asf: PathLike, amc: PathLike, **options: Unpack[Options]) -> Take:
     """Reads a skeleton and motion into a Take of NumPy arrays.
 
-    exact_offsets picks the offset rule of Take.offsets (as for convert());
-    tolerant reads files of other writers. Raises ConversionError (and its
+    The options are those of convert(): offsets picks the offset rule of
+    Take.offsets; tolerant reads files of other writers. Raises ConversionError (and its
     subclasses) as convert() does.
     """
-    result, arrays = _pellwick.read(_path(asf), _path(amc), exact_offsets=bool(exact_offsets),
-                                    tolerant=bool(tolerant))
+    result, arrays = _pellwick.read(_path(asf), _path(amc), _options(options, "read"))
     _finish(result, None)
     return Take(arrays)
+
+
+convert.__doc__ = (convert.__doc__ or "") + _option_doc() + "\n"
+convert_many.__doc__ = (convert_many.__doc__ or "") + "\n    Options:\n" + _option_doc(jobs=True) + "\n"

@@ -121,12 +121,14 @@ TEST_F(OptionsProcess, unacceptable_option_values_are_usage_errors) {
       {{"--fps", "1e9"}, "between 0.000001 and 1000000 seconds"},
       {{"--frame-time", "-0.1"}, "--frame-time needs a number"},
       {{"--frame-time", "0.0000001"}, "between 0.000001 and 1000000 seconds"},
-      {{"--fps", "120", "--frame-time", "0.01"}, "excludes"},
+      {{"--fps", "120", "--frame-time", "0.01"}, "--fps and --frame-time cannot be given together"},
       {{"--scale", "0"}, "--scale needs a factor"},
       {{"--scale", "1,5"}, "--scale needs a factor"},
       {{"--scale", "inf"}, "--scale needs a factor"},
-      {{"--offsets=zero"}, "zero"},
-      {{"--preview", "x.png", "--batch"}, "excludes"},
+      {{"--offsets=zero"}, "--offsets needs standard or exact, not \"zero\""},
+      {{"--preview", "x.png", "--batch"}, "--preview and --batch cannot be given together"},
+      {{"-j", "0", "--batch"}, "--jobs needs a whole number from 1 to 4096, not \"0\""},
+      {{"--jobs", "4097", "--batch"}, "--jobs needs a whole number from 1 to 4096"},
       // An empty value (an unset shell variable) is no value.
       {{"--fps", ""}, "--fps needs a number of frames per second above 0, not \"\""},
       {{"--frame-time", ""}, "--frame-time needs a number of seconds above 0, not \"\""},
@@ -141,6 +143,43 @@ TEST_F(OptionsProcess, unacceptable_option_values_are_usage_errors) {
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
     EXPECT_FALSE(Exists(dir.File("out.bvh")));
+  }
+}
+
+// The option values that the Python module and the page answer alike
+// (tests/convert/option_cases.tsv): accepted, or refused with the reason.
+TEST_F(OptionsProcess, shared_option_cases_get_the_answer_of_every_front_end) {
+  const std::string table = ReadFile(PELLWICK_OPTION_CASES);
+  ASSERT_FALSE(table.empty());
+  int serial = 0;
+  std::size_t start = 0;
+  while (start < table.size()) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string::npos) end = table.size();
+    const std::string line = table.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    const std::size_t second = line.find('\t', tab + 1);
+    ASSERT_NE(second, std::string::npos) << line;
+    const std::string name = "--" + line.substr(0, tab);
+    const std::string value = line.substr(tab + 1, second - tab - 1);
+    std::string reason = line.substr(second + 1);
+    if (const std::size_t at = reason.find("{name}"); at != std::string::npos) {
+      reason.replace(at, 6, name);
+    }
+    const std::string out = "case" + std::to_string(serial++) + ".bvh";
+    const ProcessResult result = Run({name, value, "take.asf", "take.amc", out});
+    SCOPED_TRACE(line);
+    if (reason.empty()) {
+      EXPECT_EQ(result.exitCode, 0) << result.err;
+      EXPECT_TRUE(Exists(dir.File(out)));
+    } else {
+      EXPECT_EQ(result.exitCode, 2);
+      EXPECT_EQ(result.err,
+                "pellwick-convert: " + reason + "\nRun with --help for more information.\n");
+      EXPECT_FALSE(Exists(dir.File(out)));
+    }
   }
 }
 

@@ -184,9 +184,13 @@ function updateButtons() {
 
 function chosenOptions() {
   const rate = document.querySelector('input[name=rate]:checked').value;
-  const options = { exactOffsets: $('exact-offsets').checked, tolerant: $('tolerant').checked };
+  // Keyed by the converter's option names, read by its rules.
+  const options = {
+    offsets: $('offsets').checked ? 'exact' : 'standard',
+    tolerant: $('tolerant').checked,
+  };
   if (rate === 'fps') options.fps = $('fps').value;
-  if (rate === 'frameTime') options.frameTime = $('frame-time').value;
+  if (rate === 'frameTime') options['frame-time'] = $('frame-time').value;
   const scale = $('scale').value.trim();
   if (scale !== '') options.scale = scale;
   return options;

@@ -37,7 +37,7 @@ onmessage = (event) => {
   }
   try {
     const answer = module.convert(asf.bytes, amc.bytes, {
-      ...options,
+      options,
       asfName: asf.name,
       amcName: amc.name,
       bvhName,

@@ -229,7 +229,7 @@ test('the options set on the page give the bytes of the same command line option
   await page.type('#fps', '120');
   await page.$eval('#scale', (field) => { field.value = ''; });
   await page.type('#scale', '0.056444');
-  await page.click('#exact-offsets');
+  await page.click('#offsets');
   await page.click('#tolerant');
   await convert(page, [join(samples, 'humanoid.asf'), join(samples, 'wave.amc')]);
   await page.click('#results button.download');
@@ -243,7 +243,7 @@ test('the options set on the page give the bytes of the same command line option
   await page.$eval('#fps', (field) => { field.value = 'fast'; });
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]');
-  assert.equal(await text(page, '#messages'), 'Frames per second needs a number above 0, not "fast".');
+  assert.equal(await text(page, '#messages'), 'The frame rate needs a number of frames per second above 0, not "fast".');
   assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
   assert.deepEqual(problems, []);
   await page.close();

@@ -49,7 +49,7 @@ function native(asfPath, amcPath, args = []) {
 
 function wasm(asfPath, amcPath, options = {}, names = {}) {
   return module.convert(readFileSync(asfPath), readFileSync(amcPath), {
-    asfName: asfPath, amcName: amcPath, bvhName: names.bvh || 'take.bvh', ...options,
+    asfName: asfPath, amcName: amcPath, bvhName: names.bvh || 'take.bvh', options,
   });
 }
 
@@ -68,9 +68,9 @@ describe('samples', () => {
   const variants = [
     { name: 'the fixed rules', options: {}, args: [] },
     { name: '120 frames per second', options: { fps: '120' }, args: ['--fps', '120'] },
-    { name: 'a frame time', options: { frameTime: '0.01' }, args: ['--frame-time', '0.01'] },
+    { name: 'a frame time', options: { 'frame-time': '0.01' }, args: ['--frame-time', '0.01'] },
     { name: 'a scale', options: { scale: '0.056444' }, args: ['--scale', '0.056444'] },
-    { name: 'exact offsets', options: { exactOffsets: true }, args: ['--offsets=exact'] },
+    { name: 'exact offsets', options: { offsets: 'exact' }, args: ['--offsets=exact'] },
     { name: 'tolerant reading', options: { tolerant: true }, args: ['--tolerant'] },
   ];
   for (const motion of motions) {
@@ -179,14 +179,17 @@ describe('messages', () => {
     const asf = join(samples, 'humanoid.asf');
     const amc = join(samples, 'walk.amc');
     const cases = [
-      [{ fps: '' }, 'Frames per second needs a number above 0, not "".'],
-      [{ fps: '0' }, 'Frames per second needs a number above 0, not "0".'],
-      [{ fps: '12,5' }, 'Frames per second needs a number above 0, not "12,5".'],
-      [{ frameTime: '-1' }, 'Frame time needs a number of seconds above 0, not "-1".'],
-      [{ frameTime: '0.0000001' }, /^The frame time must lie between 0.000001 and 1000000 seconds/],
+      [{ fps: '' }, 'The frame rate needs a number of frames per second above 0, not "".'],
+      [{ fps: '0' }, 'The frame rate needs a number of frames per second above 0, not "0".'],
+      [{ fps: '12,5' }, 'The frame rate needs a number of frames per second above 0, not "12,5".'],
+      [{ 'frame-time': '-1' }, 'The frame time needs a number of seconds above 0, not "-1".'],
+      [{ 'frame-time': '0.0000001' }, /^The frame time must lie between 0.000001 and 1000000 seconds/],
       [{ fps: '1e-9' }, /^The frame time must lie between/],
-      [{ scale: '2e6' }, 'Scale needs a factor from 0.000001 to 1000000, not "2e6".'],
-      [{ scale: 'abc' }, 'Scale needs a factor from 0.000001 to 1000000, not "abc".'],
+      [{ scale: '2e6' }, 'The scale needs a factor from 0.000001 to 1000000, not "2e6".'],
+      [{ scale: 'abc' }, 'The scale needs a factor from 0.000001 to 1000000, not "abc".'],
+      [{ offsets: 'loose' }, 'The offset rule needs standard or exact, not "loose".'],
+      [{ jobs: '4' }, 'The page has no option "jobs".'],
+      [{ fps: '120', 'frame-time': '0.01' }, /cannot be given together\.$/],
     ];
     for (const [options, reason] of cases) {
       const answer = wasm(asf, amc, options);
@@ -197,6 +200,13 @@ describe('messages', () => {
     }
     // Blanks around a number are the field's, not the number's.
     assert.equal(wasm(asf, amc, { fps: ' 120 ' }).optionError, '');
+  });
+
+  test('the page has a field for every option the converter offers it', () => {
+    const page = readFileSync(join(root, 'web', 'src', 'index.html'), 'utf8');
+    const names = module.options().map((option) => option.name);
+    assert.deepEqual(names, ['fps', 'frame-time', 'scale', 'offsets', 'tolerant']);
+    for (const name of names) assert.match(page, new RegExp(`id="${name}"`), name);
   });
 
   test('a take larger than the memory the module may use: the message, and the module converts on', async () => {

@@ -1,4 +1,4 @@
-#include "python/take.h"
+#include "convert/take.h"
 
 #include <limits>
 #include <new>
@@ -11,8 +11,9 @@
 #include "model/dof.h"
 #include "motion/motion_line.h"
 #include "support/error_report.h"
+#include "support/file_exists.h"
 
-namespace pellwick::python {
+namespace pellwick {
 namespace {
 
 constexpr std::string_view kDofNames[] = {"tx", "ty", "tz", "rx", "ry", "rz", "l", "?"};
@@ -31,8 +32,6 @@ void AddRaw(const Bone& bone, int frames, TakeArrays& take) {
   }
   take.raw.push_back(std::move(raw));
 }
-
-}  // namespace
 
 bool ReadTakeFiles(const std::string& asfPath, const std::string& amcPath, bool tolerant,
                    MocapModel& model) {
@@ -103,4 +102,39 @@ bool FillTakeArrays(const MocapModel& model, const ConversionOptions& options, T
   return true;
 }
 
-}  // namespace pellwick::python
+}  // namespace
+
+ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath,
+                          const ConversionOptions& options, MocapModel& model, TakeArrays& take) {
+  ConversionResult result;
+  ScopedDiagnostics collect(result.diagnostics);
+  bool read = false;
+  try {
+    read = ReadTakeFiles(asfPath, amcPath, options.tolerant, model) &&
+           FillTakeArrays(model, options, take);
+  } catch (const std::bad_alloc&) {
+    ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
+  }
+  result.outcome = read ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+  return result;
+}
+
+ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
+                           const ConversionOptions& options) {
+  ConversionResult result;
+  if (FileExists(bvhPath)) {
+    result.outcome = ConversionOutcome::kDeclined;
+    return result;
+  }
+  ScopedDiagnostics collect(result.diagnostics);
+  bool written = false;
+  try {
+    written = WriteBvh(model, bvhPath, options);
+  } catch (const std::bad_alloc&) {
+    ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
+  }
+  result.outcome = written ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+  return result;
+}
+
+}  // namespace pellwick

@@ -1,5 +1,6 @@
-// The skeleton and motion of one take as plain arrays, for the Python
-// module's read(): the joints the BVH file holds, in its order, with the
+// A take read into memory, for front ends that work on it between reading
+// and writing (the Python module's read() and Take.to_bvh): the model, and
+// its skeleton and motion as plain arrays, the joints the BVH file holds, in its order, with the
 // numbers its HIERARCHY block and motion lines print, before rounding.
 //
 // Joints: the root (named "hip", as in the BVH file), then every bone the
@@ -9,10 +10,9 @@
 // the motion values are MotionLines' numbers, the very ones the writer
 // rounds to four decimals. No scale factor is applied.
 //
-// Reading reports its failures as a conversion does (ReportError; collect
-// them with ScopedDiagnostics); ReadTake never throws but for a progress
-// sink that throws. Nothing here touches Python, so it runs without the
-// interpreter lock.
+// ReadTake and WriteTake return what happened as a conversion does
+// (convert/convert.h): the outcome and every message. They never throw but
+// for a progress sink that throws.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/conversion_options.h"
+#include "convert/convert.h"
 #include "model/mocap_model.h"
 
-namespace pellwick::python {
+namespace pellwick {
 
 struct RawMotion {
   std::string bone;                   // the ASF name ("root" for the root)
@@ -43,13 +43,17 @@ struct TakeArrays {
   int frameCount = 0;
 };
 
-// Reads the skeleton and motion files into model (empty on entry); false
-// after the failure was reported.
-bool ReadTakeFiles(const std::string& asfPath, const std::string& amcPath, bool tolerant,
-                   MocapModel& model);
+// Reads the skeleton and motion files into model (empty on entry) and
+// fills take with its arrays by the offset rule of options; converted when
+// both are done. A motion that lacks a record the writer would need fails
+// here as the writer would fail.
+ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath,
+                          const ConversionOptions& options, MocapModel& model, TakeArrays& take);
 
-// The arrays of a model that ReadTakeFiles read; false when the motion
-// lacks a record the writer would need (the writer fails the same way).
-bool FillTakeArrays(const MocapModel& model, const ConversionOptions& options, TakeArrays& take);
+// Writes a model that ReadTake read to a BVH file, as ConvertFiles would
+// have written it with these options; declined when something exists at
+// bvhPath.
+ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
+                           const ConversionOptions& options);
 
-}  // namespace pellwick::python
+}  // namespace pellwick

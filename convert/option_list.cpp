@@ -1,0 +1,91 @@
+#include "convert/option_list.h"
+
+#include <array>
+
+namespace pellwick {
+namespace {
+
+constexpr std::string_view kOffsetRules[] = {"standard", "exact"};
+
+constexpr unsigned kCommandLineOnly = kOfferedByCommandLine;
+constexpr unsigned kCommandLineAndPython = kOfferedByCommandLine | kOfferedByPython;
+
+constexpr std::array kOptions{
+    OptionSpec{OptionId::kBatch, "batch", 0, OptionValue::kFlag, "", "Batch mode",
+               "Treat the three paths as list files, one path per line; the n-th lines of the "
+               "lists form the n-th file set",
+               "", {}, "", kCommandLineOnly},
+    OptionSpec{OptionId::kJobs, "jobs", 'j', OptionValue::kCount, "N", "The number of threads",
+               "Worker threads for a batch, from 1 to 4096", "cores", {}, "",
+               kCommandLineAndPython},
+    OptionSpec{OptionId::kQuiet, "quiet", 'q', OptionValue::kFlag, "", "Quiet mode",
+               "Show no progress line on the terminal", "", {}, "", kCommandLineOnly},
+    OptionSpec{OptionId::kFps, "fps", 0, OptionValue::kNumber, "N", "The frame rate",
+               "Frames per second of the take: writes a frame time of 1/N seconds (CMU and "
+               "HDM05 takes are 120)",
+               "", {}, "frame-time", kOfferedEverywhere},
+    OptionSpec{OptionId::kFrameTime, "frame-time", 0, OptionValue::kNumber, "SECONDS",
+               "The frame time", "Seconds per frame for the Frame Time line (six decimals)",
+               "0.033333", {}, "fps", kOfferedEverywhere},
+    OptionSpec{OptionId::kScale, "scale", 0, OptionValue::kNumber, "FACTOR", "The scale",
+               "Multiply every OFFSET and the root's translation values by FACTOR (rotations "
+               "stay); e.g. 0.056444 for CMU takes in metres",
+               "1", {}, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kOffsets, "offsets", 0, OptionValue::kChoice, "RULE",
+               "The offset rule",
+               "standard: children of a bone with several children get OFFSET 0 0 0; exact: "
+               "they get that bone's vector, so every joint sits where the skeleton puts it",
+               "standard", kOffsetRules, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kTolerant, "tolerant", 0, OptionValue::kFlag, "", "Tolerant reading",
+               "Also read files that other readers accept but the fixed rules refuse (bone "
+               "lines in any order, hierarchy lines in any order, values for bones without "
+               "degrees of freedom, ...); each leniency is reported as a warning",
+               "", {}, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kCheck, "check", 0, OptionValue::kFlag, "", "The check",
+               "Read each written BVH file back, compare every joint in every frame with the "
+               "skeleton and motion, print the largest differences; exit status 3 when they "
+               "exceed what the file's rounding explains",
+               "", {}, "", kCommandLineOnly},
+    OptionSpec{OptionId::kPreview, "preview", 0, OptionValue::kPath, "FILE", "The preview",
+               "Draw a PNG contact sheet of the converted take: stick figures at 8 frames, "
+               "front and side view (single conversions only)",
+               "", {}, "batch", kCommandLineOnly},
+};
+
+}  // namespace
+
+std::span<const OptionSpec> AllOptions() { return kOptions; }
+
+const OptionSpec& Option(OptionId id) {
+  for (const OptionSpec& option : kOptions) {
+    if (option.id == id) return option;
+  }
+  return kOptions.front();  // every id has its entry; the option tests hold it
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& option : kOptions) {
+    if (name.size() != option.name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size() && same; ++i) {
+      const char c = name[i] == '_' ? '-' : name[i];
+      same = c == option.name[i];
+    }
+    if (same) return &option;
+  }
+  return nullptr;
+}
+
+std::string CommandLineName(const OptionSpec& option) {
+  return "--" + std::string(option.name);
+}
+
+std::string KeywordName(const OptionSpec& option) {
+  std::string name(option.name);
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+}
+
+}  // namespace pellwick

@@ -1,0 +1,176 @@
+#include "convert/option_values.h"
+
+#include <charconv>
+#include <thread>
+
+#include "support/number_read.h"
+#include "support/number_write.h"
+
+namespace pellwick {
+namespace {
+
+constexpr unsigned kMostJobs = 4096;
+
+std::string_view Trimmed(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-'; }
+
+// The whole text as one finite decimal number above zero, or nothing.
+std::optional<double> PositiveNumber(std::string_view text) {
+  if (text.empty() || !StartsNumber(text.front())) return std::nullopt;
+  const char* const last = text.data() + text.size();
+  const NumberParse parse = ParseLeadingDouble(text.data(), last);
+  if (!parse.found || !parse.finite || parse.end != last || !(parse.value > 0.0)) {
+    return std::nullopt;
+  }
+  return parse.value;
+}
+
+// Whether seconds per frame can be written on the "Frame Time:" line.
+bool IsWritableFrameTime(double seconds) {
+  if (!(seconds <= 1e6)) return false;
+  std::string written;
+  AppendFixed(written, seconds, 6);
+  return written != "0.000000";
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.push_back('"');
+  quoted.append(text);
+  quoted.push_back('"');
+  return quoted;
+}
+
+std::string SetFrameTime(double seconds, ConversionOptions& conversion) {
+  if (!IsWritableFrameTime(seconds)) {
+    return "the frame time must lie between 0.000001 and 1000000 seconds, as the Frame Time "
+           "line shows it with six decimals";
+  }
+  conversion.frameTime = seconds;
+  return {};
+}
+
+std::optional<unsigned> WholeNumber(std::string_view text, unsigned most) {
+  unsigned value = 0;
+  const char* const last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc() || end != last || value < 1 || value > most) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<bool> Truth(std::string_view text) {
+  if (text == "true") return true;
+  if (text == "false") return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string SetOption(const OptionSpec& option, std::string_view text, std::string_view spelled,
+                      OptionSettings& settings) {
+  const std::string name(spelled);
+  if (option.value == OptionValue::kPath) {
+    if (text.empty()) return name + " needs the name of the PNG file to write, not \"\"";
+    settings.preview = std::string(text);
+    return {};
+  }
+  const std::string_view value = Trimmed(text);
+  if (option.value == OptionValue::kFlag) {
+    const std::optional<bool> on = Truth(value);
+    if (!on) return name + " needs true or false, not " + Quoted(value);
+    SetFlag(option, *on, settings);
+    return {};
+  }
+  ConversionOptions& conversion = settings.conversion;
+  switch (option.id) {
+    case OptionId::kFps: {
+      const std::optional<double> rate = PositiveNumber(value);
+      if (!rate) return name + " needs a number of frames per second above 0, not " + Quoted(value);
+      return SetFrameTime(1.0 / *rate, conversion);
+    }
+    case OptionId::kFrameTime: {
+      const std::optional<double> seconds = PositiveNumber(value);
+      if (!seconds) return name + " needs a number of seconds above 0, not " + Quoted(value);
+      return SetFrameTime(*seconds, conversion);
+    }
+    case OptionId::kScale: {
+      const std::optional<double> factor = PositiveNumber(value);
+      if (!factor || !(*factor >= 1e-6 && *factor <= 1e6)) {
+        return name + " needs a factor from 0.000001 to 1000000, not " + Quoted(value);
+      }
+      conversion.scale = *factor;
+      return {};
+    }
+    case OptionId::kOffsets:
+      if (value != "standard" && value != "exact") {
+        return name + " needs standard or exact, not " + Quoted(value);
+      }
+      conversion.exactOffsets = value == "exact";
+      return {};
+    case OptionId::kJobs: {
+      const std::optional<unsigned> jobs = WholeNumber(value, kMostJobs);
+      if (!jobs) return name + " needs a whole number from 1 to 4096, not " + Quoted(value);
+      settings.jobs = *jobs;
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+std::string SetOptionNumber(const OptionSpec& option, double value, std::string_view spelled,
+                            OptionSettings& settings) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return SetOption(option, std::string_view(text, static_cast<std::size_t>(written.ptr - text)),
+                   spelled, settings);
+}
+
+void SetFlag(const OptionSpec& option, bool on, OptionSettings& settings) {
+  switch (option.id) {
+    case OptionId::kBatch:
+      settings.batch = on;
+      break;
+    case OptionId::kQuiet:
+      settings.quiet = on;
+      break;
+    case OptionId::kTolerant:
+      settings.conversion.tolerant = on;
+      break;
+    case OptionId::kCheck:
+      settings.check = on;
+      break;
+    default:
+      break;
+  }
+}
+
+std::string ExcludedPair(const std::vector<const OptionSpec*>& given,
+                         std::string (*spell)(const OptionSpec&)) {
+  for (const OptionSpec* option : given) {
+    if (option->excludes.empty()) continue;
+    for (const OptionSpec* other : given) {
+      if (other->name == option->excludes) {
+        return spell(*option) + " and " + spell(*other) + " cannot be given together";
+      }
+    }
+  }
+  return {};
+}
+
+unsigned DefaultJobCount() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores == 0) return 1;
+  return cores < kMostJobs ? cores : kMostJobs;
+}
+
+}  // namespace pellwick
