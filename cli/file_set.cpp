@@ -9,15 +9,6 @@
 #include "support/error_report.h"
 
 namespace pellwick::cli {
-namespace {
-
-// The core declines an existing output in silence; a terminal user needs
-// to be told, and needs to know the old file is intact.
-std::string DeclinedMessage(const std::string& bvhPath) {
-  return "Not converted: " + bvhPath + " already exists; nothing was overwritten.\n";
-}
-
-}  // namespace
 
 SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
                       const SetOptions& options, CheckOutcome& check) {
@@ -35,6 +26,8 @@ SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink st
         ConvertFiles(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
     messages += result.Messages();
     if (result.outcome == ConversionOutcome::kDeclined) {
+      // The core declines an existing output in silence; a terminal user
+      // needs to be told, and needs to know the old file is intact.
       messages += DeclinedMessage(set.bvhPath);
       return SetOutcome::kDeclined;
     }

@@ -19,7 +19,8 @@ void Count(BatchResult& result, SetOutcome outcome) {
   switch (outcome) {
     case SetOutcome::kConverted: ++result.converted; break;
     case SetOutcome::kDeclined: ++result.declined; break;
-    case SetOutcome::kFailed: ++result.failed; break;
+    case SetOutcome::kFailed:
+    case SetOutcome::kStopped: ++result.failed; break;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "convert/convert.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "convert/one_pass.h"
@@ -40,7 +41,36 @@ bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                    [&](const MocapModel& model) { return WriteBvh(model, bvhPath, options); });
 }
 
+// The outcome of a conversion that ran under progress: a stop asked for
+// by the callback is no failure.
+ConversionOutcome Outcome(bool converted, const std::optional<ScopedProgressSink>& progress) {
+  if (converted) return ConversionOutcome::kConverted;
+  return progress && progress->stopped() ? ConversionOutcome::kStopped
+                                         : ConversionOutcome::kFailed;
+}
+
 }  // namespace
+
+std::string_view OutcomeName(ConversionOutcome outcome) {
+  switch (outcome) {
+    case ConversionOutcome::kConverted:
+      return "converted";
+    case ConversionOutcome::kDeclined:
+      return "declined";
+    case ConversionOutcome::kStopped:
+      return "stopped";
+    case ConversionOutcome::kFailed:
+      break;
+  }
+  return "failed";
+}
+
+std::string DeclinedMessage(std::string_view bvhPath) {
+  std::string text = "Not converted: ";
+  text += bvhPath;
+  text += " already exists; nothing was overwritten.\n";
+  return text;
+}
 
 std::string ConversionResult::Messages() const {
   std::string text;
@@ -49,23 +79,27 @@ std::string ConversionResult::Messages() const {
 }
 
 ConversionResult ConvertFiles(const std::string& asfPath, const std::string& amcPath,
-                              const std::string& bvhPath, const ConversionOptions& options) {
+                              const std::string& bvhPath, const ConversionOptions& options,
+                              const ConversionProgress& progress) {
   ConversionResult result;
   if (FileExists(bvhPath)) {
     result.outcome = ConversionOutcome::kDeclined;
     return result;
   }
   ScopedDiagnostics collect(result.diagnostics);
-  result.outcome = ConvertPaths(asfPath, amcPath, bvhPath, options) ? ConversionOutcome::kConverted
-                                                                    : ConversionOutcome::kFailed;
+  std::optional<ScopedProgressSink> sink;
+  if (progress) sink.emplace(progress);
+  result.outcome = Outcome(ConvertPaths(asfPath, amcPath, bvhPath, options), sink);
   return result;
 }
 
 ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
                              std::string& bvhText, const ConversionOptions& options,
-                             const TextNames& names) {
+                             const TextNames& names, const ConversionProgress& progress) {
   ConversionResult result;
   ScopedDiagnostics collect(result.diagnostics);
+  std::optional<ScopedProgressSink> sink;
+  if (progress) sink.emplace(progress);
   std::string text;
   const ReadOptions read{.tolerant = options.tolerant};
   const AmcReadOptions motion = WithReadOptions(read);
@@ -74,7 +108,7 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
       [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
       [&](const MocapModel& model) { return WriteBvhText(model, text, names.bvh, options); });
   if (converted) bvhText += text;
-  result.outcome = converted ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+  result.outcome = Outcome(converted, sink);
   return result;
 }
 

@@ -15,18 +15,26 @@
 // messages go into the result, not to the sinks; status texts go to the
 // status sinks as always.
 //
+// A front end that shows progress passes a ConversionProgress: it is called
+// with each unit of work as numbers (support/progress.h: the skeleton read,
+// each motion frame read, each frame written) and answers whether to go
+// on. Answering false stops the conversion where it is: the outcome is
+// kStopped, and nothing is left behind. No exception is involved.
+//
 // ConvertShowingMessages is the same conversion with its messages sent to
 // the message sinks as they are found (the dialog shows each in a box at
 // once); ConvertFileSet is that with a true/false answer, a declined set
 // answering false silently.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/conversion_options.h"
 #include "support/diagnostics.h"
+#include "support/progress.h"
 
 namespace pellwick {
 
@@ -34,7 +42,17 @@ enum class ConversionOutcome {
   kConverted,  // the BVH text was written completely
   kDeclined,   // something exists at the output path; nothing was read or written
   kFailed,     // a stage failed; the diagnostics say why
+  kStopped,    // the progress callback asked to stop; nothing was written
 };
+
+// The outcome as one word: "converted", "declined", "failed", "stopped".
+std::string_view OutcomeName(ConversionOutcome outcome);
+
+// What the user is told when an existing output declines a set:
+// "Not converted: PATH already exists; nothing was overwritten.\n".
+std::string DeclinedMessage(std::string_view bvhPath);
+
+using ConversionProgress = std::function<bool(const Progress& progress)>;
 
 struct ConversionResult {
   ConversionOutcome outcome = ConversionOutcome::kFailed;
@@ -46,7 +64,8 @@ struct ConversionResult {
 };
 
 ConversionResult ConvertFiles(const std::string& asfPath, const std::string& amcPath,
-                              const std::string& bvhPath, const ConversionOptions& options = {});
+                              const std::string& bvhPath, const ConversionOptions& options = {},
+                              const ConversionProgress& progress = {});
 
 // Skeleton and motion text in memory, BVH text appended to bvhText (which
 // holds nothing new after a failure). The names stand for the files in
@@ -58,7 +77,7 @@ struct TextNames {
 };
 ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
                              std::string& bvhText, const ConversionOptions& options = {},
-                             const TextNames& names = {});
+                             const TextNames& names = {}, const ConversionProgress& progress = {});
 
 ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::string& amcPath,
                                          const std::string& bvhPath,

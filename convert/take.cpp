@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "formats/amc_reader.h"
@@ -120,20 +121,27 @@ ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath
 }
 
 ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
-                           const ConversionOptions& options) {
+                           const ConversionOptions& options, const ConversionProgress& progress) {
   ConversionResult result;
   if (FileExists(bvhPath)) {
     result.outcome = ConversionOutcome::kDeclined;
     return result;
   }
   ScopedDiagnostics collect(result.diagnostics);
+  std::optional<ScopedProgressSink> sink;
+  if (progress) sink.emplace(progress);
   bool written = false;
   try {
     written = WriteBvh(model, bvhPath, options);
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
   }
-  result.outcome = written ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+  if (written) {
+    result.outcome = ConversionOutcome::kConverted;
+  } else {
+    result.outcome = sink && sink->stopped() ? ConversionOutcome::kStopped
+                                             : ConversionOutcome::kFailed;
+  }
   return result;
 }
 

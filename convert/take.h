@@ -54,6 +54,7 @@ ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath
 // have written it with these options; declined when something exists at
 // bvhPath.
 ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
-                           const ConversionOptions& options);
+                           const ConversionOptions& options,
+                           const ConversionProgress& progress = {});
 
 }  // namespace pellwick

@@ -444,7 +444,7 @@ inline bool AmcReader::CloseBlock(LineReader& reader, std::uint64_t frameLineOff
     AppendInt(text, model_.frameCount);
     ShowStatus(text);
   }
-  if (progress_) ReportProgress(ProgressStage::kMotion, model_.frameCount, 0);
+  if (progress_ && !ReportProgress(ProgressStage::kMotion, model_.frameCount, 0)) return false;
   return true;
 }
 

@@ -211,7 +211,7 @@ bool AsfReader::Read(const std::string& path) {
 bool AsfReader::Parse(FileBuffer& buffer, const std::string& name) {
   path_ = name;
   if (StatusSinkInstalled()) ShowStatus("Parsing " + path_);
-  if (ProgressSinkInstalled()) ReportProgress(ProgressStage::kSkeleton, 0, 0);
+  if (ProgressSinkInstalled() && !ReportProgress(ProgressStage::kSkeleton, 0, 0)) return false;
   text_.Reset(buffer.data.get(), buffer.size, true);
   StartReading();
   bool read = ReadFixed(buffer);

@@ -117,23 +117,17 @@ py::tuple ResultTuple(const ConversionResult& result) {
   return py::make_tuple(static_cast<int>(result.outcome), DiagnosticList(result.diagnostics));
 }
 
-// Runs convert without the lock, with relay's sink on this thread; a
+// Runs convert(progress) without the lock, with the relay's callback; a
 // callback that raised is raised again once the lock is back.
 template <typename Convert>
 ConversionResult RunReleased(ProgressRelay& relay, Convert convert) {
   ConversionResult result;
-  bool stopped = false;
+  const ConversionProgress progress = relay.Callback();
   {
     const py::gil_scoped_release release;
-    std::optional<ScopedProgressSink> sink;
-    if (relay.wanted()) sink.emplace(relay.Sink());
-    try {
-      result = convert();
-    } catch (const ProgressRelay::Stopped&) {
-      stopped = true;
-    }
+    result = convert(progress);
   }
-  if (stopped) {
+  if (result.outcome == ConversionOutcome::kStopped && relay.raised()) {
     relay.Restore();
     throw py::error_already_set();
   }
@@ -145,7 +139,9 @@ py::tuple ConvertFilesCall(const std::string& asf, const std::string& amc, const
   const ConversionOptions& options = settings.conversion;
   ProgressRelay relay(std::move(progress));
   const ConversionResult result =
-      RunReleased(relay, [&] { return ConvertFiles(asf, amc, bvh, options); });
+      RunReleased(relay, [&](const ConversionProgress& watch) {
+        return ConvertFiles(asf, amc, bvh, options, watch);
+      });
   return ResultTuple(result);
 }
 
@@ -159,7 +155,9 @@ py::tuple ConvertTextCall(const std::string& asfText, const std::string& amcText
   ProgressRelay relay(std::move(progress));
   std::string bvh;
   const ConversionResult result =
-      RunReleased(relay, [&] { return ConvertText(asfText, amcText, bvh, options, names); });
+      RunReleased(relay, [&](const ConversionProgress& watch) {
+        return ConvertText(asfText, amcText, bvh, options, names, watch);
+      });
   return py::make_tuple(static_cast<int>(result.outcome), DiagnosticList(result.diagnostics),
                         py::bytes(bvh));
 }
@@ -260,7 +258,9 @@ py::tuple WriteModelCall(const std::shared_ptr<Model>& model, const std::string&
                          const OptionSettings& settings, py::object progress) {
   ProgressRelay relay(std::move(progress));
   const ConversionResult result =
-      RunReleased(relay, [&] { return WriteTake(model->model, bvh, settings.conversion); });
+      RunReleased(relay, [&](const ConversionProgress& watch) {
+        return WriteTake(model->model, bvh, settings.conversion, watch);
+      });
   return ResultTuple(result);
 }
 

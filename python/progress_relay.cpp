@@ -24,28 +24,29 @@ ProgressRelay::~ProgressRelay() {
   Py_XDECREF(traceback_);
 }
 
-ProgressSink ProgressRelay::Sink() {
+ConversionProgress ProgressRelay::Callback() {
+  if (!wanted()) return {};
   return [this](const Progress& progress) {
     const auto now = std::chrono::steady_clock::now();
     const bool last = progress.stage == ProgressStage::kWriting && progress.frame == progress.total;
-    if (called_ && !last && now - last_ < kInterval) return;
+    if (called_ && !last && now - last_ < kInterval) return true;
     called_ = true;
     last_ = now;
-    Deliver(progress);
+    return Deliver(progress);
   };
 }
 
-void ProgressRelay::Deliver(const Progress& progress) {
+bool ProgressRelay::Deliver(const Progress& progress) {
   const py::gil_scoped_acquire lock;
   const py::object total = progress.total > 0 ? py::object(py::int_(progress.total)) : py::none();
   PyObject* const result = PyObject_CallFunction(callback_.ptr(), "siO", StageName(progress.stage),
                                                  progress.frame, total.ptr());
   if (result != nullptr) {
     Py_DECREF(result);
-    return;
+    return true;
   }
   PyErr_Fetch(&type_, &value_, &traceback_);
-  throw Stopped{};
+  return false;
 }
 
 void ProgressRelay::Restore() {

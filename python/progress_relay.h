@@ -7,24 +7,22 @@
 // (frame == total), so that a bar can reach its end. stage is "skeleton",
 // "motion" or "writing"; total is None while it is not known.
 //
-// When the callable raises, the relay keeps the Python error and throws
-// Stopped through the core, which leaves no output (support/progress.h);
-// the binding catches Stopped and, holding the lock again, calls Restore
-// to raise the kept error in Python.
+// When the callable raises, the relay keeps the Python error and answers
+// the core to stop, which leaves no output (convert/convert.h); the
+// binding sees the outcome kStopped and, holding the lock again, calls
+// Restore to raise the kept error in Python.
 #pragma once
 
 #include <pybind11/pybind11.h>
 
 #include <chrono>
 
-#include "support/progress.h"
+#include "convert/convert.h"
 
 namespace pellwick::python {
 
 class ProgressRelay {
  public:
-  struct Stopped {};
-
   static constexpr std::chrono::milliseconds kInterval{250};
 
   // callback may be None: then no sink is installed.
@@ -35,15 +33,18 @@ class ProgressRelay {
 
   bool wanted() const { return !callback_.is_none(); }
 
-  // The sink to install on the converting thread (ScopedProgressSink).
-  ProgressSink Sink();
+  // The callback to hand to the conversion; empty when none is wanted.
+  ConversionProgress Callback();
 
-  // With the lock held, after Stopped: puts the kept error back as the
-  // current Python error.
+  // Whether the callable raised (and the conversion was told to stop).
+  bool raised() const { return type_ != nullptr; }
+
+  // With the lock held, after the callable raised: puts the kept error back
+  // as the current Python error.
   void Restore();
 
  private:
-  void Deliver(const Progress& progress);
+  bool Deliver(const Progress& progress);
 
   pybind11::object callback_;
   bool called_ = false;

@@ -5,27 +5,31 @@
 namespace pellwick {
 namespace {
 
-// The innermost live scope's sink: a plain pointer, so that nothing is
-// destroyed when a thread ends (see ScopedSink).
-const ProgressSink*& ThreadSink() {
-  thread_local const ProgressSink* sink = nullptr;
-  return sink;
+// The innermost live scope: a plain pointer, so that nothing is destroyed
+// when a thread ends.
+ScopedProgressSink*& ThreadScope() {
+  thread_local ScopedProgressSink* scope = nullptr;
+  return scope;
 }
 
 }  // namespace
 
-void ReportProgress(ProgressStage stage, int frame, int total) {
-  if (ProgressSinkInstalled()) (*ThreadSink())({stage, frame, total});
+bool ReportProgress(ProgressStage stage, int frame, int total) {
+  ScopedProgressSink* const scope = ThreadScope();
+  if (scope == nullptr || !scope->sink_) return true;
+  if (scope->sink_({stage, frame, total})) return true;
+  scope->stopped_ = true;
+  return false;
 }
 
 bool ProgressSinkInstalled() {
-  const ProgressSink* sink = ThreadSink();
-  return sink != nullptr && *sink;
+  const ScopedProgressSink* const scope = ThreadScope();
+  return scope != nullptr && scope->sink_;
 }
 
 ScopedProgressSink::ScopedProgressSink(ProgressSink sink)
-    : sink_(std::move(sink)), previous_(std::exchange(ThreadSink(), &sink_)) {}
+    : sink_(std::move(sink)), previous_(std::exchange(ThreadScope(), this)) {}
 
-ScopedProgressSink::~ScopedProgressSink() { ThreadSink() = previous_; }
+ScopedProgressSink::~ScopedProgressSink() { ThreadScope() = previous_; }
 
 }  // namespace pellwick

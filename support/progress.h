@@ -10,9 +10,12 @@
 // none they are dropped, and ProgressSinkInstalled lets the core skip the
 // call. There is no process-wide sink.
 //
-// A sink may throw to stop the conversion: the exception leaves the
-// conversion entry point, every stage cleans up on the way, and no output
-// file is left (the output appears only once complete).
+// A sink answers whether the conversion goes on. When it answers false,
+// ReportProgress returns false, the stage that reported stops as it stops
+// on a failure (without a message), and the scope remembers it
+// (ScopedProgressSink::stopped), so that the entry point can tell a stop
+// from a failure; no output file is left (the output appears only once
+// complete). Nothing is thrown for it.
 #pragma once
 
 #include <functional>
@@ -27,9 +30,10 @@ struct Progress {
   int total = 0;  // frames of the stage when known, else 0
 };
 
-using ProgressSink = std::function<void(const Progress& progress)>;
+using ProgressSink = std::function<bool(const Progress& progress)>;
 
-void ReportProgress(ProgressStage stage, int frame, int total);
+// Hands the event to the current sink; false when the sink asked to stop.
+bool ReportProgress(ProgressStage stage, int frame, int total);
 
 bool ProgressSinkInstalled();
 
@@ -42,9 +46,16 @@ class ScopedProgressSink {
   ScopedProgressSink(const ScopedProgressSink&) = delete;
   ScopedProgressSink& operator=(const ScopedProgressSink&) = delete;
 
+  // Whether the sink asked to stop.
+  bool stopped() const { return stopped_; }
+
  private:
+  friend bool ReportProgress(ProgressStage stage, int frame, int total);
+  friend bool ProgressSinkInstalled();
+
   ProgressSink sink_;
-  const ProgressSink* previous_;
+  ScopedProgressSink* previous_;
+  bool stopped_ = false;
 };
 
 }  // namespace pellwick

@@ -57,11 +57,11 @@ class ProgressFraction {
   ProgressFraction(const PageProgress& progress, int frames)
       : progress_(progress), frames_(frames) {}
 
-  void operator()(const Progress& event) {
-    if (event.stage == ProgressStage::kSkeleton) return;
+  bool operator()(const Progress& event) {
+    if (event.stage == ProgressStage::kSkeleton) return true;
     const bool writing = event.stage == ProgressStage::kWriting;
     const int total = writing ? event.total : frames_;
-    if (total <= 0) return;
+    if (total <= 0) return true;
     const int frame = event.frame < total ? event.frame : total;
     const double part = static_cast<double>(frame) / total;
     const double fraction = writing ? 0.5 + part / 2 : part / 2;
@@ -69,6 +69,7 @@ class ProgressFraction {
       reported_ = fraction;
       progress_(fraction);
     }
+    return true;
   }
 
  private:
@@ -107,12 +108,12 @@ PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
   outcome.optionError = ReadOptions(request, options);
   if (!outcome.optionError.empty()) return outcome;
   try {
-    std::optional<ScopedProgressSink> sink;
     ProgressFraction toFraction(progress, progress ? LastFrameNumber(amcText) : 0);
-    if (progress) sink.emplace([&toFraction](const Progress& event) { toFraction(event); });
+    ConversionProgress watch;
+    if (progress) watch = [&toFraction](const Progress& event) { return toFraction(event); };
     const ConversionResult result =
         ConvertText(asfText, amcText, outcome.bvh, options,
-                    {request.asfName, request.amcName, request.bvhName});
+                    {request.asfName, request.amcName, request.bvhName}, watch);
     outcome.converted = result.converted();
     outcome.messages = result.Messages();
     if (!outcome.converted) outcome.bvh.clear();
