@@ -54,7 +54,7 @@ def main():
     takes = [(f"generated, {args.frames} frames", folder / "take.asf", folder / "take.amc")]
     cmu = pathlib.Path(args.cmu) if args.cmu else None
     if cmu and (cmu / "01.asf").exists() and (cmu / "01_06.amc").exists():
-        takes.append(("CMU 01_06, 5133 frames", cmu / "01.asf", cmu / "01_06.amc"))
+        takes.append((f"01_06 of {cmu}", cmu / "01.asf", cmu / "01_06.amc"))
 
     slower = False
     out = folder / "out"
