@@ -3,9 +3,11 @@
 
     bench/python_convert.py [--frames N] [--runs R] [--build build/release] [--cmu DIR]
 
-Converts a generated take of N frames (bench/make_take.cpp) and, when the
-CMU folder exists, 01_06, R times each way, every run to a fresh output
-name, and prints the medians and the best runs; then a batch of 32 sets
+Converts a generated take of N frames (bench/make_take.cpp) and, when a
+folder of real takes is given (--cmu DIR, by default $PELLWICK_DATA) that
+holds 01.asf and 01_06.amc (subject 01 of the CMU database), 01_06, R times
+each way, every run to a fresh output name, and prints the medians and the
+best runs; then a batch of 32 sets
 with convert_many on 1, 2, 4 and 8 threads and with convert on 1 and 8
 Python threads. Run it with the interpreter that has the module installed
 (for example the virtual environment that ./test.sh makes in
@@ -42,7 +44,7 @@ def main():
     parser.add_argument("--frames", type=int, default=5000)
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--build", default=str(REPO / "build" / "release"))
-    parser.add_argument("--cmu", default=str(REPO.parent / "shared" / "data" / "cmu-01"))
+    parser.add_argument("--cmu", default=os.environ.get("PELLWICK_DATA"))
     args = parser.parse_args()
     build = pathlib.Path(args.build)
     cli = build / "cli" / "pellwick-convert"
@@ -50,9 +52,9 @@ def main():
     subprocess.run([str(build / "bench" / "pellwick_make_take"), str(args.frames), str(folder)],
                    check=True)
     takes = [(f"generated, {args.frames} frames", folder / "take.asf", folder / "take.amc")]
-    cmu = pathlib.Path(args.cmu)
-    if (cmu / "01_06.amc").exists():
-        takes.append(("CMU 01_06, 5133 frames", cmu / "01.asf", cmu / "01_06.amc"))
+    cmu = pathlib.Path(args.cmu) if args.cmu else None
+    if cmu and (cmu / "01.asf").exists() and (cmu / "01_06.amc").exists():
+        takes.append((f"01_06 of {cmu}", cmu / "01.asf", cmu / "01_06.amc"))
 
     slower = False
     out = folder / "out"

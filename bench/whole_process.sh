@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
-# Whole-process timings of pellwick-convert: each CMU take of the shared
-# data folder (with its skeleton) and a generated take, converted from
-# scratch in a fresh process. Reports the median and best wall time, frames per
-# second, input megabytes per second and the peak resident memory, next to
-# the memory bound 2 x motion size + BVH size + 20 MB.
+# Whole-process timings of pellwick-convert: a generated take and, when a
+# folder of real takes is given, each take there (with its skeleton),
+# converted from scratch in a fresh process. Reports the median and best
+# wall time, frames per second, input megabytes per second and the peak
+# resident memory, next to the memory bound 2 x motion size + BVH size +
+# 20 MB.
 #
 #   bench/whole_process.sh [BUILD_DIR]
 #
 # BUILD_DIR defaults to build/release (a Release build with the benchmarks
 # on, e.g. cmake --preset release && cmake --build --preset release).
 # Environment: FRAMES (generated take, default 100000), RUNS (timed runs per
-# take, default 5), DATA (CMU folder, default ../shared/data/cmu-01 next to
-# the repository), CONVERTER (the converter to time), CORE (the one CPU the
-# converter is pinned to with taskset, default 1; empty for no pinning),
-# BASELINE (another converter to compare with, for example a build of an
-# older commit: each take is then also converted RUNS times by each of the
-# two in turn, and the median of the per-pair ratios of wall times is
-# reported; on a shared machine whose speed drifts, only such pairs compare
-# two builds fairly).
+# take, default 5), DATA (a folder with one .asf skeleton and its .amc
+# motions, such as a subject of the CMU database; default $PELLWICK_DATA,
+# none when that is unset), CONVERTER (the converter to time), CORE (the
+# one CPU the converter is pinned to with taskset, default 1; empty for no
+# pinning), BASELINE (another converter to compare with, for example a
+# build of an older commit: each take is then also converted RUNS times by
+# each of the two in turn, and the median of the per-pair ratios of wall
+# times is reported; on a shared machine whose speed drifts, only such
+# pairs compare two builds fairly).
 # Times come from hyperfine when it is installed, else from repeated runs
 # under /usr/bin/time; peak memory always from /usr/bin/time -v.
 set -euo pipefail
@@ -27,7 +29,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$repo/build/release}
 frames=${FRAMES:-100000}
 runs=${RUNS:-5}
-data=${DATA:-$repo/../shared/data/cmu-01}
+data=${DATA:-${PELLWICK_DATA:-}}
 converter=${CONVERTER:-$build/cli/pellwick-convert}
 core=${CORE-1}
 pin=()
@@ -133,11 +135,14 @@ report() {
 
 printf "%-16s %8s %9s %9s %9s %12s %9s %9s %9s\n" take frames "in MB" "median s" "best s" \
   frames/s "in MB/s" "peak MiB" "bound MiB"
-if [[ -d $data ]]; then
-  asf=$(ls "$data"/*.asf | head -n 1)
-  for amc in "$data"/*.amc; do report "$(basename "$amc" .amc)" "$asf" "$amc"; done
-else
-  echo "(no CMU data at $data)"
+if [[ -n $data ]]; then
+  asfs=("$data"/*.asf)
+  amcs=("$data"/*.amc)
+  if [[ ! -f ${asfs[0]} || ! -f ${amcs[0]} ]]; then
+    echo "whole_process.sh: $data holds no .asf skeleton and .amc motions" >&2
+    exit 1
+  fi
+  for amc in "${amcs[@]}"; do report "$(basename "$amc" .amc)" "${asfs[0]}" "$amc"; done
 fi
 mkdir "$work/take"
 "$make_take" "$frames" "$work/take"

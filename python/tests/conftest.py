@@ -2,6 +2,7 @@
 
 PELLWICK_CONVERT names the pellwick-convert binary and PELLWICK_MAKE_TAKE the
 take generator (bench/make_take.cpp); both default to the release build.
+PELLWICK_DATA optionally names a folder of real takes.
 """
 import os
 import pathlib
@@ -11,7 +12,17 @@ import pytest
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
 SAMPLES = REPO / "samples"
-CMU = pathlib.Path(os.environ.get("PELLWICK_CMU_DATA", REPO.parent / "shared" / "data" / "cmu-01"))
+# PELLWICK_DATA may name a folder of real takes (01.asf with 01_01.amc and
+# 01_06.amc, as in subject 01 of the CMU database); without it the tests use
+# the samples and generated takes alone.
+DATA = pathlib.Path(os.environ["PELLWICK_DATA"]) if os.environ.get("PELLWICK_DATA") else None
+
+
+def data_set(motion):
+    """(01.asf, motion) in PELLWICK_DATA, or None when the folder or the files are not there."""
+    if DATA is None or not (DATA / "01.asf").exists() or not (DATA / motion).exists():
+        return None
+    return DATA / "01.asf", DATA / motion
 
 
 def _tool(variable, default):

@@ -5,7 +5,7 @@ import pathlib
 import pytest
 
 import pellwick
-from conftest import CMU, sample_sets
+from conftest import data_set, sample_sets
 
 # (keyword options, the command line's options)
 OPTIONS = [
@@ -29,8 +29,9 @@ def takes(make_take):
     sets = sample_sets()
     sets.append(make_take(2000, 4))
     sets.append(make_take(3001, 7, "varied"))
-    if (CMU / "01.asf").exists():
-        sets.append((CMU / "01.asf", CMU / "01_01.amc"))
+    real = data_set("01_01.amc")
+    if real:
+        sets.append(real)
     return sets
 
 

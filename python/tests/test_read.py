@@ -3,7 +3,7 @@ import numpy as np
 import pytest
 
 import pellwick
-from conftest import CMU, SAMPLES, sample_sets
+from conftest import SAMPLES, data_set, sample_sets
 
 
 def parse_bvh(data):
@@ -37,8 +37,9 @@ def same_offset(values, tokens):
 
 def takes(make_take):
     sets = sample_sets() + [make_take(2000, 4), make_take(3001, 7, "varied")]
-    if (CMU / "01.asf").exists():
-        sets.append((CMU / "01.asf", CMU / "01_06.amc"))
+    real = data_set("01_06.amc")
+    if real:
+        sets.append(real)
     return sets
 
 

@@ -8,6 +8,9 @@
 # the build, and wine's prefix, private to this folder; wine's server is
 # ended at the end.
 # Usage: scripts/windows/stage.sh   (PELLWICK_JOBS: parallel jobs)
+# PELLWICK_DATA may name a folder of real takes (one .asf skeleton and its
+# .amc motions, such as a subject of the CMU database): they are compared
+# with and without the options in place of a generated take.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -16,7 +19,6 @@ top=$root/build/windows
 build=$top/build
 linux=$root/build/release/cli/pellwick-convert
 make_take=$root/build/release/bench/pellwick_make_take
-cmu=${PELLWICK_CMU_DATA:-$root/../shared/data/cmu-01}
 
 if [ ! -x "$linux" ] || [ ! -x "$make_take" ]; then
   echo "stage.sh: the Linux release build is missing; first: cmake --preset release &&" \
@@ -115,18 +117,29 @@ for take in walk squat wave; do
 done
 compare walk-options --fps 120 --scale 0.056444 --offsets=exact --check \
         "$s/humanoid.asf" "$s/walk.amc" walk-options.bvh
-if [ -d "$cmu" ]; then
-  for amc in "$cmu"/*.amc; do
-    take=$(basename "$amc" .amc)
-    compare "cmu-$take" "$cmu/01.asf" "$amc" "cmu-$take.bvh"
-    compare "cmu-$take-options" --fps 60 --offsets=exact --check "$cmu/01.asf" "$amc" \
-            "cmu-$take-o.bvh"
-    compare "cmu-$take-frame-time" --frame-time 0.008333 --scale 0.056444 "$cmu/01.asf" "$amc" \
-            "cmu-$take-t.bvh"
-  done
+# Takes with the options: the real ones of PELLWICK_DATA, or else a
+# generated humanoid take.
+if [ -n "${PELLWICK_DATA:-}" ]; then
+  data=$PELLWICK_DATA
 else
-  echo "notice: no CMU takes in $cmu; their comparison is skipped"
+  data=$out/data
+  mkdir -p "$data"
+  "$make_take" 3000 "$data" 5 humanoid
 fi
+asfs=("$data"/*.asf)
+amcs=("$data"/*.amc)
+if [ ! -f "${asfs[0]}" ] || [ ! -f "${amcs[0]}" ]; then
+  echo "stage.sh: $data holds no .asf skeleton and .amc motions" >&2
+  exit 1
+fi
+for amc in "${amcs[@]}"; do
+  take=$(basename "$amc" .amc)
+  compare "data-$take" "${asfs[0]}" "$amc" "data-$take.bvh"
+  compare "data-$take-options" --fps 60 --offsets=exact --check "${asfs[0]}" "$amc" \
+          "data-$take-o.bvh"
+  compare "data-$take-frame-time" --frame-time 0.008333 --scale 0.056444 "${asfs[0]}" "$amc" \
+          "data-$take-t.bvh"
+done
 # Generated takes, as the golden test makes them (humanoid and varied
 # skeletons, several seeds).
 for generated in "2000 1 humanoid" "2000 1 varied" "3001 7 varied" "4000 11 varied"; do
