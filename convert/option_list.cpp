@@ -25,7 +25,7 @@ constexpr std::array kOptions{
                "HDM05 takes are 120)",
                "", {}, "frame-time", kOfferedEverywhere},
     OptionSpec{OptionId::kFrameTime, "frame-time", 0, OptionValue::kNumber, "SECONDS",
-               "The frame time", "Seconds per frame for the Frame Time line (six decimals)",
+               "The frame time", "Seconds per frame for the Frame Time line, written with six decimals",
                "0.033333", {}, "fps", kOfferedEverywhere},
     OptionSpec{OptionId::kScale, "scale", 0, OptionValue::kNumber, "FACTOR", "The scale",
                "Multiply every OFFSET and the root's translation values by FACTOR (rotations "

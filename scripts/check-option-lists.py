@@ -34,7 +34,9 @@ def options(program):
 
 
 def readme_table(table):
-    rows = ["| Option | What it does |", "|---|---|"]
+    rows = ["| Option | What it does |", "|---|---|",
+            "| `-h, --help` | Print this help message and exit |",
+            "| `--version` | Display program version information and exit |"]
     for o in table:
         names = (f"-{o['short']}, " if o["short"] else "") + f"--{o['name']}"
         if o["value"] != "flag":
