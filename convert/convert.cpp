@@ -45,22 +45,17 @@ bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
 // by the callback is no failure.
 ConversionOutcome Outcome(bool converted, const std::optional<ScopedProgressSink>& progress) {
   if (converted) return ConversionOutcome::kConverted;
-  return progress && progress->stopped() ? ConversionOutcome::kStopped
-                                         : ConversionOutcome::kFailed;
+  return progress && progress->stopped() ? ConversionOutcome::kStopped : ConversionOutcome::kFailed;
 }
 
 }  // namespace
 
 std::string_view OutcomeName(ConversionOutcome outcome) {
   switch (outcome) {
-    case ConversionOutcome::kConverted:
-      return "converted";
-    case ConversionOutcome::kDeclined:
-      return "declined";
-    case ConversionOutcome::kStopped:
-      return "stopped";
-    case ConversionOutcome::kFailed:
-      break;
+    case ConversionOutcome::kConverted: return "converted";
+    case ConversionOutcome::kDeclined: return "declined";
+    case ConversionOutcome::kStopped: return "stopped";
+    case ConversionOutcome::kFailed: break;
   }
   return "failed";
 }
@@ -72,9 +67,9 @@ std::string DeclinedMessage(std::string_view bvhPath) {
   return text;
 }
 
-std::string ConversionResult::Messages() const {
+std::string ConversionResult::Messages(std::string_view tolerantHint) const {
   std::string text;
-  for (const Diagnostic& diagnostic : diagnostics) text += diagnostic.text;
+  for (const Diagnostic& diagnostic : diagnostics) text += diagnostic.TextWithHint(tolerantHint);
   return text;
 }
 

@@ -59,8 +59,10 @@ struct ConversionResult {
   std::vector<Diagnostic> diagnostics;  // in the order they were found
 
   bool converted() const { return outcome == ConversionOutcome::kConverted; }
-  // Every message text, one after the other, as the sinks would show them.
-  std::string Messages() const;
+  // Every message text, one after the other, each with the front end's
+  // wording of the tolerant reading where it would read the file (the
+  // command line's by default).
+  std::string Messages(std::string_view tolerantHint = kTolerantHint) const;
 };
 
 ConversionResult ConvertFiles(const std::string& asfPath, const std::string& amcPath,

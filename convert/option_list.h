@@ -53,16 +53,16 @@ enum class OptionValue {
 
 struct OptionSpec {
   OptionId id;
-  std::string_view name;       // "frame-time"
-  char shortName;              // 'j' for -j, or 0
+  std::string_view name;  // "frame-time"
+  char shortName;         // 'j' for -j, or 0
   OptionValue value;
-  std::string_view valueName;  // what --help shows for the value: "N", "SECONDS", ...
-  std::string_view label;      // the option in a sentence on the page: "The frame rate"
-  std::string_view help;       // one or two sentences for --help, the manual page and Python
+  std::string_view valueName;    // what --help shows for the value: "N", "SECONDS", ...
+  std::string_view label;        // the option in a sentence on the page: "The frame rate"
+  std::string_view help;         // one or two sentences for --help, the manual page and Python
   std::string_view defaultText;  // the default as --help shows it; empty when none is shown
   std::span<const std::string_view> choices;  // kChoice: the accepted words, default first
-  std::string_view excludes;   // the name of an option it cannot be given with, or empty
-  unsigned fronts;             // OptionFront bits
+  std::string_view excludes;  // the name of an option it cannot be given with, or empty
+  unsigned fronts;            // OptionFront bits
 };
 
 // Every option, in the order --help lists them.

@@ -122,8 +122,7 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
       settings.jobs = *jobs;
       return {};
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -137,20 +136,11 @@ std::string SetOptionNumber(const OptionSpec& option, double value, std::string_
 
 void SetFlag(const OptionSpec& option, bool on, OptionSettings& settings) {
   switch (option.id) {
-    case OptionId::kBatch:
-      settings.batch = on;
-      break;
-    case OptionId::kQuiet:
-      settings.quiet = on;
-      break;
-    case OptionId::kTolerant:
-      settings.conversion.tolerant = on;
-      break;
-    case OptionId::kCheck:
-      settings.check = on;
-      break;
-    default:
-      break;
+    case OptionId::kBatch: settings.batch = on; break;
+    case OptionId::kQuiet: settings.quiet = on; break;
+    case OptionId::kTolerant: settings.conversion.tolerant = on; break;
+    case OptionId::kCheck: settings.check = on; break;
+    default: break;
   }
 }
 

@@ -139,8 +139,8 @@ ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
   if (written) {
     result.outcome = ConversionOutcome::kConverted;
   } else {
-    result.outcome = sink && sink->stopped() ? ConversionOutcome::kStopped
-                                             : ConversionOutcome::kFailed;
+    result.outcome =
+        sink && sink->stopped() ? ConversionOutcome::kStopped : ConversionOutcome::kFailed;
   }
   return result;
 }

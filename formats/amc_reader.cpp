@@ -234,8 +234,9 @@ class AmcReader {
 
   // Reports a motion failure at the line at offset (kNoLine for none), in
   // frame `frame` (by default the one being read, or none before the first
-  // frame line), at bone. A tolerable failure gets kTolerantHint when the
-  // tolerant reading reads the file.
+  // frame line), at bone. A tolerable failure is marked as one the
+  // tolerant reading reads (Diagnostic::tolerantReads) when it reads the
+  // file.
   [[gnu::noinline]] bool Fail(MessageSite where, std::uint64_t offset, std::string_view what,
                               std::string_view bone = {}, bool tolerable = false, int frame = -1);
   bool WrongCount(const Bone& bone, std::string_view name, std::span<const double> values,
@@ -652,9 +653,13 @@ bool AmcReader::Fail(MessageSite where, std::uint64_t offset, std::string_view w
   }
   detail += ": ";
   detail += what;
-  if (tolerable && TolerantReads()) detail += kTolerantHint;
+  const bool tolerantReads = tolerable && TolerantReads();
   return ReportError(kFormatError, std::move(detail), where,
-                     {.file = source_.path, .line = line, .frame = frame, .bone = bone});
+                     {.file = source_.path,
+                      .line = line,
+                      .frame = frame,
+                      .bone = bone,
+                      .tolerantReads = tolerantReads});
 }
 
 bool AmcReader::WrongCount(const Bone& bone, std::string_view name, std::span<const double> values,

@@ -110,6 +110,7 @@ struct Failure {
   MessageSite site{};
   int line = 0;
   std::string bone;
+  bool tolerantReads = false;  // the tolerant reading would read the file
 };
 
 // The hierarchy lines that wait for their parent (tolerant reading): by
@@ -221,12 +222,13 @@ bool AsfReader::Parse(FileBuffer& buffer, const std::string& name) {
       tolerant_ = true;
       read = ReadTolerant(buffer);
     } else if (TolerantWouldRead(buffer)) {
-      failure_->detail += kTolerantHint;
+      failure_->tolerantReads = true;
     }
   }
   if (!read && failure_) {
     const Failure& f = *failure_;
-    ReportError(f.code, f.detail, f.site, {.file = path_, .line = f.line, .bone = f.bone});
+    ReportError(f.code, f.detail, f.site,
+                {.file = path_, .line = f.line, .bone = f.bone, .tolerantReads = f.tolerantReads});
   }
   findings_->Finish();
   return read;

@@ -12,8 +12,9 @@
 // line) and the bone where one applies, with names and values as the file
 // writes them; the diagnostics of a conversion carry the same places. When
 // the tolerant reading would read a file that the fixed rules refuse, the
-// message ends with kTolerantHint. With options.tolerant, such a file is
-// read the tolerant way (the README's "Files from other writers"); a file
+// message says so (Diagnostic::tolerantReads, where each front end words
+// its hint; kTolerantHint on the command line). With options.tolerant, such
+// a file is read the tolerant way (docs/tolerant-reading.md); a file
 // that the fixed rules accept reads to the same model either way.
 // Suspicious input (asf_findings.h) goes to the read findings.
 #pragma once

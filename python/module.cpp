@@ -11,7 +11,8 @@
 // and exceptions and holds the documented API.
 //
 // A result is (outcome, diagnostics): outcome 0 converted, 1 declined, 2
-// failed; each diagnostic is (warning, code, text, file, line, frame, bone).
+// failed, 3 stopped; each diagnostic is (warning, code, text, file, line,
+// frame, bone, tolerant_reads), its text worded for Python.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -104,11 +105,15 @@ py::list OptionTable() {
   return table;
 }
 
+// How a message says that the tolerant reading would read the file.
+constexpr std::string_view kTolerantHintInPython = "; pellwick reads such files with tolerant=True";
+
 py::list DiagnosticList(const std::vector<Diagnostic>& diagnostics) {
   py::list list;
   for (const Diagnostic& d : diagnostics) {
-    list.append(py::make_tuple(d.warning, static_cast<int>(d.code), py::bytes(d.text),
-                               py::bytes(d.file), d.line, d.frame, py::bytes(d.bone)));
+    list.append(py::make_tuple(d.warning, static_cast<int>(d.code),
+                               py::bytes(d.TextWithHint(kTolerantHintInPython)), py::bytes(d.file),
+                               d.line, d.frame, py::bytes(d.bone), d.tolerantReads));
   }
   return list;
 }
@@ -138,10 +143,9 @@ py::tuple ConvertFilesCall(const std::string& asf, const std::string& amc, const
                            const OptionSettings& settings, py::object progress) {
   const ConversionOptions& options = settings.conversion;
   ProgressRelay relay(std::move(progress));
-  const ConversionResult result =
-      RunReleased(relay, [&](const ConversionProgress& watch) {
-        return ConvertFiles(asf, amc, bvh, options, watch);
-      });
+  const ConversionResult result = RunReleased(relay, [&](const ConversionProgress& watch) {
+    return ConvertFiles(asf, amc, bvh, options, watch);
+  });
   return ResultTuple(result);
 }
 
@@ -154,10 +158,9 @@ py::tuple ConvertTextCall(const std::string& asfText, const std::string& amcText
   names.amc = amcName;
   ProgressRelay relay(std::move(progress));
   std::string bvh;
-  const ConversionResult result =
-      RunReleased(relay, [&](const ConversionProgress& watch) {
-        return ConvertText(asfText, amcText, bvh, options, names, watch);
-      });
+  const ConversionResult result = RunReleased(relay, [&](const ConversionProgress& watch) {
+    return ConvertText(asfText, amcText, bvh, options, names, watch);
+  });
   return py::make_tuple(static_cast<int>(result.outcome), DiagnosticList(result.diagnostics),
                         py::bytes(bvh));
 }
@@ -257,10 +260,9 @@ py::tuple ReadCall(const std::string& asf, const std::string& amc, const OptionS
 py::tuple WriteModelCall(const std::shared_ptr<Model>& model, const std::string& bvh,
                          const OptionSettings& settings, py::object progress) {
   ProgressRelay relay(std::move(progress));
-  const ConversionResult result =
-      RunReleased(relay, [&](const ConversionProgress& watch) {
-        return WriteTake(model->model, bvh, settings.conversion, watch);
-      });
+  const ConversionResult result = RunReleased(relay, [&](const ConversionProgress& watch) {
+    return WriteTake(model->model, bvh, settings.conversion, watch);
+  });
   return ResultTuple(result);
 }
 
@@ -279,6 +281,20 @@ PYBIND11_MODULE(_pellwick, m) {
         return settings.jobs.value_or(pellwick::DefaultJobCount());
       });
   m.def("option_table", &OptionTable);
+  py::dict outcomes;
+  for (const auto outcome :
+       {pellwick::ConversionOutcome::kConverted, pellwick::ConversionOutcome::kDeclined,
+        pellwick::ConversionOutcome::kFailed, pellwick::ConversionOutcome::kStopped}) {
+    outcomes[py::str(std::string(pellwick::OutcomeName(outcome)))] = static_cast<int>(outcome);
+  }
+  m.attr("outcomes") = outcomes;
+  py::dict codes;
+  for (int code = 0; code < pellwick::kErrorCodeCount; ++code) {
+    codes[pellwick::kErrorCodeNames[code]] = code;
+  }
+  m.attr("error_codes") = codes;
+  m.def("declined_message",
+        [](const std::string& path) { return py::bytes(pellwick::DeclinedMessage(path)); });
   m.def("convert_files", &ConvertFilesCall, py::arg("asf"), py::arg("amc"), py::arg("bvh"),
         py::arg("options"), py::arg("progress"));
   m.def("convert_text", &ConvertTextCall, py::arg("asf_text"), py::arg("amc_text"),

@@ -27,6 +27,15 @@ struct Diagnostic {
   int line = 0;      // the line of that file, from 1; 0 when not known
   int frame = 0;     // the frame, from 1; 0 when it concerns no frame
   std::string bone;  // the bone; empty when it concerns none
+  // The fixed rules refuse the file but the tolerant reading would read it.
+  // The text then holds no hint of it: each front end words its own (the
+  // command line's is kTolerantHint) and puts it at hintAt, the end of the
+  // message's detail (TextWithHint).
+  bool tolerantReads = false;
+  std::size_t hintAt = 0;
+
+  // The text, with hint at hintAt when the tolerant reading would read the file.
+  std::string TextWithHint(std::string_view hint) const;
 };
 
 // Where a report points, as far as the reporting place knows it.
@@ -35,6 +44,7 @@ struct ReportPlace {
   int line = 0;
   int frame = 0;
   std::string_view bone = {};
+  bool tolerantReads = false;  // the tolerant reading would read the file
 };
 
 // ReportError (error_report.h) with the place the report points to.
@@ -44,8 +54,9 @@ bool ReportError(ErrorCode code, std::string detail, MessageSite where, const Re
 // collector, else to the message sinks. A warning never fails anything.
 void ReportWarning(std::string_view text, const ReportPlace& place);
 
-// Ends a message whose file the fixed rules refuse but the tolerant reading
-// would read.
+// The command line's ending of a message whose file the fixed rules refuse
+// but the tolerant reading would read; messages that reach the message
+// sinks (not a collector) carry it.
 inline constexpr std::string_view kTolerantHint =
     "; pellwick-convert reads such files with --tolerant";
 

@@ -32,4 +32,31 @@ enum ErrorCode : int {
 
 inline constexpr int kErrorCodeCount = 22;
 
+// Each code's name for front ends that export them (Python's ErrorCode),
+// in the order of the numbers.
+inline constexpr const char* kErrorCodeNames[kErrorCodeCount] = {
+    "SUCCEED",
+    "CANNOT_ALLOCATE_MEMORY",
+    "CANNOT_CREATE_OBJECT",
+    "IMAGE_SIZE_TOO_SMALL",
+    "CANNOT_GET_IMAGE_INFORMATION",
+    "COLOR_VALUE_RANGE",
+    "IMAGE_GRAY_OR_TRUE_COLOR",
+    "CANNOT_OPEN_FILE",
+    "CANNOT_CREATE_FILE",
+    "FILE_NAME_EMPTY",
+    "CANNOT_OPEN_DIRECTORY",
+    "CANNOT_CREATE_DIRECTORY",
+    "DIRECTORY_NAME_EMPTY",
+    "CANNOT_CREATE_WINDOW",
+    "CANNOT_CREATE_DIALOG",
+    "ITEM_CANNOT_BE_EMPTY",
+    "CANNOT_GET_ACTIVE_VIEW",
+    "CANNOT_CREATE_DOCUMENT",
+    "CANNOT_GET_DOC_TEMPLATE",
+    "CALL_STACK_ERROR",
+    "CANNOT_INITIATE_AVI",
+    "FORMAT_ERROR",
+};
+
 }  // namespace pellwick

@@ -68,8 +68,11 @@ namespace {
 
 // Hands a message to the diagnostics collector of this thread, or else to
 // the sinks.
+// hintAt: where a front end's hint goes when the place says that the
+// tolerant reading would read the file.
 bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* place,
-             bool warning = false) {
+             bool warning = false, std::size_t hintAt = 0) {
+  const bool tolerantReads = place != nullptr && place->tolerantReads;
   if (collector != nullptr) {
     Diagnostic diagnostic;
     diagnostic.warning = warning;
@@ -80,15 +83,27 @@ bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* plac
       diagnostic.line = place->line;
       diagnostic.frame = place->frame;
       diagnostic.bone = std::string(place->bone);
+      diagnostic.tolerantReads = tolerantReads;
+      diagnostic.hintAt = tolerantReads ? hintAt : 0;
     }
     collector->push_back(std::move(diagnostic));
-  } else if (const MessageSink* const sink = ScopedMessageSink::Current()) {
-    (*sink)(message);
+    return false;
+  }
+  std::string shown = message;
+  if (tolerantReads) shown.insert(hintAt, kTolerantHint);
+  if (const MessageSink* const sink = ScopedMessageSink::Current()) {
+    (*sink)(shown);
   } else {
-    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     std::fflush(stderr);
   }
   return false;
+}
+
+// Where the detail of a formatted message ends: "Error: " + table text
+// (+ " " + detail).
+std::size_t DetailEnd(int code, std::string_view detail) {
+  return 7 + ErrorText(code).size() + (detail.empty() ? 0 : 1 + detail.size());
 }
 
 }  // namespace
@@ -100,7 +115,14 @@ bool ReportError(ErrorCode code, std::string detail, const char* sourceFile, int
 
 bool ReportError(ErrorCode code, std::string detail, MessageSite where, const ReportPlace& place) {
   if (code == kSucceed) return true;
-  return Deliver(code, FormatErrorMessage(code, detail, where.source, where.line), &place);
+  return Deliver(code, FormatErrorMessage(code, detail, where.source, where.line), &place, false,
+                 DetailEnd(code, detail));
+}
+
+std::string Diagnostic::TextWithHint(std::string_view hint) const {
+  std::string shown = text;
+  if (tolerantReads && hintAt <= shown.size()) shown.insert(hintAt, hint);
+  return shown;
 }
 
 void ReportWarning(std::string_view text, const ReportPlace& place) {
@@ -120,8 +142,9 @@ void Redeliver(const Diagnostic& diagnostic) {
   const ReportPlace place{.file = diagnostic.file,
                           .line = diagnostic.line,
                           .frame = diagnostic.frame,
-                          .bone = diagnostic.bone};
-  Deliver(diagnostic.code, diagnostic.text, &place, diagnostic.warning);
+                          .bone = diagnostic.bone,
+                          .tolerantReads = diagnostic.tolerantReads};
+  Deliver(diagnostic.code, diagnostic.text, &place, diagnostic.warning, diagnostic.hintAt);
 }
 
 ScopedDiagnostics::ScopedDiagnostics(std::vector<Diagnostic>& into)

@@ -40,7 +40,7 @@ Converted Convert(const std::string& asf, const std::string& amc, bool tolerant)
       ConvertText(asf, amc, result.bvh, options, {.asf = "s.asf", .amc = "m.amc", .bvh = "o.bvh"});
   result.ok = converted.converted();
   for (const Diagnostic& d : converted.diagnostics) {
-    (d.warning ? result.warnings : result.errors).push_back(d.text);
+    (d.warning ? result.warnings : result.errors).push_back(d.TextWithHint(kTolerantHint));
   }
   return result;
 }

@@ -231,8 +231,12 @@ TEST(asf_reader, every_refusal_says_where_and_why) {
     if (const std::size_t at = detail.find("%L"); at != std::string::npos) {
       detail.replace(at, 2, std::to_string(line));
     }
-    EXPECT_EQ(d.text, "Error:  " + detail + " !\nThis error is found in ASFAMC, line " +
-                          std::to_string(c.site) + ".\n");
+    EXPECT_EQ(d.TextWithHint(kTolerantHint), "Error:  " + detail +
+                                                 " !\nThis error is found in ASFAMC, line " +
+                                                 std::to_string(c.site) + ".\n");
+    // The hint is data: the collected text leaves it to each front end.
+    EXPECT_EQ(d.text.find("--tolerant"), std::string::npos);
+    EXPECT_EQ(d.tolerantReads, c.detail.find(kTolerantHint) != std::string::npos);
     EXPECT_EQ(d.file, "s.asf");
     if (c.detail.find("%L") != std::string::npos) {
       EXPECT_EQ(d.line, line);

@@ -38,7 +38,8 @@ Converted Convert(const std::string& asf, const std::string& amc, bool tolerant)
       ConvertText(asf, amc, converted.bvh, options, {.asf = "t.asf", .amc = "t.amc"});
   converted.ok = result.converted();
   for (const Diagnostic& d : result.diagnostics) {
-    std::string first = d.text.substr(0, d.text.find('\n'));
+    const std::string text = d.TextWithHint(kTolerantHint);
+    std::string first = text.substr(0, text.find('\n'));
     (d.warning ? converted.warnings : converted.errors).push_back(first);
   }
   return converted;

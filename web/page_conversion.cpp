@@ -12,6 +12,9 @@
 namespace pellwick::web {
 namespace {
 
+// How a message says that the tolerant reading would read the file.
+constexpr std::string_view kTolerantHintOnPage = "; tick Tolerant reading to read such files";
+
 std::string Label(const OptionSpec& option) { return std::string(option.label); }
 
 // The options from the page's values; the reason when one is not
@@ -115,7 +118,7 @@ PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
         ConvertText(asfText, amcText, outcome.bvh, options,
                     {request.asfName, request.amcName, request.bvhName}, watch);
     outcome.converted = result.converted();
-    outcome.messages = result.Messages();
+    outcome.messages = result.Messages(kTolerantHintOnPage);
     if (!outcome.converted) outcome.bvh.clear();
   } catch (const std::bad_alloc&) {
     outcome = {};

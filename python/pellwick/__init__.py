@@ -16,6 +16,7 @@ as its text and the place it points to as attributes.
 """
 from __future__ import annotations
 
+import enum
 import os
 import warnings
 from dataclasses import dataclass, field
@@ -51,10 +52,12 @@ if TYPE_CHECKING:
 __all__ = [
     "ConversionError",
     "Diagnostic",
+    "ErrorCode",
     "FormatError",
     "InputFileError",
     "InputWarning",
     "OutputError",
+    "Outcome",
     "OutputExists",
     "SetResult",
     "Take",
@@ -64,10 +67,15 @@ __all__ = [
     "read",
 ]
 
-_CONVERTED, _DECLINED, _FAILED = 0, 1, 2
-_CANNOT_OPEN_FILE = 7
-_CANNOT_CREATE_FILE = 8
-_FORMAT_ERROR = 21
+# The outcomes of a conversion and the numbers of its messages, as the
+# core declares them.
+Outcome = enum.IntEnum("Outcome", {name.upper(): number
+                                   for name, number in _pellwick.outcomes.items()})
+Outcome.__doc__ = "What became of a conversion: CONVERTED, DECLINED, FAILED or STOPPED."
+Outcome.__module__ = __name__
+ErrorCode = enum.IntEnum("ErrorCode", dict(_pellwick.error_codes))
+ErrorCode.__doc__ = "The numbers of the messages (ConversionError.code, Diagnostic.code)."
+ErrorCode.__module__ = __name__
 
 
 def _text(raw: bytes) -> str:
@@ -83,9 +91,11 @@ def _path(path: PathLike) -> bytes:
 class Diagnostic:
     """One message of a conversion: a failure, or a warning of the tolerant reading.
 
-    ``text`` is the whole message as the command line prints it; ``file``,
-    ``line`` (from 1), ``frame`` (from 1) and ``bone`` say where it points,
-    None where the message does not say.
+    ``text`` is the whole message as the command line prints it (but that
+    where the tolerant reading would read the file, it says so in Python's
+    words: ``tolerant_reads`` is then true); ``file``, ``line`` (from 1),
+    ``frame`` (from 1) and ``bone`` say where it points, None where the
+    message does not say.
     """
 
     warning: bool
@@ -95,12 +105,13 @@ class Diagnostic:
     line: Optional[int]
     frame: Optional[int]
     bone: Optional[str]
+    tolerant_reads: bool = False
 
     @classmethod
     def _from_native(cls, raw: tuple) -> "Diagnostic":
-        warning, code, text, file, line, frame, bone = raw
-        return cls(bool(warning), int(code), _text(text), _text(file) or None, line or None,
-                   frame or None, _text(bone) or None)
+        warning, code, text, file, line, frame, bone, tolerant_reads = raw
+        return cls(bool(warning), ErrorCode(int(code)), _text(text), _text(file) or None,
+                   line or None, frame or None, _text(bone) or None, bool(tolerant_reads))
 
 
 class InputWarning(UserWarning):
@@ -115,7 +126,7 @@ class OutputExists(FileExistsError):
     """
 
     def __init__(self, path: str) -> None:
-        self._text = f"Not converted: {path} already exists; nothing was overwritten."
+        self._text = _text(_pellwick.declined_message(os.fsencode(path))).rstrip("\n")
         super().__init__(self._text)
         self.filename = path
 
@@ -170,8 +181,8 @@ class OutputError(ConversionError, OSError):
 def _error(diagnostics: Sequence[Diagnostic]) -> ConversionError:
     failures = [d for d in diagnostics if not d.warning]
     code = failures[0].code if failures else None
-    kind = {_CANNOT_OPEN_FILE: InputFileError, _FORMAT_ERROR: FormatError,
-            _CANNOT_CREATE_FILE: OutputError}.get(code, ConversionError)
+    kind = {ErrorCode.CANNOT_OPEN_FILE: InputFileError, ErrorCode.FORMAT_ERROR: FormatError,
+            ErrorCode.CANNOT_CREATE_FILE: OutputError}.get(code, ConversionError)
     return kind(diagnostics)
 
 
@@ -185,9 +196,9 @@ def _finish(result: tuple, bvh: Optional[str]) -> list:
     """Raises for a result that is not converted; warns of its warnings."""
     outcome, raw = result
     diagnostics = [Diagnostic._from_native(d) for d in raw]
-    if outcome == _DECLINED:
+    if outcome == Outcome.DECLINED:
         raise OutputExists(bvh or "")
-    if outcome != _CONVERTED:
+    if outcome != Outcome.CONVERTED:
         raise _error(diagnostics)
     _warn(diagnostics)
     return diagnostics
@@ -333,9 +344,9 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
     for (asf, amc, bvh), (outcome, raw) in zip(triples, results):
         diagnostics = [Diagnostic._from_native(d) for d in raw]
         found = [d for d in diagnostics if d.warning]
-        if outcome == _CONVERTED:
+        if outcome == Outcome.CONVERTED:
             out.append(SetResult(asf, amc, bvh, "converted", None, found))
-        elif outcome == _DECLINED:
+        elif outcome == Outcome.DECLINED:
             out.append(SetResult(asf, amc, bvh, "declined", OutputExists(bvh), found))
         else:
             out.append(SetResult(asf, amc, bvh, "failed", _error(diagnostics), found))

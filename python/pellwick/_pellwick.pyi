@@ -1,6 +1,7 @@
 # Type hints of the native part; the documented API is pellwick/__init__.py.
 # A result is (outcome, diagnostics): outcome 0 converted, 1 declined,
-# 2 failed; a diagnostic is (warning, code, text, file, line, frame, bone).
+# 2 failed, 3 stopped; a diagnostic is (warning, code, text, file, line, frame,
+# bone, tolerant_reads).
 from typing import Any, Callable, Optional, Sequence, Tuple
 
 import numpy as np
@@ -8,7 +9,7 @@ import numpy as np
 __version__: str
 default_jobs: int
 
-_Diagnostic = Tuple[bool, int, bytes, bytes, int, int, bytes]
+_Diagnostic = Tuple[bool, int, bytes, bytes, int, int, bytes, bool]
 _Result = Tuple[int, list[_Diagnostic]]
 _Progress = Optional[Callable[[str, int, Optional[int]], Any]]
 
@@ -29,3 +30,7 @@ def convert_many(sets: Sequence[Tuple[bytes, bytes, bytes]],
                  options: Options) -> Tuple[list[_Result], list[bytes]]: ...
 def read(asf: bytes, amc: bytes, options: Options) -> Tuple[_Result, Optional[dict[str, Any]]]: ...
 def write_model(model: Model, bvh: bytes, options: Options, progress: _Progress) -> _Result: ...
+
+outcomes: dict[str, int]
+error_codes: dict[str, int]
+def declined_message(path: bytes) -> bytes: ...

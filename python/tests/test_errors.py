@@ -77,7 +77,9 @@ def test_errors_carry_the_command_lines_text_and_the_place(cli, tmp_path, case):
             run()
         error = caught.value
         assert isinstance(error, pellwick.ConversionError) and isinstance(error, builtin)
-        assert str(error) == stderr.rstrip("\n")
+        assert str(error) == stderr.rstrip("\n").replace(
+            "; pellwick-convert reads such files with --tolerant",
+            "; pellwick reads such files with tolerant=True")
         assert error.message == error.diagnostics[0].text.rstrip("\n")
         assert error.code in (7, 21)
         for attribute in ("file", "line", "frame", "bone"):

@@ -90,3 +90,11 @@ def test_the_type_hints_and_the_docstring_list_every_python_option():
     for keyword in offered:
         assert f"\n        {keyword}: " in hinted, keyword
         assert f"    {keyword} (" in pellwick.convert_many.__doc__, keyword
+
+
+def test_outcomes_and_codes_are_the_cores_named_constants(tmp_path):
+    assert [o.name for o in pellwick.Outcome] == ["CONVERTED", "DECLINED", "FAILED", "STOPPED"]
+    assert pellwick.ErrorCode.FORMAT_ERROR == 21 and pellwick.ErrorCode.CANNOT_OPEN_FILE == 7
+    with pytest.raises(pellwick.InputFileError) as raised:
+        pellwick.convert(tmp_path / "none.asf", tmp_path / "none.amc", tmp_path / "out.bvh")
+    assert raised.value.code is pellwick.ErrorCode.CANNOT_OPEN_FILE

@@ -144,8 +144,10 @@ describe('messages', () => {
     const answer = wasm(asf, amc);
     assert.equal(answer.converted, false);
     assert.equal(answer.bvh, null);
-    assert.match(answer.messages, /--tolerant/);
-    assert.equal(answer.messages, refused.messages);
+    // The page words the hint for its own check box.
+    assert.match(refused.messages, /; pellwick-convert reads such files with --tolerant/);
+    assert.equal(answer.messages, refused.messages.replace(
+      '; pellwick-convert reads such files with --tolerant', '; tick Tolerant reading to read such files'));
 
     const read = native(asf, amc, ['--tolerant']);
     assert.equal(read.status, 0);
