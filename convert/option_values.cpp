@@ -1,8 +1,10 @@
 #include "convert/option_values.h"
 
 #include <charconv>
+#include <cmath>
 #include <thread>
 
+#include "support/float_chars.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
 
@@ -128,10 +130,22 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
 
 std::string SetOptionNumber(const OptionSpec& option, double value, std::string_view spelled,
                             OptionSettings& settings) {
+  if (!std::isfinite(value)) {
+    return SetOption(option, std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf", spelled,
+                     settings);
+  }
+  // The fewest significant digits that read back as the very value.
   char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  return SetOption(option, std::string_view(text, static_cast<std::size_t>(written.ptr - text)),
-                   spelled, settings);
+  std::size_t length = 0;
+  for (int digits = 1; digits <= 17; ++digits) {
+    const auto written = ToCharsGeneral(text, text + sizeof text, value, digits);
+    length = static_cast<std::size_t>(written.ptr - text);
+    double back = 0.0;
+    const char* const first = text[0] == '-' ? text + 1 : text;
+    FromCharsDecimal(first, text + length, back);
+    if ((text[0] == '-' ? -back : back) == value) break;
+  }
+  return SetOption(option, std::string_view(text, length), spelled, settings);
 }
 
 void SetFlag(const OptionSpec& option, bool on, OptionSettings& settings) {
