@@ -47,9 +47,9 @@ function native(asfPath, amcPath, args = []) {
   return { status: run.status, bytes, messages: run.stderr.toString('utf8') };
 }
 
-function wasm(asfPath, amcPath, options = {}, names = {}) {
+function wasm(asfPath, amcPath, options = {}, names = {}, progress = undefined) {
   return module.convert(readFileSync(asfPath), readFileSync(amcPath), {
-    asfName: asfPath, amcName: amcPath, bvhName: names.bvh || 'take.bvh', options,
+    asfName: asfPath, amcName: amcPath, bvhName: names.bvh || 'take.bvh', options, progress,
   });
 }
 
@@ -230,9 +230,8 @@ describe('messages', () => {
 
   test('progress grows from the start to the end, in steps of at least 1%', () => {
     const seen = [];
-    const answer = wasm(join(samples, 'humanoid.asf'), join(samples, 'walk.amc'), {
-      progress: (fraction) => seen.push(fraction),
-    });
+    const answer = wasm(join(samples, 'humanoid.asf'), join(samples, 'walk.amc'), {}, {},
+      (fraction) => seen.push(fraction));
     assert.ok(answer.converted);
     assert.ok(seen.length >= 50 && seen.length <= 100, `${seen.length} reports`);
     for (let i = 1; i < seen.length; i++) assert.ok(seen[i] >= seen[i - 1] + 0.01 - 1e-12);
