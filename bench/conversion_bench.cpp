@@ -20,6 +20,8 @@
 #include "support/number_read.h"
 #include "support/number_write.h"
 #include "support/text_file.h"
+#include "testing/convert_file_set.h"
+#include "testing/fill_frame.h"
 #include "testing/synthetic_take.h"
 
 namespace {
@@ -187,7 +189,7 @@ void BM_MotionLineConverter(benchmark::State& state) {
   const pellwick::MotionLines converter(*model.root);
   std::vector<double> values(converter.ValueCount());
   for (auto _ : state) {
-    for (int i = 0; i < model.frameCount; ++i) converter.FillFrame(i, values.data());
+    for (int i = 0; i < model.frameCount; ++i) FillFrame(converter, i, values.data());
     benchmark::DoNotOptimize(values.data());
   }
   state.SetItemsProcessed(state.iterations() * take.frames);

@@ -24,6 +24,7 @@
 #include "app/main_dialog.h"
 #include "convert/convert.h"
 #include "support/status.h"
+#include "testing/convert_file_set.h"
 #include "testing/synthetic_take.h"
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <new>
 #include <optional>
-#include <utility>
 
 #include "convert/one_pass.h"
 #include "formats/amc_reader.h"
@@ -107,23 +106,12 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   return result;
 }
 
-bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath) {
-  return ConvertFileSet(std::move(asfPath), std::move(amcPath), std::move(bvhPath),
-                        ConversionOptions());
-}
-
 ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::string& amcPath,
                                          const std::string& bvhPath,
                                          const ConversionOptions& options) {
   if (FileExists(bvhPath)) return ConversionOutcome::kDeclined;
   return ConvertPaths(asfPath, amcPath, bvhPath, options) ? ConversionOutcome::kConverted
                                                           : ConversionOutcome::kFailed;
-}
-
-bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,
-                    const ConversionOptions& options) {
-  return ConvertShowingMessages(asfPath, amcPath, bvhPath, options) ==
-         ConversionOutcome::kConverted;
 }
 
 }  // namespace pellwick

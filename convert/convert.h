@@ -23,8 +23,7 @@
 //
 // ConvertShowingMessages is the same conversion with its messages sent to
 // the message sinks as they are found (the dialog shows each in a box at
-// once); ConvertFileSet is that with a true/false answer, a declined set
-// answering false silently.
+// once).
 #pragma once
 
 #include <functional>
@@ -84,9 +83,5 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
 ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::string& amcPath,
                                          const std::string& bvhPath,
                                          const ConversionOptions& options = {});
-
-bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath);
-bool ConvertFileSet(std::string asfPath, std::string amcPath, std::string bvhPath,
-                    const ConversionOptions& options);
 
 }  // namespace pellwick

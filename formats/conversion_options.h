@@ -30,8 +30,6 @@ struct ConversionOptions {
   // a warning for each leniency (formats/read_options.h); a file that the
   // fixed rules accept gives the same text either way.
   bool tolerant = false;
-
-  bool IsDefault() const { return !frameTime && scale == 1.0 && !exactOffsets; }
 };
 
 }  // namespace pellwick

@@ -38,9 +38,6 @@ class MotionLines {
   // reached root does not have exactly six channels.
   int FrameLimit() const { return frameLimit_; }
 
-  // Writes the ValueCount() numbers of frame (below FrameLimit()) to out.
-  void FillFrame(int frame, double* out) const { FillFrames(frame, 1, out); }
-
   // Writes the numbers of `count` frames from `first` on (all below
   // FrameLimit()) to out, one motion line after the other:
   // count * ValueCount() numbers.

@@ -2,7 +2,9 @@
 // one BVH motion line, made the plain way, walking the hierarchy afresh for
 // every frame and converting one joint at a time with JointAngles. The
 // converter's batched fast path must give these numbers bit for bit
-// (tests/motion_line_test.cpp); the conversion itself never calls this.
+// (tests/motion/motion_lines_test.cpp and
+// tests/formats/motion_lines_of_read_takes_test.cpp); the conversion
+// itself never calls this.
 #pragma once
 
 #include <vector>

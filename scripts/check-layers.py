@@ -16,7 +16,7 @@ The arrows (also drawn in docs/architecture.md):
     app                    -> dialog
     win                    -> dialog (the native Windows dialog)
     python                 -> convert (the Python module, a front end)
-    testing                -> math (its sine, so the texts are the same everywhere)
+    testing                -> convert (helpers of each layer for tests and bench)
     tests, bench, tools    -> anything
 Each arrow includes what the target folder may include. Exits 1 and names
 every include that goes against them, and any cycle between folders.
@@ -41,7 +41,7 @@ DIRECT = {
     "app": {"dialog"},
     "win": {"dialog"},
     "python": {"convert"},
-    "testing": {"math"},
+    "testing": {"convert"},
 }
 
 

@@ -208,15 +208,6 @@ char* detail::WriteFourDecimalsSeparatedBaseline(char* out, const double* values
   return WriteFourDecimalsSeparatedBy<2>(out, values, count, separator);
 }
 
-std::string FormatNumbers(const std::vector<double>& values, std::string_view separator) {
-  std::string text;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i != 0) text += separator;
-    AppendFixed(text, values[i], 4);
-  }
-  return text;
-}
-
 void AppendFixed(std::string& out, double value, int decimals) {
   char buffer[kMaxFixedChars];
   out.append(buffer, WriteFixed(buffer, value, decimals));

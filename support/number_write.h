@@ -15,8 +15,7 @@
 // by words made in vector registers: two numbers at a time, or four on
 // processors with AVX2 where the build has that path.
 //
-// AppendFixed, FormatNumbers and AppendInt append the same characters to a
-// std::string.
+// AppendFixed and AppendInt append the same characters to a std::string.
 //
 // Nothing depends on the locale or throws; only the Append and Format
 // functions allocate (their strings grow).
@@ -32,8 +31,6 @@
 #include <limits>
 #include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "support/bit_cast.h"
 
@@ -306,9 +303,6 @@ std::span<const FourDecimalLineWriter> FourDecimalLineWriters();
 // number_write_lanes_x86.cpp), two at a time elsewhere.
 char* WriteFourDecimalsSeparated(char* out, const double* values, std::size_t count,
                                  char separator);
-
-// Joins values, each written with four decimals, with separator between them.
-std::string FormatNumbers(const std::vector<double>& values, std::string_view separator);
 
 // Appends value with `decimals` digits after the point (0 to 17).
 void AppendFixed(std::string& out, double value, int decimals);

@@ -130,30 +130,6 @@ bool LineCutter::Next(std::span<char>& line) {
   return true;
 }
 
-void TextLines::AppendCopy(std::string_view text) {
-  std::unique_ptr<char[]> copy(new char[text.size() + 1]);
-  std::memcpy(copy.get(), text.data(), text.size());
-  lines_.emplace_back(copy.get(), text.size());
-  buffers_.push_back(std::move(copy));
-}
-
-int ReadTextLines(const std::string& path, TextLines& lines, const char* mustContain,
-                  const char* mustNotContain) {
-  FileBuffer buffer;
-  if (!LoadTextFile(path, buffer)) return 0;
-  int count = 0;
-  LineCutter cutter(buffer.data.get(), buffer.size);
-  for (std::span<char> line; cutter.Next(line);) {
-    const std::string_view text(line.data(), line.size());
-    if (mustContain != nullptr && text.find(mustContain) == std::string_view::npos) continue;
-    if (mustNotContain != nullptr && text.find(mustNotContain) != std::string_view::npos) continue;
-    lines.Append(line);
-    ++count;
-  }
-  lines.Adopt(std::move(buffer.data));
-  return count;
-}
-
 bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
   FileBuffer buffer;
   if (!LoadTextFile(path, buffer)) return false;
@@ -239,18 +215,6 @@ bool TextFileWriter::Finish() {
   Flush();
   if (memory_ != nullptr || file_->Commit()) return true;
   return ReportError(kCannotCreateFile, path_, site::kCreateFailed, {.file = path_});
-}
-
-bool WriteTextLines(const std::string& path, const TextBuilder& text) {
-  TextFileWriter file(path);
-  file.Append(text.Text());
-  return file.Finish();
-}
-
-bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-  TextBuilder text;
-  for (const std::string& line : lines) text.AddLine(line);
-  return WriteTextLines(path, text);
 }
 
 }  // namespace pellwick

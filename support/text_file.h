@@ -19,8 +19,8 @@
 // its name only once it has been written completely, and never replaces an
 // existing file (new_file.h: the text goes to a temporary in the same
 // folder, moved to the name only if the name is still free). On any failure
-// the temporary is removed, error 8 is reported, and nothing is left. TextFileWriter streams the
-// text to the temporary as it is made; WriteTextLines writes a text made in memory.
+// the temporary is removed, error 8 is reported, and nothing is left.
+// TextFileWriter streams the text to the temporary as it is made.
 //
 // Errors are reported through ReportError with source "common": 7 with the
 // path when a file cannot be read, 8 with the path when it cannot be written.
@@ -110,20 +110,11 @@ class TextLines {
 
   void Append(std::span<char> line) { lines_.push_back(line); }
   void Adopt(std::unique_ptr<char[]> buffer) { buffers_.push_back(std::move(buffer)); }
-  // Appends a copy of text (for tests and callers that build lists by hand).
-  void AppendCopy(std::string_view text);
 
  private:
   std::vector<std::unique_ptr<char[]>> buffers_;
   std::vector<std::span<char>> lines_;
 };
-
-// Appends the lines of the file at path to lines, keeping only lines that
-// contain mustContain (when given) and do not contain mustNotContain (when
-// given); an empty filter text occurs in every line. Returns the number of
-// lines appended: 0 also when the file cannot be opened (error 7 reported).
-int ReadTextLines(const std::string& path, TextLines& lines, const char* mustContain = nullptr,
-                  const char* mustNotContain = nullptr);
 
 // Appends the lines of a list file (one path per line) to lines. The rules
 // are those above, but for the length: a line is never cut, so that entry n
@@ -212,9 +203,5 @@ class TextFileWriter {
   std::size_t size_ = 0;
   std::uint64_t put_ = 0;  // characters that left the buffer
 };
-
-// Writes text (line ends included) as a new file at path, by the rules above.
-bool WriteTextLines(const std::string& path, const TextBuilder& text);
-bool WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
 
 }  // namespace pellwick

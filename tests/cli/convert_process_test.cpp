@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core_fixtures.h"
 #include "process.h"
+#include "small_take.h"
 #include "test_support.h"
 
 namespace pellwick::test {

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "core_fixtures.h"
 #include "process.h"
+#include "small_take.h"
 #include "test_support.h"
 
 namespace pellwick::test {

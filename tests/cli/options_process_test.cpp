@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "check_fixtures.h"
-#include "core_fixtures.h"
+#include "branching_take.h"
 #include "process.h"
+#include "small_take.h"
 #include "test_support.h"
 
 namespace pellwick::test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "check_fixtures.h"
+#include "branching_take.h"
 #include "process.h"
 #include "test_support.h"
 

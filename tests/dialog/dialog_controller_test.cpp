@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core_fixtures.h"
 #include "dialog/core_sink_bridge.h"
 #include "dialog/dialog_texts.h"
+#include "small_take.h"
 #include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/status.h"

@@ -5,6 +5,7 @@
 
 #include "convert/convert.h"
 #include "fuzz_input.h"
+#include "testing/convert_file_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pellwick;

@@ -21,9 +21,10 @@
 
 #include "app/app_strings.h"
 #include "convert/convert.h"
-#include "core_fixtures.h"
+#include "small_take.h"
 #include "support/platform/wide_path.h"
 #include "test_support.h"
+#include "testing/convert_file_set.h"
 #include "win/main_window.h"
 #include "win/resource_ids.h"
 

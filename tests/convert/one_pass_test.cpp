@@ -1,0 +1,204 @@
+// The conversion that converts while it reads against the three stages it
+// stands in for: for every input, the same outcome, the same messages and
+// the same file, byte for byte, whether it takes the set or declines it.
+#include "convert/one_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "convert/convert.h"
+#include "small_take.h"
+#include "support/status.h"
+#include "test_support.h"
+#include "testing/synthetic_take.h"
+
+namespace pellwick {
+namespace {
+
+using test::Exists;
+using test::TempDir;
+
+// Frames 1 to `frames` of the small skeleton; edit(n, lines) may change the
+// bone lines of frame n.
+std::string SmallMotion(int frames,
+                        const std::function<void(int, std::vector<std::string>&)>& edit = {}) {
+  std::string text = "#!OML:ASF small.asf\n:FULLY-SPECIFIED\n:DEGREES\n";
+  for (int n = 1; n <= frames; ++n) {
+    std::vector<std::string> lines = test::SmallFrameLines();
+    lines[1] = "lfemur -10 " + std::to_string(n % 90) + " 3";
+    if (edit) edit(n, lines);
+    text += fixture::FrameText(n, lines);
+  }
+  return text;
+}
+
+std::string Renumbered(const std::string& text, int from) {
+  std::string out;
+  std::size_t at = 0;
+  int number = from;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    const bool frameLine =
+        !line.empty() && line.find_first_not_of("0123456789\r\n") == std::string::npos;
+    out += frameLine ? std::to_string(number++) + "\n" : line;
+    at = end;
+  }
+  return out;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+struct Case {
+  std::string name;
+  std::string asf;
+  std::string amc;
+  ConversionOptions options;
+  OnePassOutcome onePass;  // what ConvertInOnePass does with it
+};
+
+std::vector<Case> Cases() {
+  const std::string small = test::kSmallAsf;
+  ConversionOptions scaled;
+  scaled.scale = 0.056444;
+  ConversionOptions huge;
+  huge.scale = 1e308;
+  ConversionOptions chosen;
+  chosen.frameTime = 1.0 / 120.0;
+  chosen.scale = 2.5;
+  chosen.exactOffsets = true;
+  ConversionOptions tolerant;
+  tolerant.tolerant = true;
+  const auto shortLineAt = [](int frame) {
+    return [frame](int n, std::vector<std::string>& lines) {
+      if (n == frame) lines[1] = "lfemur -10 5";
+    };
+  };
+  using O = OnePassOutcome;
+  return {
+      {"200 frames", small, SmallMotion(200), {}, O::kConverted},
+      {"one batch", small, SmallMotion(64), {}, O::kConverted},
+      {"one batch and one frame", small, SmallMotion(65), {}, O::kConverted},
+      {"one frame", small, SmallMotion(1), {}, O::kConverted},
+      {"scaled", small, SmallMotion(150), scaled, O::kConverted},
+      {"CR LF and a comment at the end",
+       small,
+       WithCrLf(SmallMotion(130)) + "# end\r\n",
+       {},
+       O::kConverted},
+      {"no line end at the end",
+       small,
+       SmallMotion(70).substr(0, SmallMotion(70).size() - 1),
+       {},
+       O::kConverted},
+      {"varied skeleton", synthetic::VariedSkeletonText(), synthetic::VariedMotionText(300, 7),
+       chosen, O::kConverted},
+      {"frames numbered from 2", small, Renumbered(SmallMotion(100), 2), {}, O::kDeclined},
+      {"frames numbered from 1 with a gap",
+       small,
+       Renumbered(SmallMotion(40), 1) + Renumbered(SmallMotion(40), 60).substr(46),
+       {},
+       O::kDeclined},
+      {"a frame without a bone",
+       small,
+       SmallMotion(150,
+                   [](int n, std::vector<std::string>& lines) {
+                     if (n == 100) lines.pop_back();
+                   }),
+       {},
+       O::kDeclined},
+      {"a bone twice in a frame",
+       small,
+       SmallMotion(150,
+                   [](int n, std::vector<std::string>& lines) {
+                     if (n == 30) lines.push_back("ltibia 45");
+                   }),
+       {},
+       O::kDeclined},
+      {"a short line late", small, SmallMotion(300, shortLineAt(250)), {}, O::kFailed},
+      {"a short line in the first batch", small, SmallMotion(100, shortLineAt(3)), {}, O::kFailed},
+      {"scaled beyond the range", small, SmallMotion(100), huge, O::kDeclined},
+      {"scaled beyond the range and a short line late", small, SmallMotion(300, shortLineAt(280)),
+       huge, O::kDeclined},
+      {"a broken skeleton", "not a skeleton\n", SmallMotion(10), {}, O::kFailed},
+      {"tolerant", small, SmallMotion(10), tolerant, O::kDeclined},
+  };
+}
+
+struct Result {
+  ConversionOutcome outcome;
+  std::string messages;
+  bool written;
+  std::string text;
+};
+
+Result Convert(const std::string& asf, const std::string& amc, const std::string& bvh,
+               const ConversionOptions& options) {
+  const ConversionResult result = ConvertFiles(asf, amc, bvh, options);
+  Result r{result.outcome, result.Messages(), Exists(bvh), {}};
+  if (r.written) r.text = test::ReadFile(bvh);
+  return r;
+}
+
+TEST(one_pass, gives_what_the_three_stages_give) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string asf = dir.Write("in.asf", c.asf);
+    const std::string amc = dir.Write("in.amc", c.amc);
+    const std::string bvh = dir.File("out.bvh");
+
+    // A status sink makes the conversion take the three stages.
+    Result staged;
+    {
+      ScopedStatusSink status([](const std::string&) {});
+      staged = Convert(asf, amc, bvh, c.options);
+    }
+    // Every failing case fails with a message, so that equal messages say
+    // something.
+    EXPECT_EQ(staged.outcome == ConversionOutcome::kConverted, staged.messages.empty())
+        << staged.messages;
+    std::remove(bvh.c_str());
+    const Result chosen = Convert(asf, amc, bvh, c.options);
+    EXPECT_EQ(chosen.outcome, staged.outcome);
+    EXPECT_EQ(chosen.messages, staged.messages);
+    EXPECT_EQ(chosen.written, staged.written);
+    EXPECT_TRUE(chosen.text == staged.text) << "the files differ";
+    std::remove(bvh.c_str());
+
+    // What the one pass itself does; declining leaves nothing.
+    std::vector<Diagnostic> reported;
+    OnePassOutcome outcome;
+    {
+      const ScopedDiagnostics collect(reported);
+      outcome = ConvertInOnePass(asf, amc, bvh, c.options);
+    }
+    EXPECT_EQ(outcome, c.onePass);
+    if (outcome == OnePassOutcome::kDeclined) {
+      EXPECT_TRUE(reported.empty());
+      EXPECT_FALSE(Exists(bvh));
+    }
+  }
+}
+
+TEST(one_pass, declines_while_status_texts_are_shown) {
+  test::SmallFileSet set;
+  ScopedStatusSink status([](const std::string&) {});
+  EXPECT_EQ(ConvertInOnePass(set.asf, set.amc, set.bvh, {}), OnePassOutcome::kDeclined);
+  EXPECT_FALSE(Exists(set.bvh));
+}
+
+}  // namespace
+}  // namespace pellwick
