@@ -131,8 +131,11 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
 std::string SetOptionNumber(const OptionSpec& option, double value, std::string_view spelled,
                             OptionSettings& settings) {
   if (!std::isfinite(value)) {
-    return SetOption(option, std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf", spelled,
-                     settings);
+    return SetOption(option,
+                     std::isnan(value) ? "nan"
+                     : value > 0       ? "inf"
+                                       : "-inf",
+                     spelled, settings);
   }
   // The fewest significant digits that read back as the very value.
   char text[64];
