@@ -53,8 +53,8 @@
 #include "formats/read_options.h"
 #include "model/mocap_model.h"
 #include "support/detail/number_words.h"
-#include "support/message_sites.h"
 #include "support/line_reader.h"
+#include "support/message_sites.h"
 #include "support/number_read.h"
 
 namespace pellwick::amc_detail {
