@@ -10,7 +10,6 @@
 #include "formats/line_normalise.h"
 #include "support/diagnostics.h"
 #include "support/status.h"
-#include "support/tokens.h"
 
 namespace pellwick::amc_detail {
 

@@ -140,8 +140,8 @@ bool AsfReader::ChannelsFailure(const Bone& root, const BlockLines& where,
                                 std::string_view keyword) {
   constexpr std::string_view kNeeds = "it needs six, each one of tx, ty, tz, rx, ry, rz";
   if (where.dofLines.empty()) {
-    return Fail(kRootText, JoinText("the root has no order line; ", kNeeds),
-                site::kAsfRootChannels, keyword, "root");
+    return Fail(kRootText, JoinText("the root has no order line; ", kNeeds), site::kAsfRootChannels,
+                keyword, "root");
   }
   std::string names;
   for (const std::string_view line : where.dofLines) {
