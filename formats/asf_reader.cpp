@@ -1,11 +1,6 @@
-// Skeleton file: the keyword blocks, ":units", ":root" and ":hierarchy".
-//
-// A file is read by the fixed rules first. Only when they refuse it does the
-// tolerant reading (ReadOptions::tolerant) read it again, from the start,
-// into an empty model: so a file that the fixed rules accept reads to the
-// same model with or without tolerant. Without tolerant, a refused file is
-// read once more the tolerant way into a model of its own, silently, to
-// learn whether the message should say that --tolerant reads it.
+// The skeleton reader's readings: the keyword blocks, ":units", ":root",
+// ":bonedata" and ":hierarchy", by the fixed rules and the tolerant way
+// (asf_reader_state.h); the messages are built in asf_messages.cpp.
 #include "formats/asf_reader.h"
 
 #include <algorithm>
@@ -21,6 +16,7 @@
 
 #include "formats/asf_bone_block.h"
 #include "formats/asf_findings.h"
+#include "formats/asf_reader_state.h"
 #include "formats/asf_text.h"
 #include "formats/line_normalise.h"
 #include "formats/read_options.h"
@@ -35,27 +31,8 @@
 #include "support/text_file.h"
 #include "support/tokens.h"
 
-namespace pellwick {
+namespace pellwick::asf_detail {
 namespace {
-
-// Keywords of the blocks the fixed rules read, recognised only in this
-// order, each anywhere in a line.
-constexpr std::array<std::string_view, 5> kSectionKeywords = {":units", ":documentation", ":root",
-                                                              ":bonedata", ":hierarchy"};
-constexpr std::string_view kKeywordOrder =
-    "the keywords come in the order :units, :documentation, :root, :bonedata, :hierarchy";
-
-// The fixed texts that start the first line of each kind of message.
-constexpr std::string_view kHierarchyText = "Invalid ASF Hierarchy format";
-constexpr std::string_view kUnitsText = "Invalid ASF Units format";
-constexpr std::string_view kRootText = "Invalid ASF Root format";
-constexpr std::string_view kNumberText = "Invalid ASF format";
-
-bool Contains(std::string_view text, std::string_view key) {
-  return text.find(key) != std::string_view::npos;
-}
-
-std::string Quoted(std::string_view text) { return JoinText("\"", text, "\""); }
 
 // Whether a comes before b in a pre-order walk of their common tree.
 bool PreOrderBefore(const HierarchyNode* a, const HierarchyNode* b) {
@@ -78,6 +55,8 @@ bool PreOrderBefore(const HierarchyNode* a, const HierarchyNode* b) {
   }
   return false;
 }
+
+}  // namespace
 
 // The first node of each name in pre-order, kept up to date as children are
 // added, so that each hierarchy line finds its parent without walking the
@@ -102,17 +81,6 @@ class NodeIndex {
   std::unordered_map<std::string_view, HierarchyNode*> first_;
 };
 
-// A failure found by a reading, reported once the reader knows whether the
-// tolerant reading would read the file.
-struct Failure {
-  ErrorCode code = kSucceed;
-  std::string detail;
-  MessageSite site{};
-  int line = 0;
-  std::string bone;
-  bool tolerantReads = false;  // the tolerant reading would read the file
-};
-
 // The hierarchy lines that wait for their parent (tolerant reading): by
 // the parent's name, and those whose parent has just been attached, to be
 // read next, earliest first.
@@ -125,74 +93,6 @@ struct WaitingLines {
     for (const std::size_t line : it->second) ready.push(line);
     byParent.erase(it);
   }
-};
-
-// Fills one model from one skeleton file, block by block.
-class AsfReader {
- public:
-  AsfReader(MocapModel& model, const ReadOptions& options) : model_(model), options_(options) {}
-  bool Read(const std::string& path);
-  // Reads the skeleton text in buffer (normalised in place); name stands
-  // for the file in messages and status texts.
-  bool Parse(FileBuffer& buffer, const std::string& name);
-
- private:
-  enum class Listing { kRead, kWaits, kFailed };
-
-  // One reading of the whole buffer; false with failure_ set.
-  bool ReadFixed(FileBuffer& buffer);
-  bool ReadTolerant(FileBuffer& buffer);
-  // Prepares a reading: an empty model, fresh findings, no failure.
-  void StartReading();
-  // Whether the tolerant reading reads buffer, tried silently into a model
-  // of its own.
-  bool TolerantWouldRead(FileBuffer& buffer) const;
-
-  bool ReadUnits(const LineList& lines);
-  bool ReadRoot(const LineList& lines, std::string_view keyword);
-  bool ReadBones(const LineList& lines);
-  bool ReadHierarchy(const LineList& lines, std::string_view keyword);
-  Listing ReadListing(std::string_view line, NodeIndex& index, WaitingLines* waiting);
-  // Checks the bones the BVH file will hold: finite numbers, a bounded
-  // depth, and no bone reached more often than the hierarchy lists it.
-  bool CheckSkeleton();
-
-  // The failures of the fixed block walk and of the hierarchy's frame.
-  bool KeywordFailure(const FileBuffer& buffer, std::size_t section,
-                      const std::array<std::string_view, 5>& keywords);
-  bool FrameFailure(const LineList& lines, std::string_view keyword);
-  bool RangeFailure(const Bone& bone, bool length, bool direction, bool vector);
-
-  // Records a failure: "<kind>: FILE, line N: <what>".
-  bool Fail(std::string_view kind, std::string_view what, MessageSite where, int line,
-            std::string_view bone = {});
-  bool Fail(std::string_view kind, std::string_view what, MessageSite where, std::string_view at,
-            std::string_view bone = {}) {
-    return Fail(kind, what, where, text_.LineOf(at), bone);
-  }
-  bool OutOfMemory(MessageSite where);
-  void Leniency(std::string_view what, std::string_view at) {
-    findings_->Leniency(what, text_.LineOf(at));
-  }
-  std::string Written(std::string_view piece) const { return text_.WrittenText(piece); }
-  // The bone's name as the file writes it.
-  std::string WrittenName(const Bone& bone) const;
-  // The hierarchy line that made node; empty when there is none.
-  std::string_view LineOfNode(const HierarchyNode* node) const;
-
-  MocapModel& model_;
-  ReadOptions options_;
-  bool tolerant_ = false;  // the reading under way is the tolerant one
-  std::string path_;
-  AsfText text_;
-  // What the read found besides errors; made for each reading.
-  std::optional<ReadFindings> findings_;
-  std::optional<SkeletonFindings> suspicious_;
-  std::optional<Failure> failure_;
-  // Kept from the reading for the messages that point back into them.
-  LineList bonedata_;
-  BlockLines rootLines_;
-  std::vector<std::pair<const HierarchyNode*, std::string_view>> nodeLines_;
 };
 
 bool AsfReader::Read(const std::string& path) {
@@ -261,40 +161,6 @@ bool AsfReader::TolerantWouldRead(FileBuffer& buffer) const {
   return trial.ReadTolerant(buffer);
 }
 
-bool AsfReader::Fail(std::string_view kind, std::string_view what, MessageSite where, int line,
-                     std::string_view bone) {
-  Failure f;
-  f.code = kFormatError;
-  f.detail = JoinText(kind, ": ", path_);
-  if (line > 0) f.detail += JoinText(", line ", std::to_string(line));
-  f.detail += ": ";
-  f.detail += what;
-  f.site = where;
-  f.line = line;
-  f.bone = std::string(bone);
-  failure_ = std::move(f);
-  return false;
-}
-
-bool AsfReader::OutOfMemory(MessageSite where) {
-  failure_ = Failure{kCannotCreateObject, "", where, 0, ""};
-  return false;
-}
-
-std::string AsfReader::WrittenName(const Bone& bone) const {
-  if (bone.isRoot) return "root";
-  BlockLines where;
-  if (FindBoneBlock(bonedata_, bone.name, where)) return Written(where.name);
-  return bone.name;
-}
-
-std::string_view AsfReader::LineOfNode(const HierarchyNode* node) const {
-  for (const auto& [made, line] : nodeLines_) {
-    if (made == node) return line;
-  }
-  return {};
-}
-
 // The fixed rules: each keyword in turn, anywhere in a line; the lines
 // after the last keyword found are the hierarchy.
 bool AsfReader::ReadFixed(FileBuffer& buffer) {
@@ -325,53 +191,6 @@ bool AsfReader::ReadFixed(FileBuffer& buffer) {
     return CheckSkeleton();
   }
   return ReadHierarchy(body, keywords[4]) && CheckSkeleton();
-}
-
-bool AsfReader::KeywordFailure(const FileBuffer& buffer, std::size_t section,
-                               const std::array<std::string_view, 5>& keywords) {
-  if (buffer.size == 0) return Fail(kHierarchyText, "the file is empty", site::kAsfHierarchy, 0);
-  const std::string_view missing = kSectionKeywords[section];
-  const std::string_view previous = section > 0 ? keywords[section - 1] : std::string_view{};
-  // Where the missing keyword stands, if anywhere (then before the keyword
-  // found last), and the first later keyword after the one found last.
-  std::string_view earlier, later, laterKeyword;
-  LineCutter cutter(buffer.data.get(), buffer.size);
-  for (std::span<char> raw; cutter.Next(raw);) {
-    const std::string_view line = NormaliseLine(raw);
-    if (!IsDataLine(line)) continue;
-    if (earlier.empty() && Contains(line, missing)) earlier = line;
-    if (later.empty() && (previous.empty() || line.data() > previous.data())) {
-      for (std::size_t k = section + 1; k < kSectionKeywords.size(); ++k) {
-        if (Contains(line, kSectionKeywords[k])) {
-          later = line;
-          laterKeyword = kSectionKeywords[k];
-          break;
-        }
-      }
-    }
-  }
-  // Lines that end in CR alone are one long line here.
-  const char* const data = buffer.data.get();
-  const bool crOnly = std::memchr(data, '\n', buffer.size) == nullptr &&
-                      std::memchr(data, '\r', buffer.size) != nullptr;
-  const std::string crNote =
-      crOnly ? "; the lines of the file end in CR alone, which is no line end here" : "";
-  if (!earlier.empty() && !previous.empty()) {
-    return Fail(kHierarchyText,
-                JoinText("the keyword ", Quoted(kSectionKeywords[section - 1]), " comes after ",
-                         Quoted(missing), " (line ", std::to_string(text_.LineOf(earlier)),
-                         "), but ", kKeywordOrder, crNote),
-                site::kAsfHierarchy, previous);
-  }
-  if (!later.empty()) {
-    return Fail(kHierarchyText,
-                JoinText("the keyword ", Quoted(missing), " is missing before ",
-                         Quoted(laterKeyword), "; ", kKeywordOrder, crNote),
-                site::kAsfHierarchy, later);
-  }
-  return Fail(kHierarchyText,
-              JoinText("the keyword ", Quoted(missing), " is missing; ", kKeywordOrder, crNote),
-              site::kAsfHierarchy, text_.LastLine());
 }
 
 // The tolerant reading: keyword lines are those whose first word is a
@@ -498,36 +317,6 @@ bool AsfReader::CheckSkeleton() {
   });
 }
 
-bool AsfReader::RangeFailure(const Bone& bone, bool length, bool direction, bool vector) {
-  const std::string name = WrittenName(bone);
-  const std::string beyond = ", beyond the number range";
-  if (bone.isRoot) {
-    return Fail(kNumberText,
-                JoinText("the root has ", Quoted(Written(rootLines_.direction)), beyond),
-                site::kAsfOutOfRange, rootLines_.direction, name);
-  }
-  BlockLines where;
-  FindBoneBlock(bonedata_, bone.name, where);
-  std::string_view line = where.axis;
-  std::string what = Quoted(Written(where.axis));
-  if (!length) {
-    line = where.length;
-    what = Quoted(Written(where.length));
-  } else if (!direction) {
-    line = where.direction;
-    what = Quoted(Written(where.direction));
-  } else if (!vector) {
-    line = where.length;
-    return Fail(
-        kNumberText,
-        JoinText("bone ", name, " has ", Quoted(Written(where.direction)), " and ",
-                 Quoted(Written(where.length)), ", whose product is beyond the number range"),
-        site::kAsfOutOfRange, line, name);
-  }
-  return Fail(kNumberText, JoinText("bone ", name, " has ", what, beyond), site::kAsfOutOfRange,
-              line, name);
-}
-
 bool AsfReader::ReadUnits(const LineList& lines) {
   for (std::string_view line : lines) {
     if (Contains(line, "mass")) {
@@ -574,26 +363,7 @@ bool AsfReader::ReadRoot(const LineList& lines, std::string_view keyword) {
   const bool sixChannels =
       root->dofs.size() == 6 && std::all_of(root->dofs.begin(), root->dofs.end(),
                                             [](int dof) { return dof >= kDofTx && dof <= kDofRz; });
-  if (!sixChannels) {
-    constexpr std::string_view kNeeds = "it needs six, each one of tx, ty, tz, rx, ry, rz";
-    if (where.dofLines.empty()) {
-      return Fail(kRootText, JoinText("the root has no order line; ", kNeeds),
-                  site::kAsfRootChannels, keyword, "root");
-    }
-    std::string names;
-    for (const std::string_view line : where.dofLines) {
-      std::string_view rest = line;
-      NextToken(rest, ' ');
-      while (!rest.empty()) {
-        if (!names.empty()) names += ' ';
-        names += Written(NextToken(rest, ' '));
-      }
-    }
-    return Fail(kRootText,
-                JoinText("the root order has ", std::to_string(root->dofs.size()), " channels (",
-                         names, "), but ", kNeeds),
-                site::kAsfRootChannels, where.dofLines.back(), "root");
-  }
+  if (!sixChannels) return ChannelsFailure(*root, where, keyword);
   suspicious_->RootBlock(where);
   return true;
 }
@@ -608,32 +378,6 @@ bool AsfReader::ReadBones(const LineList& lines) {
   }
   if (!ReadBoneData(bonedata_, model_, visit)) return OutOfMemory(site::kAsfBoneMemory);
   return true;
-}
-
-bool AsfReader::FrameFailure(const LineList& lines, std::string_view keyword) {
-  if (lines.empty()) {
-    return Fail(kHierarchyText, "the hierarchy is empty; it needs \"begin\", its lines and \"end\"",
-                site::kAsfHierarchy, keyword.empty() ? text_.LastLine() : text_.LineOf(keyword));
-  }
-  if (lines.front() != "begin") {
-    return Fail(kHierarchyText,
-                JoinText("the hierarchy starts with ", Quoted(Written(lines.front())),
-                         " instead of \"begin\""),
-                site::kAsfHierarchy, lines.front());
-  }
-  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
-    if (lines[i] == "end") {
-      return Fail(
-          kHierarchyText,
-          JoinText("text follows the hierarchy's \"end\" (line ",
-                   std::to_string(text_.LineOf(lines[i])), "): ", Quoted(Written(lines[i + 1]))),
-          site::kAsfHierarchy, lines[i + 1]);
-    }
-  }
-  return Fail(
-      kHierarchyText,
-      JoinText("the hierarchy ends with ", Quoted(Written(lines.back())), " instead of \"end\""),
-      site::kAsfHierarchy, lines.back());
 }
 
 bool AsfReader::ReadHierarchy(const LineList& lines, std::string_view keyword) {
@@ -662,13 +406,7 @@ bool AsfReader::ReadHierarchy(const LineList& lines, std::string_view keyword) {
   if (!waiting.byParent.empty()) {
     std::size_t first = lines.size();
     for (const auto& [parent, waiters] : waiting.byParent) first = std::min(first, waiters.front());
-    std::string_view rest = lines[first];
-    const std::string parent = Written(NextToken(rest, ' '));
-    const std::string child = Written(FirstToken(rest));
-    return Fail(kHierarchyText,
-                JoinText("the hierarchy attaches ", child, " to ", parent, ", but ", parent,
-                         " is never attached"),
-                site::kAsfHierarchy, lines[first], child);
+    return UnattachedFailure(lines[first]);
   }
   return true;
 }
@@ -714,10 +452,7 @@ AsfReader::Listing AsfReader::ReadListing(std::string_view line, NodeIndex& inde
     for (std::string_view names = rest; !names.empty();) {
       const std::string_view name = NextToken(names, ' ');
       if (model_.FindBone(name) == nullptr) {
-        Fail(kHierarchyText,
-             JoinText("the hierarchy attaches ", Written(name), " to ", parentWritten,
-                      ", but \":bonedata\" has no bone ", Written(name)),
-             site::kAsfHierarchy, line, Written(name));
+        NoSuchChild(line, name, parentName);
         return Listing::kFailed;
       }
     }
@@ -727,11 +462,7 @@ AsfReader::Listing AsfReader::ReadListing(std::string_view line, NodeIndex& inde
     const std::string_view childName = NextToken(rest, ' ');
     Bone* bone = model_.FindBone(childName);
     if (bone == nullptr) {
-      const std::string child = Written(childName);
-      Fail(kHierarchyText,
-           JoinText("the hierarchy attaches ", child, " to ", Written(parentName),
-                    ", but \":bonedata\" has no bone ", child),
-           site::kAsfHierarchy, line, child);
+      NoSuchChild(line, childName, parentName);
       return Listing::kFailed;
     }
     HierarchyNode* node = parent->AddChild(std::string(childName), bone);
@@ -744,7 +475,11 @@ AsfReader::Listing AsfReader::ReadListing(std::string_view line, NodeIndex& inde
   return Listing::kRead;
 }
 
-}  // namespace
+}  // namespace pellwick::asf_detail
+
+namespace pellwick {
+
+using asf_detail::AsfReader;
 
 bool ReadAsf(const std::string& path, MocapModel& model, const ReadOptions& options) {
   return AsfReader(model, options).Read(path);

@@ -38,7 +38,8 @@ TEST(option_values, a_number_reads_as_the_shortest_text_of_its_double) {
   const Case cases[] = {
       {2e6, "s needs a factor from 0.000001 to 1000000, not \"2e+06\""},
       {1e6 + 0.1, "s needs a factor from 0.000001 to 1000000, not \"1000000.1\""},
-      {1e6 * (1 + 0x1p-52), "s needs a factor from 0.000001 to 1000000, not \"1000000.0000000002\""},
+      {1e6 * (1 + 0x1p-52),
+       "s needs a factor from 0.000001 to 1000000, not \"1000000.0000000002\""},
       {-0.5, "s needs a factor from 0.000001 to 1000000, not \"-0.5\""},
       {1e-300, "s needs a factor from 0.000001 to 1000000, not \"1e-300\""},
   };
@@ -56,8 +57,7 @@ TEST(option_values, a_number_reads_as_the_shortest_text_of_its_double) {
 
 TEST(option_values, options_that_exclude_each_other_are_named_as_given) {
   const std::vector<const OptionSpec*> given = {&Option(OptionId::kFrameTime),
-                                                &Option(OptionId::kScale),
-                                                &Option(OptionId::kFps)};
+                                                &Option(OptionId::kScale), &Option(OptionId::kFps)};
   EXPECT_EQ(ExcludedPair(given, KeywordName), "frame_time and fps cannot be given together");
   EXPECT_EQ(ExcludedPair({&Option(OptionId::kFps)}, KeywordName), "");
 }
