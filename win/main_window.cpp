@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "dialog/core_sink_bridge.h"
 #include "dialog/dialog_controller.h"
 #include "pellwick/version.h"
 #include "support/platform/wide_path.h"
@@ -45,8 +44,7 @@ void SetPathText(HWND dialog, int id, const std::string& utf8) {
 
 class MainWindow {
  public:
-  MainWindow(HWND dialog, bool modal)
-      : dialog_(dialog), modal_(modal), controller_(MakeHooks()), bridge_(controller_) {}
+  MainWindow(HWND dialog, bool modal) : dialog_(dialog), modal_(modal), controller_(MakeHooks()) {}
 
   void Init() {
     for (const int id : {IDC_ASF_PATH, IDC_AMC_PATH, IDC_BVH_PATH}) {
@@ -207,7 +205,6 @@ class MainWindow {
   HWND dialog_;
   bool modal_;
   dialog::DialogController controller_;
-  dialog::CoreSinkBridge bridge_;
   std::optional<std::string> pendingStatus_;
   DWORD lastPump_ = 0;
   bool pumped_ = false;
