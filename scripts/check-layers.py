@@ -3,7 +3,8 @@
 the layers: a folder may include only itself and the folders below it.
 
 The arrows (also drawn in docs/architecture.md):
-    support, math          -> nothing
+    support                -> nothing
+    math                   -> support (its processor test, support/cpu_features.h)
     model                  -> math, support
     motion                 -> model
     formats                -> motion
@@ -28,7 +29,7 @@ import sys
 
 DIRECT = {
     "support": set(),
-    "math": set(),
+    "math": {"support"},
     "model": {"math", "support"},
     "motion": {"model"},
     "formats": {"motion"},

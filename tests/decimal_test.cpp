@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/detail/four_decimal_lines.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
 
