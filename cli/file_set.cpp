@@ -6,7 +6,7 @@
 
 #include "check/bvh_check.h"
 #include "convert/convert.h"
-#include "support/error_report.h"
+#include "convert/reporting.h"
 
 namespace pellwick::cli {
 namespace {

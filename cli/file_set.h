@@ -5,8 +5,7 @@
 
 #include "convert/batch_lists.h"
 #include "convert/batch_runner.h"
-#include "formats/conversion_options.h"
-#include "support/status.h"
+#include "convert/reporting.h"
 
 namespace pellwick::cli {
 
