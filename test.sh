@@ -20,6 +20,7 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh
 
 echo "== layers"
+python3 scripts/check-layers.py --self-test
 python3 scripts/check-layers.py
 
 jobs=${PELLWICK_JOBS:-$(nproc)}

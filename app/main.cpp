@@ -3,7 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/converter_app.h"
-#include "support/process_setup.h"
+#include "dialog/process_start.h"
 
 int main(int argc, char** argv) {
   pellwick::PrepareProcess();

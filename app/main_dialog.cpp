@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "app/about_dialog.h"
 #include "app/app_strings.h"
@@ -59,10 +60,7 @@ MainDialog::MainDialog(DialogHooks dialogHooks, QWidget* parent)
   WriteFields();
   CreateWindowMenu();
   setWindowIcon(icon);
-  coreSinks.emplace(controller);
 }
-
-MainDialog::~MainDialog() { coreSinks.reset(); }
 
 dialog::ViewHooks MainDialog::MakeViewHooks() {
   dialog::ViewHooks view;

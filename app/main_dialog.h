@@ -35,10 +35,6 @@
 // texts would take far longer than the conversion itself. No control is
 // disabled while a conversion runs.
 //
-// Core sinks: from the end of its construction the dialog owns a
-// CoreSinkBridge (dialog/core_sink_bridge.h), so that what the core reports
-// through its process-wide sinks outside a command reaches this dialog too.
-//
 // Window menu: on Windows the native window menu gets a separator and the
 // item "&About Pellwick..."; elsewhere the window menu belongs to the window
 // manager, and the dialog's own context menu (right click on the dialog)
@@ -54,12 +50,10 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QString>
-#include <optional>
 #include <string>
 
 #include "app/dialog_hooks.h"
 #include "app/window_menu.h"
-#include "dialog/core_sink_bridge.h"
 #include "dialog/dialog_controller.h"
 
 class QAction;
@@ -80,7 +74,6 @@ class MainDialog : public QDialog {
 
  public:
   explicit MainDialog(DialogHooks dialogHooks = DialogHooks::Desktop(), QWidget* parent = nullptr);
-  ~MainDialog() override;
 
   // Milliseconds between two rounds of event handling in ShowStatusLine; 0
   // handles the events at every text.
@@ -152,9 +145,6 @@ class MainDialog : public QDialog {
   // Time since ShowStatusLine last handled the pending events.
   QElapsedTimer sincePump;
   dialog::DialogController controller;
-  // Made when the construction ends; goes before the controller and the
-  // widgets.
-  std::optional<dialog::CoreSinkBridge> coreSinks;
 };
 
 }  // namespace pellwick::app

@@ -17,6 +17,7 @@
 #include "model/mocap_model.h"
 #include "motion/motion_line.h"
 #include "motion/reference_motion_line.h"
+#include "support/detail/four_decimal_lines.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
 #include "support/text_file.h"

@@ -6,7 +6,7 @@
 #include "cli/file_set.h"
 #include "cli/preview.h"
 #include "cli/progress.h"
-#include "support/file_exists.h"
+#include "convert/files.h"
 
 namespace pellwick::cli {
 namespace {

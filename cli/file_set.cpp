@@ -6,15 +6,14 @@
 
 #include "check/bvh_check.h"
 #include "convert/convert.h"
-#include "support/error_report.h"
+#include "convert/reporting.h"
 
 namespace pellwick::cli {
 
 SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
                       const SetOptions& options, CheckOutcome& check) {
   ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
-  // Without a status sink of its own the thread defers to the process-wide
-  // one, which this program never sets, so the core skips building texts.
+  // Without a status sink on the thread the core skips building texts.
   std::optional<ScopedStatusSink> statusSink;
   if (status) statusSink.emplace(std::move(status));
   try {

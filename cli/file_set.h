@@ -5,8 +5,7 @@
 
 #include "convert/batch_lists.h"
 #include "convert/batch_runner.h"
-#include "formats/conversion_options.h"
-#include "support/status.h"
+#include "convert/reporting.h"
 
 namespace pellwick::cli {
 
@@ -31,7 +30,7 @@ struct CheckOutcome {
 // Converts one set on the calling thread with options. While it runs, the
 // thread's messages are appended to `messages` (exactly as ReportError
 // built them) and its status texts go to `status` when that is set (dropped
-// otherwise); the process-wide sinks are left alone. A declined set adds
+// otherwise); the sinks it installs end with it. A declined set adds
 // one line that names the output and says nothing was overwritten. When
 // options.check is set and the set was converted, the written file is
 // checked and `check` holds the result. Never throws.

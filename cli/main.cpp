@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/platform/console.h"
-#include "support/process_setup.h"
+#include "convert/process_start.h"
 
 int main(int argc, char** argv) {
   pellwick::PrepareProcess();

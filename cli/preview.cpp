@@ -3,10 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "check/bvh_poses.h"
-#include "formats/bvh_reader.h"
-#include "support/new_file.h"
-#include "support/number_write.h"
+#include "check/joint_positions.h"
+#include "convert/files.h"
 
 #ifdef PELLWICK_HAVE_PREVIEW
 #include "preview/preview_sheet.h"
@@ -75,30 +73,18 @@ DrawSheetFunction SheetPainter(std::string& problem) {
 bool PreviewAvailable(std::string& problem) { return SheetPainter(problem) != nullptr; }
 
 bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::string& problem) {
-  BvhDocument bvh;
-  const BvhParseResult parsed = ReadBvhFile(bvhPath, bvh);
-  if (!parsed) {
-    problem = bvhPath + (parsed.line > 0 ? ", line " + std::to_string(parsed.line) : "") + ": " +
-              parsed.description;
-    return false;
-  }
+  BvhJointPositions bvh;
+  if (!bvh.Read(bvhPath, problem)) return false;
   preview::Take take;
   const std::size_t slash = bvhPath.find_last_of('/');
   take.title = slash == std::string::npos ? bvhPath : bvhPath.substr(slash + 1);
-  take.title += "   ";
-  AppendInt(take.title, bvh.frameCount);
-  take.title += " frames, frame time ";
-  AppendFixed(take.title, bvh.frameTime, 6);
-  take.title += " s";
-  for (const BvhJoint& joint : bvh.joints) take.parents.push_back(joint.parent);
-
-  std::vector<JointPose> poses;
-  for (const int f : preview::EvenlySpacedFrames(bvh.frameCount)) {
-    ComputeBvhPoses(bvh, f, poses);
+  take.title += "   " + bvh.FramesText();
+  take.parents = bvh.Parents();
+  for (const int f : preview::EvenlySpacedFrames(bvh.FrameCount())) {
     preview::Frame frame;
     frame.number = f + 1;
-    for (const JointPose& pose : poses) {
-      frame.points.push_back({pose.position.x, pose.position.y, pose.position.z});
+    for (const std::array<double, 3>& point : bvh.Positions(f)) {
+      frame.points.push_back({point[0], point[1], point[2]});
     }
     take.frames.push_back(std::move(frame));
   }
@@ -107,10 +93,10 @@ bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::s
   if (drawSheet == nullptr || !drawSheet(take, png, problem)) return false;
   // Like the BVH file: complete or absent, and never written through an
   // existing name (a file or a link placed there meanwhile).
-  NewFile file(pngPath);
-  if (file.Write(png) && file.Commit()) return true;
-  problem = file.error() == EEXIST ? pngPath + " already exists; the preview was not written"
-                                   : "cannot write " + pngPath + ": " + std::strerror(file.error());
+  const int error = WriteWholeNewFile(pngPath, png);
+  if (error == 0) return true;
+  problem = error == EEXIST ? pngPath + " already exists; the preview was not written"
+                            : "cannot write " + pngPath + ": " + std::strerror(error);
   return false;
 }
 

@@ -6,10 +6,8 @@
 #include "convert/batch_lists.h"
 #include "convert/batch_runner.h"
 #include "convert/convert.h"
+#include "convert/reporting.h"
 #include "dialog/dialog_texts.h"
-#include "support/diagnostics.h"
-#include "support/error_report.h"
-#include "support/status.h"
 
 namespace pellwick::dialog {
 

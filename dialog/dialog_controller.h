@@ -32,9 +32,9 @@
 // Status line: ShowStatus(text) shows statusPrefix + text through
 // showStatus. While a command runs, the core's status texts and messages on
 // the calling thread reach this controller (ShowStatus, ShowMessage)
-// through sinks the command installs for its duration; outside commands
-// the core's process-wide sinks reach it only through a CoreSinkBridge
-// (core_sink_bridge.h).
+// through sinks the command installs on that thread for its duration. The
+// core reports only inside the commands, so nothing else needs a way to
+// the dialog.
 #pragma once
 
 #include <optional>

@@ -7,7 +7,7 @@
 #include "math/detail/fast_math.h"
 #include "math/detail/lanes.h"
 #include "math/detail/pair_lanes.h"
-#include "math/detail/vector_clones.h"
+#include "support/cpu_features.h"
 
 namespace pellwick {
 namespace math_detail {
@@ -65,7 +65,7 @@ PELLWICK_MATH_INLINE void AsinLanesWith(const double* x, double* out, int n) {
   }
 }
 
-#if defined(PELLWICK_AVX2_LANES)
+#if defined(PELLWICK_AVX2_PATHS)
 PELLWICK_AVX2_TARGET void AsinLanesAvx2(const double* x, double* out, int n) {
   AsinLanesWith<PairLanes<FourLanes>>(x, out, n);
 }
@@ -84,8 +84,8 @@ double Asin(double x) {
 }
 
 void AsinLanes(const double* x, double* out, int n) {
-#if defined(PELLWICK_AVX2_LANES)
-  if (math_detail::HasAvx2()) {
+#if defined(PELLWICK_AVX2_PATHS)
+  if (HasAvx2()) {
     math_detail::AsinLanesAvx2(x, out, n);
     return;
   }

@@ -7,7 +7,7 @@
 #include "math/detail/lanes.h"
 #include "math/detail/pair_lanes.h"
 #include "math/detail/sine_cosine_kernel.h"
-#include "math/detail/vector_clones.h"
+#include "support/cpu_features.h"
 
 namespace pellwick {
 namespace math_detail {
@@ -71,7 +71,7 @@ PELLWICK_MATH_INLINE void SinCosLanesWith(const double* x, double* sine, double*
   }
 }
 
-#if defined(PELLWICK_AVX2_LANES)
+#if defined(PELLWICK_AVX2_PATHS)
 PELLWICK_AVX2_TARGET void SinCosLanesAvx2(const double* x, double* sine, double* cosine, int n) {
   SinCosLanesWith<PairLanes<FourLanes>>(x, sine, cosine, n);
 }
@@ -88,8 +88,8 @@ void SinCos(double x, double& sine, double& cosine) {
 }
 
 void SinCosLanes(const double* x, double* sine, double* cosine, int n) {
-#if defined(PELLWICK_AVX2_LANES)
-  if (math_detail::HasAvx2()) {
+#if defined(PELLWICK_AVX2_PATHS)
+  if (HasAvx2()) {
     math_detail::SinCosLanesAvx2(x, sine, cosine, n);
     return;
   }

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "math/arcsine.h"
-#include "math/detail/vector_clones.h"
 #include "math/euler.h"
 #include "math/sine_cosine.h"
 #include "support/bit_cast.h"
+#include "support/cpu_features.h"
 
 namespace pellwick {
 namespace {
@@ -70,8 +70,8 @@ JointBatch::JointBatch(const Bone& bone)
   }
 }
 
-PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, double* out,
-                                                      std::size_t stride) const {
+[[gnu::always_inline]] inline void JointBatch::ComputeAnglesHere(int first, int count, double* out,
+                                                                 std::size_t stride) const {
   const int n = count < kLanes ? count : kLanes;
   const std::size_t recordStride = bone_->frames.Stride();
   const double* records = bone_->frames.Record(first).data();
@@ -213,6 +213,28 @@ PELLWICK_VECTOR_CLONES void JointBatch::ComputeAngles(int first, int count, doub
     angles[1] = degrees[kLanes + f];
     angles[2] = degrees[2 * kLanes + f];
   }
+}
+
+void JointBatch::ComputeAngles(int first, int count, double* out, std::size_t stride) const {
+#if defined(PELLWICK_AVX2_PATHS)
+  if (HasAvx2()) {
+    ComputeAnglesAvx2(first, count, out, stride);
+    return;
+  }
+#endif
+  ComputeAnglesBaseline(first, count, out, stride);
+}
+
+#if defined(PELLWICK_AVX2_PATHS)
+PELLWICK_AVX2_TARGET void JointBatch::ComputeAnglesAvx2(int first, int count, double* out,
+                                                        std::size_t stride) const {
+  ComputeAnglesHere(first, count, out, stride);
+}
+#endif
+
+void JointBatch::ComputeAnglesBaseline(int first, int count, double* out,
+                                       std::size_t stride) const {
+  ComputeAnglesHere(first, count, out, stride);
 }
 
 }  // namespace pellwick

@@ -35,9 +35,16 @@ class JointBatch {
   // For the records of frames first .. first + count - 1 (count at most
   // kLaneCount, every frame below the bone's record count) writes the Z, Y
   // and X angles of frame first + f to out + f * stride.
+  // Runs the AVX2 copy on processors that have AVX2 and the build has it
+  // (support/cpu_features.h), the baseline copy elsewhere: the same bits.
   void ComputeAngles(int first, int count, double* out, std::size_t stride) const;
 
  private:
+  // The work of ComputeAngles, inlined into each copy (joint_batch.cpp).
+  inline void ComputeAnglesHere(int first, int count, double* out, std::size_t stride) const;
+  void ComputeAnglesAvx2(int first, int count, double* out, std::size_t stride) const;
+  void ComputeAnglesBaseline(int first, int count, double* out, std::size_t stride) const;
+
   struct Factor {
     int channel;  // index of the value in a record
     int axis;     // 0, 1, 2; any other value is an identity factor

@@ -152,6 +152,4 @@ ScopedDiagnostics::ScopedDiagnostics(std::vector<Diagnostic>& into)
 
 ScopedDiagnostics::~ScopedDiagnostics() { collector = previous_; }
 
-void SetMessageSink(MessageSink sink) { ScopedMessageSink::SetProcessWide(std::move(sink)); }
-
 }  // namespace pellwick

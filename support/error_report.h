@@ -12,9 +12,8 @@
 //   detail empty:      "Error: " + table text + " !\n"
 //   with a source:     + "This error is found in " + source + ", line " + N + ".\n"
 //
-// Sinks: a thread may install its own sink (ScopedMessageSink), which takes
-// precedence on that thread; otherwise the process-wide sink set with
-// SetMessageSink receives the text; with neither, it goes to stderr.
+// Sinks: the sink installed for the current thread (ScopedMessageSink)
+// receives the text; without one, it goes to stderr.
 #pragma once
 
 #include <functional>
@@ -43,10 +42,6 @@ inline bool ReportError(ErrorCode code, std::string detail, MessageSite where) {
 }
 
 using MessageSink = std::function<void(const std::string& message)>;
-
-// Process-wide sink; an empty function restores the default (stderr).
-// Set it before other threads report errors.
-void SetMessageSink(MessageSink sink);
 
 // The kind of the message sinks (see support/scoped_sink.h).
 struct ErrorMessages;

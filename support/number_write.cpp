@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/detail/four_decimal_lines.h"
 #include "support/detail/number_words.h"
 #include "support/float_chars.h"
 

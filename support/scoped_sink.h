@@ -1,16 +1,14 @@
-// Sinks of one kind of text: one process-wide sink, and one per thread
-// that a ScopedSink installs for its lifetime.
+// Sinks of one kind of text, one per thread, that a ScopedSink installs for
+// its lifetime. There is no process-wide sink: whoever wants the texts of
+// some work installs a sink on the thread that does it.
 //
 // ScopedSink<Kind> installs a sink on the current thread and puts back the
 // one it replaced when it ends, so that scopes nest. Current() gives the
 // sink that texts of that kind on the current thread go to: the sink of the
-// innermost live ScopedSink of the thread, else the process-wide sink (set
-// with SetProcessWide), else none. What happens to a text without a sink is
-// up to the caller. Kind is a tag type that only tells kinds apart (error
-// messages, status texts); each kind has its own sinks.
-//
-// The process-wide sink is not guarded: set it before other threads hand
-// texts to it.
+// innermost live ScopedSink of the thread, else none (an empty function
+// counts as none). What happens to a text without a sink is up to the
+// caller. Kind is a tag type that only tells kinds apart (error messages,
+// status texts); each kind has its own sinks.
 #pragma once
 
 #include <functional>
@@ -32,22 +30,11 @@ class ScopedSink {
 
   // The sink for texts of the current thread; null when there is none.
   static const Sink* Current() {
-    if (const Sink* thread = ThreadSink(); thread != nullptr && *thread) return thread;
-    if (const Sink& process = ProcessSink()) return &process;
-    return nullptr;
+    const Sink* thread = ThreadSink();
+    return thread != nullptr && *thread ? thread : nullptr;
   }
-
-  // Replaces the process-wide sink; an empty function removes it.
-  static void SetProcessWide(Sink sink) { ProcessSink() = std::move(sink); }
 
  private:
-  // Made on first use, so that a sink can be set during static
-  // initialisation.
-  static Sink& ProcessSink() {
-    static Sink sink;
-    return sink;
-  }
-
   // The innermost live scope's sink. A plain pointer, so that nothing is
   // destroyed when a thread ends: some runtimes (MinGW-w64's) run the
   // destructors of thread-local objects after the thread's storage is gone.

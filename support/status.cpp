@@ -1,7 +1,5 @@
 #include "support/status.h"
 
-#include <utility>
-
 namespace pellwick {
 
 // Texts without a sink are dropped.
@@ -10,7 +8,5 @@ void ShowStatus(const std::string& text) {
 }
 
 bool StatusSinkInstalled() { return ScopedStatusSink::Current() != nullptr; }
-
-void SetStatusSink(StatusSink sink) { ScopedStatusSink::SetProcessWide(std::move(sink)); }
 
 }  // namespace pellwick

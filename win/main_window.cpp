@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "dialog/core_sink_bridge.h"
+#include "convert/wide_text.h"
 #include "dialog/dialog_controller.h"
 #include "pellwick/version.h"
-#include "support/platform/wide_path.h"
 #include "win/resource_ids.h"
 
 namespace pellwick::win {
@@ -18,26 +17,17 @@ namespace {
 constexpr int kMaxPathChars = static_cast<int>(dialog::kMaxPathChars);
 constexpr wchar_t kAboutMenuText[] = L"&About Pellwick...";
 
-std::wstring Wide(const std::string& utf8) {
-  std::wstring wide;
-  if (!platform::ToWide(utf8, wide)) {
-    // Not UTF-8 (a path from a list file, say): shown byte by byte.
-    wide.assign(utf8.begin(), utf8.end());
-  }
-  return wide;
-}
-
 std::string FieldText(HWND dialog, int id) {
   const HWND field = GetDlgItem(dialog, id);
   const int length = GetWindowTextLengthW(field);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   const int got = GetWindowTextW(field, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(got, 0)));
-  return platform::ToUtf8(text);
+  return Utf8Text(text);
 }
 
 void SetPathText(HWND dialog, int id, const std::string& utf8) {
-  const std::wstring text = Wide(utf8);
+  const std::wstring text = WideText(utf8);
   const HWND field = GetDlgItem(dialog, id);
   SendMessageW(field, EM_SETLIMITTEXT, std::max<std::size_t>(kMaxPathChars, text.size()), 0);
   SetWindowTextW(field, text.c_str());
@@ -45,8 +35,7 @@ void SetPathText(HWND dialog, int id, const std::string& utf8) {
 
 class MainWindow {
  public:
-  MainWindow(HWND dialog, bool modal)
-      : dialog_(dialog), modal_(modal), controller_(MakeHooks()), bridge_(controller_) {}
+  MainWindow(HWND dialog, bool modal) : dialog_(dialog), modal_(modal), controller_(MakeHooks()) {}
 
   void Init() {
     for (const int id : {IDC_ASF_PATH, IDC_AMC_PATH, IDC_BVH_PATH}) {
@@ -106,14 +95,14 @@ class MainWindow {
     dialog::ViewHooks hooks;
     hooks.askYesNo = [this](const std::string& question) {
       FlushStatus();
-      return MessageBoxW(dialog_, Wide(question).c_str(), kBoxCaption, MB_YESNO) == IDYES;
+      return MessageBoxW(dialog_, WideText(question).c_str(), kBoxCaption, MB_YESNO) == IDYES;
     };
     hooks.openDocument = [this](const std::string& path) {
-      ShellExecuteW(dialog_, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+      ShellExecuteW(dialog_, L"open", WideText(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     };
     hooks.showMessage = [this](const std::string& message) {
       FlushStatus();
-      MessageBoxW(dialog_, Wide(message).c_str(), kBoxCaption, MB_OK);
+      MessageBoxW(dialog_, WideText(message).c_str(), kBoxCaption, MB_OK);
     };
     hooks.showStatus = [this](const std::string& line) { ShowStatus(line); };
     return hooks;
@@ -131,7 +120,7 @@ class MainWindow {
 
   void FlushStatus() {
     if (!pendingStatus_) return;
-    SetDlgItemTextW(dialog_, IDC_STATUS, Wide(*pendingStatus_).c_str());
+    SetDlgItemTextW(dialog_, IDC_STATUS, WideText(*pendingStatus_).c_str());
     pendingStatus_.reset();
   }
 
@@ -191,7 +180,7 @@ class MainWindow {
     chooser.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (GetOpenFileNameW(&chooser)) {
       file.resize(wcslen(file.c_str()));
-      controller_.Path(field) = platform::ToUtf8(file);
+      controller_.Path(field) = Utf8Text(file);
     }
     WriteFields();
   }
@@ -207,7 +196,6 @@ class MainWindow {
   HWND dialog_;
   bool modal_;
   dialog::DialogController controller_;
-  dialog::CoreSinkBridge bridge_;
   std::optional<std::string> pendingStatus_;
   DWORD lastPump_ = 0;
   bool pumped_ = false;
@@ -242,7 +230,7 @@ INT_PTR CALLBACK AboutProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       SetDlgItemTextW(box, IDC_VERSION_LABEL,
-                      Wide("Pellwick Version " PELLWICK_VERSION_MAJOR_MINOR).c_str());
+                      WideText("Pellwick Version " PELLWICK_VERSION_MAJOR_MINOR).c_str());
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 // clang-format on
 
-#include "support/process_setup.h"
+#include "dialog/process_start.h"
 #include "win/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {

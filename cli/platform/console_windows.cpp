@@ -8,7 +8,7 @@
 #include <io.h>
 
 #include "cli/platform/console.h"
-#include "support/platform/wide_path.h"
+#include "convert/wide_text.h"
 
 namespace pellwick::cli::platform {
 namespace {
@@ -28,7 +28,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return {argv, argv + argc};
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(pellwick::platform::ToUtf8(wide[i]));
+  for (int i = 0; i < count; ++i) arguments.push_back(pellwick::Utf8Text(wide[i]));
   LocalFree(wide);
   return arguments;
 }

@@ -111,7 +111,6 @@ class MainDialogTest : public QObject {
     QCOMPARE(Status()->text(), QString());
     QVERIFY(Status()->isReadOnly());
     QVERIFY(!Status()->hasFrame());
-    QCOMPARE(dialog::CoreSinkBridge::Receiver(), &dialog->Controller());
   }
 
   void layout_follows_the_template_data() {

@@ -1,4 +1,4 @@
-// DialogController and CoreSinkBridge driven through fake view hooks: the
+// DialogController driven through fake view hooks: the
 // field length rule, Convert and its question, Batch Convert's prefixes,
 // messages and summary, and where the core's texts go.
 #include "dialog/dialog_controller.h"
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "dialog/core_sink_bridge.h"
 #include "dialog/dialog_texts.h"
 #include "small_take.h"
 #include "support/diagnostics.h"
@@ -244,38 +243,42 @@ TEST_F(DialogControllerFiles, batch_shows_every_missing_list_in_its_own_box) {
   EXPECT_EQ(view.Of("status")[0].rfind("0/0 converted using ", 0), 0u);
 }
 
-TEST_F(DialogControllerFiles, a_commands_texts_reach_its_own_controller_not_the_bridges) {
-  FakeView otherView;
-  DialogController other(otherView.Hooks());
-  const CoreSinkBridge bridge(other);
-  controller.ReadBack(asf, Motion("none.amc", 0), dir.File("out.bvh"));
+// A command run from inside another controller's command (a button of a
+// second dialog pressed while the first one's status line is shown) sends
+// its texts to its own controller; the outer command's sinks are back when
+// it returns, and once both end nothing of the core reaches either.
+TEST_F(DialogControllerFiles, a_commands_texts_reach_its_own_controller_and_end_with_it) {
+  FakeView innerView;
+  DialogController inner(innerView.Hooks());
+  inner.ReadBack(asf, Motion("inner.amc", 0), dir.File("inner.bvh"));
+  bool ranInner = false;
+  controller.hooks.showStatus = [&](const std::string& line) {
+    view.log.push_back("status: " + line);
+    if (ranInner) return;
+    ranInner = true;
+    inner.Convert();
+  };
+  controller.ReadBack(asf, Motion("outer.amc", 0), dir.File("outer.bvh"));
   controller.Convert();
-  EXPECT_EQ(view.Of("message").size(), 1u);
-  EXPECT_TRUE(otherView.log.empty());
-}
 
-TEST(core_sink_bridge_test, the_newest_live_bridge_receives_and_the_last_one_resets_the_sinks) {
-  FakeView firstView, secondView;
-  DialogController first(firstView.Hooks());
-  DialogController second(secondView.Hooks());
-  first.statusPrefix = "1: ";
-  {
-    const CoreSinkBridge firstBridge(first);
-    {
-      const CoreSinkBridge secondBridge(second);
-      EXPECT_EQ(CoreSinkBridge::Receiver(), &second);
-      ShowStatus("to second");
-      ReportError(kCannotOpenFile, "x", nullptr, 0);
-    }
-    EXPECT_EQ(CoreSinkBridge::Receiver(), &first);
-    ShowStatus("to first");
-    EXPECT_TRUE(StatusSinkInstalled());
-  }
-  EXPECT_EQ(CoreSinkBridge::Receiver(), nullptr);
+  ASSERT_TRUE(ranInner);
+  const std::string missing = "message: Error: Can not open file ";
+  ASSERT_EQ(innerView.Of("message").size(), 1u);
+  EXPECT_EQ(innerView.log.back().rfind(missing + dir.File("inner.amc") + " !\n", 0), 0u);
+  ASSERT_EQ(view.Of("message").size(), 1u);
+  EXPECT_EQ(view.log.back().rfind(missing + dir.File("outer.amc") + " !\n", 0), 0u);
+  EXPECT_EQ(view.Of("status"), std::vector<std::string>{"Parsing " + asf});
+  EXPECT_EQ(innerView.Of("status"), std::vector<std::string>{"Parsing " + asf});
+
+  const std::vector<std::string> outerLog = view.log;
+  const std::vector<std::string> innerLog = innerView.log;
   EXPECT_FALSE(StatusSinkInstalled());
-  EXPECT_EQ(secondView.log, (std::vector<std::string>{"status: to second",
-                                                      "message: Error: Can not open file x !\n"}));
-  EXPECT_EQ(firstView.log, std::vector<std::string>{"status: 1: to first"});
+  ShowStatus("after the commands");
+  ::testing::internal::CaptureStderr();
+  ReportError(kCannotOpenFile, "x", nullptr, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Can not open file x !\n");
+  EXPECT_EQ(view.log, outerLog);
+  EXPECT_EQ(innerView.log, innerLog);
 }
 
 }  // namespace

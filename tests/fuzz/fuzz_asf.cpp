@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pellwick;
-  fuzz::Silence();
+  const fuzz::Silence silence;
   static fuzz::MemoryFile file("skeleton");
   const std::string& path = file.Hold({reinterpret_cast<const char*>(data), size});
   MocapModel model;

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace pellwick;
-  fuzz::Silence();
+  const fuzz::Silence silence;
   static fuzz::MemoryFile skeleton("skeleton");
   static fuzz::MemoryFile motion("motion");
   static const std::string output = fuzz::ScratchDir() + "/out.bvh";

@@ -51,14 +51,15 @@ inline const std::string& ScratchDir() {
   return dir;
 }
 
-// Messages and status texts go nowhere while fuzzing.
-inline void Silence() {
-  static const bool done = [] {
-    SetMessageSink([](const std::string&) {});
-    SetStatusSink([](const std::string&) {});
-    return true;
-  }();
-  (void)done;
-}
+// Messages and status texts go nowhere while an input is fuzzed: make one
+// of these on the stack of the fuzz entry point.
+class Silence {
+ public:
+  Silence() : messages_([](const std::string&) {}), status_([](const std::string&) {}) {}
+
+ private:
+  ScopedMessageSink messages_;
+  ScopedStatusSink status_;
+};
 
 }  // namespace pellwick::fuzz

@@ -110,9 +110,7 @@ TEST(report_error, without_source_one_line_with_source_two) {
             "Error:  Invalid ASF Hierarchy format !\nThis error is found in ASFAMC, line 17.\n");
 }
 
-TEST(message_sink, thread_sink_wins_over_process_sink_and_is_restored) {
-  std::vector<std::string> process;
-  SetMessageSink([&](const std::string& m) { process.push_back("p:" + m); });
+TEST(message_sink, scoped_sinks_nest_and_stderr_takes_what_comes_after) {
   {
     std::vector<std::string> outer;
     ScopedMessageSink outerSink([&](const std::string& m) { outer.push_back(m); });
@@ -127,29 +125,25 @@ TEST(message_sink, thread_sink_wins_over_process_sink_and_is_restored) {
     EXPECT_EQ(outer, (std::vector<std::string>{"Error: File name can not be empty a !\n",
                                                "Error: File name can not be empty c !\n"}));
   }
-  EXPECT_TRUE(process.empty());
+  ::testing::internal::CaptureStderr();
   ReportError(static_cast<ErrorCode>(9), "d", nullptr, 0);
-  EXPECT_EQ(process, (std::vector<std::string>{"p:Error: File name can not be empty d !\n"}));
-  SetMessageSink({});
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: File name can not be empty d !\n");
 }
 
 TEST(message_sink, thread_sink_holds_only_on_its_thread) {
-  std::vector<std::string> process;
   std::vector<std::string> mine;
-  SetMessageSink([&](const std::string& m) { process.push_back(m); });
   {
     ScopedMessageSink sink([&](const std::string& m) { mine.push_back(m); });
+    ::testing::internal::CaptureStderr();
     std::thread other([] { ReportError(static_cast<ErrorCode>(10), "other", nullptr, 0); });
     other.join();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: Can not open directory other !\n");
     ReportError(static_cast<ErrorCode>(10), "main", nullptr, 0);
   }
-  SetMessageSink({});
-  EXPECT_EQ(process, (std::vector<std::string>{"Error: Can not open directory other !\n"}));
   EXPECT_EQ(mine, (std::vector<std::string>{"Error: Can not open directory main !\n"}));
 }
 
 TEST(message_sink, without_sinks_the_message_goes_to_stderr) {
-  SetMessageSink({});
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(ReportError(static_cast<ErrorCode>(7), "f.asf", "common", 3));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),

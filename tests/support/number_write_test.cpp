@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/detail/four_decimal_lines.h"
+#include "support/number_read.h"
 #include "testing/format_numbers.h"
 
 namespace pellwick {

@@ -10,7 +10,6 @@ namespace pellwick {
 namespace {
 
 TEST(show_status, without_sinks_texts_are_dropped) {
-  SetStatusSink({});
   EXPECT_FALSE(StatusSinkInstalled());
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
@@ -19,10 +18,7 @@ TEST(show_status, without_sinks_texts_are_dropped) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(show_status, thread_sink_wins_over_process_sink_and_is_restored) {
-  std::vector<std::string> process;
-  SetStatusSink([&](const std::string& t) { process.push_back(t); });
-  EXPECT_TRUE(StatusSinkInstalled());
+TEST(show_status, scoped_sinks_nest_and_the_outer_one_is_restored) {
   {
     std::vector<std::string> outer;
     ScopedStatusSink outerSink([&](const std::string& t) { outer.push_back(t); });
@@ -36,15 +32,25 @@ TEST(show_status, thread_sink_wins_over_process_sink_and_is_restored) {
     ShowStatus("c");
     EXPECT_EQ(outer, (std::vector<std::string>{"a", "c"}));
   }
-  EXPECT_TRUE(process.empty());
-  ShowStatus("Converting to out.bvh, frame 3");
-  EXPECT_EQ(process, (std::vector<std::string>{"Converting to out.bvh, frame 3"}));
-  SetStatusSink({});
   EXPECT_FALSE(StatusSinkInstalled());
 }
 
-TEST(show_status, thread_sink_alone_counts_as_installed_on_its_thread_only) {
-  SetStatusSink({});
+// An empty function installed as a sink silences the texts of its scope
+// (as the check and the motion reader do) and hides the outer sink.
+TEST(show_status, an_empty_scoped_sink_counts_as_none) {
+  std::vector<std::string> outer;
+  ScopedStatusSink outerSink([&](const std::string& t) { outer.push_back(t); });
+  {
+    ScopedStatusSink silent{StatusSink{}};
+    EXPECT_FALSE(StatusSinkInstalled());
+    ShowStatus("dropped");
+  }
+  EXPECT_TRUE(StatusSinkInstalled());
+  ShowStatus("kept");
+  EXPECT_EQ(outer, std::vector<std::string>{"kept"});
+}
+
+TEST(show_status, thread_sink_counts_as_installed_on_its_thread_only) {
   std::vector<std::string> mine;
   {
     ScopedStatusSink sink([&](const std::string& t) { mine.push_back(t); });
