@@ -108,10 +108,19 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
 
 ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::string& amcPath,
                                          const std::string& bvhPath,
-                                         const ConversionOptions& options) {
+                                         const ConversionOptions& options,
+                                         std::string_view tolerantHint) {
   if (FileExists(bvhPath)) return ConversionOutcome::kDeclined;
-  return ConvertPaths(asfPath, amcPath, bvhPath, options) ? ConversionOutcome::kConverted
-                                                          : ConversionOutcome::kFailed;
+  std::vector<Diagnostic> found;
+  bool converted = false;
+  {
+    ScopedDiagnostics collect(found);
+    converted = ConvertPaths(asfPath, amcPath, bvhPath, options);
+  }
+  // A failure ends the conversion, so its messages come at its end either
+  // way; they go on as found, in the caller's words.
+  for (const Diagnostic& diagnostic : found) ShowMessageText(diagnostic.TextWithHint(tolerantHint));
+  return converted ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
 }
 
 }  // namespace pellwick

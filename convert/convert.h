@@ -22,8 +22,8 @@
 // kStopped, and nothing is left behind. No exception is involved.
 //
 // ConvertShowingMessages is the same conversion with its messages sent to
-// the message sinks as they are found (the dialog shows each in a box at
-// once).
+// the thread's message sink (the dialog shows each in a box), each worded
+// with the caller's hint where the tolerant reading would read the file.
 #pragma once
 
 #include <functional>
@@ -82,6 +82,7 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
 
 ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::string& amcPath,
                                          const std::string& bvhPath,
-                                         const ConversionOptions& options = {});
+                                         const ConversionOptions& options = {},
+                                         std::string_view tolerantHint = kTolerantHint);
 
 }  // namespace pellwick

@@ -39,7 +39,9 @@ void DialogController::Convert() {
   const std::string bvh = bvhPath;
   const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
   const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
-  if (ConvertShowingMessages(asf, amc, bvh) != SetOutcome::kConverted) return;
+  if (ConvertShowingMessages(asf, amc, bvh, {}, kTolerantHintInDialog) != SetOutcome::kConverted) {
+    return;
+  }
   if (hooks.askYesNo(Text(kConvertedQuestion, bvh))) hooks.openDocument(bvh);
 }
 
@@ -56,7 +58,8 @@ void DialogController::BatchConvert() {
       ReportUnusableSet(job.set);
       run.outcome = SetOutcome::kFailed;
     } else {
-      run.outcome = ConvertShowingMessages(job.set.asfPath, job.set.amcPath, job.set.bvhPath);
+      run.outcome = ConvertShowingMessages(job.set.asfPath, job.set.amcPath, job.set.bvhPath, {},
+                                           kTolerantHintInDialog);
     }
     return run;
   };
@@ -72,13 +75,7 @@ void DialogController::ShowStatus(const std::string& text) {
   hooks.showStatus(statusPrefix + text);
 }
 
-void DialogController::ShowMessage(const std::string& message) {
-  std::string shown = message;
-  if (const std::size_t hint = shown.find(kTolerantHint); hint != std::string::npos) {
-    shown.replace(hint, kTolerantHint.size(), kTolerantHintInDialog);
-  }
-  hooks.showMessage(shown);
-}
+void DialogController::ShowMessage(const std::string& message) { hooks.showMessage(message); }
 
 std::string DialogController::Text(const char* text, const std::string& value) const {
   std::string shown = hooks.translate ? hooks.translate(text) : std::string(text);

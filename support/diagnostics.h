@@ -64,6 +64,11 @@ inline constexpr std::string_view kTolerantHint =
 // collector of this thread, else its text to the message sinks.
 void Redeliver(const Diagnostic& diagnostic);
 
+// Shows a message text on the thread's message sink, else on standard
+// error; never to a collector (for an entry point that collected its own
+// diagnostics and words them for its caller).
+void ShowMessageText(const std::string& text);
+
 // Collects the reports of the current thread into `into` while it lives.
 class ScopedDiagnostics {
  public:

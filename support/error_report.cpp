@@ -91,12 +91,7 @@ bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* plac
   }
   std::string shown = message;
   if (tolerantReads) shown.insert(hintAt, kTolerantHint);
-  if (const MessageSink* const sink = ScopedMessageSink::Current()) {
-    (*sink)(shown);
-  } else {
-    std::fwrite(shown.data(), 1, shown.size(), stderr);
-    std::fflush(stderr);
-  }
+  ShowMessageText(shown);
   return false;
 }
 
@@ -132,6 +127,15 @@ void ReportWarning(std::string_view text, const ReportPlace& place) {
   message += text;
   message += '\n';
   Deliver(kSucceed, message, &place, true);
+}
+
+void ShowMessageText(const std::string& text) {
+  if (const MessageSink* const sink = ScopedMessageSink::Current()) {
+    (*sink)(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 void Redeliver(const Diagnostic& diagnostic) {
