@@ -36,8 +36,7 @@ int RunSingle(const Options& options) {
   // The preview, like the BVH file, never replaces anything; decline before
   // converting so that no half-finished run is left.
   if (preview && FileExists(options.previewPath)) {
-    const std::string text = "Not converted: the preview " + options.previewPath +
-                             " already exists; nothing was overwritten.\n";
+    const std::string text = DeclinedMessage("the preview " + options.previewPath);
     std::fwrite(text.data(), 1, text.size(), stderr);
     return kExitNotAll;
   }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "convert/one_pass.h"
+#include "convert/take.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -47,6 +48,24 @@ ConversionOutcome Outcome(bool converted, const std::optional<ScopedProgressSink
   return progress && progress->stopped() ? ConversionOutcome::kStopped : ConversionOutcome::kFailed;
 }
 
+// A conversion to the file bvhPath: declined when something is there, else
+// convert() with the messages collected and the progress callback
+// installed.
+template <typename Convert>
+ConversionResult ConvertToFile(const std::string& bvhPath, const ConversionProgress& progress,
+                               Convert convert) {
+  ConversionResult result;
+  if (FileExists(bvhPath)) {
+    result.outcome = ConversionOutcome::kDeclined;
+    return result;
+  }
+  ScopedDiagnostics collect(result.diagnostics);
+  std::optional<ScopedProgressSink> sink;
+  if (progress) sink.emplace(progress);
+  result.outcome = Outcome(convert(), sink);
+  return result;
+}
+
 }  // namespace
 
 std::string_view OutcomeName(ConversionOutcome outcome) {
@@ -75,16 +94,19 @@ std::string ConversionResult::Messages(std::string_view tolerantHint) const {
 ConversionResult ConvertFiles(const std::string& asfPath, const std::string& amcPath,
                               const std::string& bvhPath, const ConversionOptions& options,
                               const ConversionProgress& progress) {
-  ConversionResult result;
-  if (FileExists(bvhPath)) {
-    result.outcome = ConversionOutcome::kDeclined;
-    return result;
-  }
-  ScopedDiagnostics collect(result.diagnostics);
-  std::optional<ScopedProgressSink> sink;
-  if (progress) sink.emplace(progress);
-  result.outcome = Outcome(ConvertPaths(asfPath, amcPath, bvhPath, options), sink);
-  return result;
+  return ConvertToFile(bvhPath, progress,
+                       [&] { return ConvertPaths(asfPath, amcPath, bvhPath, options); });
+}
+
+ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
+                           const ConversionOptions& options, const ConversionProgress& progress) {
+  return ConvertToFile(bvhPath, progress, [&] {
+    try {
+      return WriteBvh(model, bvhPath, options);
+    } catch (const std::bad_alloc&) {
+      return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
+    }
+  });
 }
 
 ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,

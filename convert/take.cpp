@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <new>
-#include <optional>
 #include <string_view>
 
 #include "formats/amc_reader.h"
@@ -12,7 +11,6 @@
 #include "model/dof.h"
 #include "motion/motion_line.h"
 #include "support/error_report.h"
-#include "support/file_exists.h"
 
 namespace pellwick {
 namespace {
@@ -117,31 +115,6 @@ ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath
     ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
   }
   result.outcome = read ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
-  return result;
-}
-
-ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
-                           const ConversionOptions& options, const ConversionProgress& progress) {
-  ConversionResult result;
-  if (FileExists(bvhPath)) {
-    result.outcome = ConversionOutcome::kDeclined;
-    return result;
-  }
-  ScopedDiagnostics collect(result.diagnostics);
-  std::optional<ScopedProgressSink> sink;
-  if (progress) sink.emplace(progress);
-  bool written = false;
-  try {
-    written = WriteBvh(model, bvhPath, options);
-  } catch (const std::bad_alloc&) {
-    ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
-  }
-  if (written) {
-    result.outcome = ConversionOutcome::kConverted;
-  } else {
-    result.outcome =
-        sink && sink->stopped() ? ConversionOutcome::kStopped : ConversionOutcome::kFailed;
-  }
   return result;
 }
 

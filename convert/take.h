@@ -10,9 +10,10 @@
 // the motion values are MotionLines' numbers, the very ones the writer
 // rounds to four decimals. No scale factor is applied.
 //
-// ReadTake and WriteTake return what happened as a conversion does
-// (convert/convert.h): the outcome and every message. They never throw but
-// for a progress sink that throws.
+// ReadTake and WriteTake (the latter beside the other entry points in
+// convert.cpp) return what happened as a conversion does
+// (convert/convert.h): the outcome and every message. They never throw; a
+// progress callback that answers false stops WriteTake as kStopped.
 #pragma once
 
 #include <cstdint>

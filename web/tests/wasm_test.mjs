@@ -204,6 +204,34 @@ describe('messages', () => {
     assert.equal(wasm(asf, amc, { fps: ' 120 ' }).optionError, '');
   });
 
+  // The values every front end answers alike (tests/convert/option_cases.tsv):
+  // refused with the reason, the option named by its label, or converted to
+  // the command line's bytes for the value without its blanks.
+  test('the shared option cases get the answers of the command line', () => {
+    const labels = Object.fromEntries(module.options().map((o) => [o.name, o.label]));
+    const table = readFileSync(join(root, 'tests', 'convert', 'option_cases.tsv'), 'utf8');
+    const asf = join(samples, 'humanoid.asf');
+    const amc = join(samples, 'walk.amc');
+    let cases = 0;
+    for (const line of table.split('\n')) {
+      if (!line || line.startsWith('#')) continue;
+      const [name, value, reason] = line.split('\t');
+      if (!(name in labels)) continue;  // an option the page does not offer
+      cases++;
+      const answer = wasm(asf, amc, { [name]: value });
+      if (reason) {
+        const worded = reason.replace('{name}', labels[name]);
+        assert.equal(answer.optionError, `${worded[0].toUpperCase()}${worded.slice(1)}.`, line);
+        assert.equal(answer.bvh, null, line);
+      } else {
+        const expected = native(asf, amc, [`--${name}`, value.trim()]);
+        assert.equal(answer.optionError, '', line);
+        assertSameBytes(answer.bvh, expected.bytes, line);
+      }
+    }
+    assert.ok(cases > 10, `${cases} cases`);
+  });
+
   test('the page has a field for every option the converter offers it', () => {
     const page = readFileSync(join(root, 'web', 'src', 'index.html'), 'utf8');
     const names = module.options().map((option) => option.name);
