@@ -9,6 +9,7 @@
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_reader.h"
+#include "support/message_quoting.h"
 #include "support/number_write.h"
 #include "support/status.h"
 
@@ -187,8 +188,14 @@ CheckReport CheckConversion(const std::string& asfPath, const std::string& amcPa
 }
 
 std::string FormatCheckReport(const CheckReport& report, const std::string& bvhPath) {
-  std::string text = "Check " + bvhPath + ": ";
-  if (!report.compared) return text + "not possible: " + report.problem;
+  std::string text = "Check ";
+  AppendQuotedInput(text, bvhPath);
+  text += ": ";
+  if (!report.compared) {
+    text += "not possible: ";
+    AppendQuotedInput(text, report.problem);
+    return text;
+  }
   AppendInt(text, report.joints);
   text += " joints, ";
   AppendInt(text, report.frames);
@@ -202,7 +209,9 @@ std::string FormatCheckReport(const CheckReport& report, const std::string& bvhP
   AppendFixed(text, report.allowedPosition, 6);
   text += ")";
   if (report.passed) return text + ": passed";
-  text += ": FAILED at " + report.worstJoint + ", frame ";
+  text += ": FAILED at ";
+  AppendQuotedInput(text, report.worstJoint);
+  text += ", frame ";
   AppendInt(text, report.worstFrame);
   text += report.worstIsRotation ? ", rotation " : ", position ";
   AppendAmount(text, report.worstDifference);

@@ -68,6 +68,8 @@ CheckReport CheckConversion(const std::string& asfPath, const std::string& amcPa
 //    0.000071 degrees (allowed 0.000690), largest position difference
 //    0.000034 (allowed 0.000418): passed"
 // and on failure the worst joint and frame as well. Locale-independent.
+// The path, the problem and the joint's name appear quoted as messages
+// quote the input (support/message_quoting.h), ready to print.
 std::string FormatCheckReport(const CheckReport& report, const std::string& bvhPath);
 
 }  // namespace pellwick

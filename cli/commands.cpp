@@ -7,6 +7,7 @@
 #include "cli/preview.h"
 #include "cli/progress.h"
 #include "convert/files.h"
+#include "convert/reporting.h"
 
 namespace pellwick::cli {
 namespace {
@@ -63,7 +64,7 @@ int RunSingle(const Options& options) {
   if (preview) {
     std::string problem;
     if (!WritePreview(options.bvhPath, options.previewPath, problem)) {
-      progress.PrintAbove("Preview not written: " + problem + "\n");
+      progress.PrintAbove("Preview not written: " + QuoteInput(problem) + "\n");
       return kExitNotAll;
     }
   }

@@ -44,7 +44,7 @@ SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink st
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, set.bvhPath, nullptr, 0);
   } catch (const std::exception& e) {
-    messages += "Error: " + set.bvhPath + ": " + e.what() + "\n";
+    messages += ExceptionMessage(set.bvhPath, e.what());
   }
   return SetOutcome::kFailed;
 }

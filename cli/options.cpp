@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 
+#include "convert/reporting.h"
 #include "pellwick/version.h"
 
 namespace pellwick::cli {
@@ -78,7 +79,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
   } catch (const CLI::CallForVersion& e) {
     return {false, app.exit(e, std::cout, std::cerr)};
   } catch (const CLI::ParseError& e) {
-    return {false, UsageError(e.what())};
+    // CLI11 names the arguments it refuses as they were given.
+    return {false, UsageError(QuoteInput(e.what()))};
   }
 
   OptionSettings settings;

@@ -11,6 +11,7 @@
 #include "model/mocap_model.h"
 #include "support/error_report.h"
 #include "support/file_exists.h"
+#include "support/message_quoting.h"
 
 namespace pellwick {
 namespace {
@@ -80,8 +81,17 @@ std::string_view OutcomeName(ConversionOutcome outcome) {
 
 std::string DeclinedMessage(std::string_view bvhPath) {
   std::string text = "Not converted: ";
-  text += bvhPath;
+  AppendQuotedInput(text, bvhPath);
   text += " already exists; nothing was overwritten.\n";
+  return text;
+}
+
+std::string ExceptionMessage(std::string_view bvhPath, std::string_view what) {
+  std::string text = "Error: ";
+  AppendQuotedInput(text, bvhPath);
+  text += ": ";
+  AppendQuotedInput(text, what);
+  text += '\n';
   return text;
 }
 

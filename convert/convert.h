@@ -48,8 +48,14 @@ enum class ConversionOutcome {
 std::string_view OutcomeName(ConversionOutcome outcome);
 
 // What the user is told when an existing output declines a set:
-// "Not converted: PATH already exists; nothing was overwritten.\n".
+// "Not converted: PATH already exists; nothing was overwritten.\n", the
+// path quoted (support/message_quoting.h).
 std::string DeclinedMessage(std::string_view bvhPath);
+
+// What the user is told when converting the set of bvhPath ended in an
+// exception other than the lack of memory: "Error: PATH: WHAT\n", both
+// quoted.
+std::string ExceptionMessage(std::string_view bvhPath, std::string_view what);
 
 using ConversionProgress = std::function<bool(const Progress& progress)>;
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "support/float_chars.h"
+#include "support/message_quoting.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
 
@@ -41,11 +42,13 @@ bool IsWritableFrameTime(double seconds) {
   return written != "0.000000";
 }
 
+// The refused text between double quotes, its bytes quoted as messages
+// quote the input.
 std::string Quoted(std::string_view text) {
   std::string quoted;
   quoted.reserve(text.size() + 2);
   quoted.push_back('"');
-  quoted.append(text);
+  AppendQuotedInput(quoted, text);
   quoted.push_back('"');
   return quoted;
 }

@@ -24,7 +24,9 @@
 // caller spells it (`spelled`: "--fps" on the command line, "fps" in
 // Python, "The frame rate" on the page), for example
 //   --fps needs a number of frames per second above 0, not "abc"
-// so that every front end gives the same reason for the same text.
+// so that every front end gives the same reason for the same text. The
+// refused text appears quoted as messages quote the input
+// (support/message_quoting.h: "\x1B" for an ESC byte), ready to print.
 #pragma once
 
 #include <optional>

@@ -7,8 +7,11 @@
 //   support/error_report.h), unless a conversion collects them into its
 //   ConversionResult (convert.h);
 // - ReportError, with the codes of support/error_codes.h, gives a front
-//   end's own failure the form and the way of the core's messages.
+//   end's own failure the form and the way of the core's messages;
+// - QuoteInput (support/message_quoting.h) quotes the user's bytes in a
+//   front end's own message texts as the core's messages quote them.
 #pragma once
 
 #include "support/error_report.h"
+#include "support/message_quoting.h"
 #include "support/status.h"

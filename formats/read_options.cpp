@@ -57,7 +57,7 @@ void ReadFindings::Finish() {
     if (finding.suspicious && options_.notes != nullptr) {
       Diagnostic note;
       note.warning = true;
-      note.text = "note: " + file_ + ": " + finding.text + "\n";
+      note.text = FileMessageText("note", file_, finding.text);
       note.file = file_;
       options_.notes->push_back(std::move(note));
     }

@@ -183,7 +183,7 @@ py::tuple ConvertManyCall(
     } catch (const std::exception& e) {
       result.outcome = ConversionOutcome::kFailed;
       Diagnostic failure;
-      failure.text = "Error: " + set.set.bvhPath + ": " + e.what() + "\n";
+      failure.text = pellwick::ExceptionMessage(set.set.bvhPath, e.what());
       result.diagnostics.push_back(std::move(failure));
     }
     return SetRun{result.outcome, {}};

@@ -22,11 +22,11 @@ namespace pellwick {
 struct Diagnostic {
   bool warning = false;  // a warning ("warning: FILE: ..."), not a failure
   ErrorCode code = kSucceed;
-  std::string text;  // the whole message, line ends included
-  std::string file;  // the file it concerns; empty when it concerns none
+  std::string text;  // the whole message, line ends included; input quoted
+  std::string file;  // the file it concerns, as given (raw); empty when it concerns none
   int line = 0;      // the line of that file, from 1; 0 when not known
   int frame = 0;     // the frame, from 1; 0 when it concerns no frame
-  std::string bone;  // the bone; empty when it concerns none
+  std::string bone;  // the bone, as in the file (raw); empty when it concerns none
   // The fixed rules refuse the file but the tolerant reading would read it.
   // The text then holds no hint of it: each front end words its own (the
   // command line's is kTolerantHint) and puts it at hintAt, the end of the
@@ -50,8 +50,13 @@ struct ReportPlace {
 // ReportError (error_report.h) with the place the report points to.
 bool ReportError(ErrorCode code, std::string detail, MessageSite where, const ReportPlace& place);
 
-// Reports a warning about file, "warning: <file>: <text>": to the
-// collector, else to the message sinks. A warning never fails anything.
+// The text of a message about a file, "<kind>: <file>: <text>\n", with file
+// and text quoted (support/message_quoting.h): kind is "warning" or "note".
+std::string FileMessageText(std::string_view kind, std::string_view file, std::string_view text);
+
+// Reports a warning about file, FileMessageText("warning", place.file, text):
+// to the collector, else to the message sinks. A warning never fails
+// anything.
 void ReportWarning(std::string_view text, const ReportPlace& place);
 
 // The command line's ending of a message whose file the fixed rules refuse

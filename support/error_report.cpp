@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "support/diagnostics.h"
+#include "support/message_quoting.h"
 #include "support/number_write.h"
 
 namespace pellwick {
@@ -45,14 +46,19 @@ std::string_view ErrorText(int code) {
   return kErrorTable[static_cast<std::size_t>(code)];
 }
 
-std::string FormatErrorMessage(int code, std::string_view detail, const char* sourceFile,
-                               int line) {
+namespace {
+
+// The message as FormatErrorMessage builds it; detailEnd receives where its
+// detail ends (where a front end's hint goes).
+std::string BuildMessage(int code, std::string_view detail, const char* sourceFile, int line,
+                         std::size_t& detailEnd) {
   std::string message = "Error: ";
   message += ErrorText(code);
   if (!detail.empty()) {
     message += ' ';
-    message += detail;
+    AppendQuotedInput(message, detail);
   }
+  detailEnd = message.size();
   message += " !\n";
   if (sourceFile != nullptr) {
     message += "This error is found in ";
@@ -62,6 +68,14 @@ std::string FormatErrorMessage(int code, std::string_view detail, const char* so
     message += ".\n";
   }
   return message;
+}
+
+}  // namespace
+
+std::string FormatErrorMessage(int code, std::string_view detail, const char* sourceFile,
+                               int line) {
+  std::size_t detailEnd = 0;
+  return BuildMessage(code, detail, sourceFile, line, detailEnd);
 }
 
 namespace {
@@ -95,12 +109,6 @@ bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* plac
   return false;
 }
 
-// Where the detail of a formatted message ends: "Error: " + table text
-// (+ " " + detail).
-std::size_t DetailEnd(int code, std::string_view detail) {
-  return 7 + ErrorText(code).size() + (detail.empty() ? 0 : 1 + detail.size());
-}
-
 }  // namespace
 
 bool ReportError(ErrorCode code, std::string detail, const char* sourceFile, int line) {
@@ -110,8 +118,9 @@ bool ReportError(ErrorCode code, std::string detail, const char* sourceFile, int
 
 bool ReportError(ErrorCode code, std::string detail, MessageSite where, const ReportPlace& place) {
   if (code == kSucceed) return true;
-  return Deliver(code, FormatErrorMessage(code, detail, where.source, where.line), &place, false,
-                 DetailEnd(code, detail));
+  std::size_t detailEnd = 0;
+  std::string message = BuildMessage(code, detail, where.source, where.line, detailEnd);
+  return Deliver(code, message, &place, false, detailEnd);
 }
 
 std::string Diagnostic::TextWithHint(std::string_view hint) const {
@@ -120,13 +129,18 @@ std::string Diagnostic::TextWithHint(std::string_view hint) const {
   return shown;
 }
 
-void ReportWarning(std::string_view text, const ReportPlace& place) {
-  std::string message = "warning: ";
-  message += place.file;
+std::string FileMessageText(std::string_view kind, std::string_view file, std::string_view text) {
+  std::string message(kind);
   message += ": ";
-  message += text;
+  AppendQuotedInput(message, file);
+  message += ": ";
+  AppendQuotedInput(message, text);
   message += '\n';
-  Deliver(kSucceed, message, &place, true);
+  return message;
+}
+
+void ReportWarning(std::string_view text, const ReportPlace& place) {
+  Deliver(kSucceed, FileMessageText("warning", place.file, text), &place, true);
 }
 
 void ShowMessageText(const std::string& text) {

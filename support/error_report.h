@@ -11,6 +11,10 @@
 //   detail not empty:  "Error: " + table text + " " + detail + " !\n"
 //   detail empty:      "Error: " + table text + " !\n"
 //   with a source:     + "This error is found in " + source + ", line " + N + ".\n"
+// The detail is the reporting place's own words and the user's bytes as
+// they are (a path, a bone name, a token); the message shows it quoted by
+// QuoteInput (support/message_quoting.h), so that no byte of the input can
+// drive the terminal. Callers never quote a detail themselves.
 //
 // Sinks: the sink installed for the current thread (ScopedMessageSink)
 // receives the text; without one, it goes to stderr.

@@ -4,7 +4,9 @@
 // skeleton file ("Parsing %s"), once per motion frame block but the last
 // ("Parsing %s, frame %d") and once per written frame ("Converting to %s,
 // frame %d"). Each text goes to the status sink installed for the current
-// thread (ScopedStatusSink); without one, texts are dropped.
+// thread (ScopedStatusSink); without one, texts are dropped. A sink receives
+// the text with its bytes quoted as messages quote the input
+// (support/message_quoting.h), since the path in it is the user's.
 //
 // StatusSinkInstalled lets a caller skip building texts nobody receives.
 #pragma once

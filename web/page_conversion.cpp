@@ -122,11 +122,11 @@ PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
     if (!outcome.converted) outcome.bvh.clear();
   } catch (const std::bad_alloc&) {
     outcome = {};
-    outcome.messages = "Error: " + request.bvhName + ": the take does not fit in the memory " +
-                       "this page may use.\n";
+    outcome.messages =
+        ExceptionMessage(request.bvhName, "the take does not fit in the memory this page may use.");
   } catch (const std::exception& e) {
     outcome = {};
-    outcome.messages = "Error: " + request.bvhName + ": " + e.what() + "\n";
+    outcome.messages = ExceptionMessage(request.bvhName, e.what());
   }
   return outcome;
 }
