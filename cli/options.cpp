@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "convert/reporting.h"
 #include "pellwick/version.h"
@@ -27,6 +29,41 @@ int UsageError(const std::string& problem) {
   std::cerr << "pellwick-convert: " << problem << "\n"
             << "Run with --help for more information.\n";
   return kExitUsage;
+}
+
+// The arguments as CLI11 is to read them. CLI11 reads "--fps=" as "--fps"
+// alone, and then takes the next argument as the value: with FPS unset,
+// "--fps=$FPS walk.asf ..." would make the skeleton's path the frame rate.
+// A valued option written with "=" and nothing after it is therefore handed
+// on as the option and an empty value, which the option's rule refuses as
+// it refuses an empty separate value. "--" ends the options: what follows
+// is passed on as it is.
+bool IsValuedOption(std::string_view name) {
+  for (const OptionSpec& option : AllOptions()) {
+    if (option.value != OptionValue::kFlag && OfferedBy(option, kOfferedByCommandLine) &&
+        CommandLineName(option) == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> WithEmptyValuesKept(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  arguments.reserve(static_cast<std::size_t>(argc) + 1);
+  bool options = true;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const std::string_view name = argument.substr(0, argument.size() - 1);
+    if (i > 0 && options && argument.ends_with('=') && IsValuedOption(name)) {
+      arguments.emplace_back(name);
+      arguments.emplace_back();
+    } else {
+      arguments.emplace_back(argument);
+    }
+    if (argument == "--") options = false;
+  }
+  return arguments;
 }
 
 }  // namespace
@@ -71,7 +108,11 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
       "3 every set converted but --check found differences beyond rounding.");
 
   try {
-    app.parse(argc, argv);
+    const std::vector<std::string> arguments = WithEmptyValuesKept(argc, argv);
+    std::vector<const char*> pointers;
+    pointers.reserve(arguments.size());
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::CallForHelp& e) {
     return {false, app.exit(e, std::cout, std::cerr)};
   } catch (const CLI::CallForAllHelp& e) {

@@ -146,6 +146,38 @@ TEST_F(OptionsProcess, unacceptable_option_values_are_usage_errors) {
   }
 }
 
+// "--fps=" with nothing after "=" (--fps="$FPS" with FPS unset) is an empty
+// value, refused as such: CLI11 alone would take the next argument, the
+// skeleton's path, as the value.
+TEST_F(OptionsProcess, an_empty_value_after_the_equals_sign_is_refused_not_taken_from_the_next) {
+  struct Case {
+    std::string option;
+    std::string reason;  // the first line of stderr
+    std::vector<std::string> more = {};
+  };
+  const std::vector<Case> cases = {
+      {"--fps=", "--fps needs a number of frames per second above 0, not \"\""},
+      {"--frame-time=", "--frame-time needs a number of seconds above 0, not \"\""},
+      {"--scale=", "--scale needs a factor from 0.000001 to 1000000, not \"\""},
+      {"--offsets=", "--offsets needs standard or exact, not \"\""},
+      {"--jobs=", "--jobs needs a whole number from 1 to 4096, not \"\"", {"--batch"}},
+      {"--preview=", "--preview needs the name of the PNG file to write, not \"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    std::vector<std::string> args = c.more;
+    args.insert(args.end(), {c.option, "take.asf", "take.amc", "out.bvh"});
+    const ProcessResult result = Run(args);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), "pellwick-convert: " + c.reason);
+    EXPECT_FALSE(Exists(dir.File("out.bvh")));
+  }
+  // After "--" the same text is a path like any other.
+  const ProcessResult result = Run({"--", "--fps=", "take.amc", "out.bvh"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("Can not open file --fps= !"), std::string::npos) << result.err;
+}
+
 // The option values that the Python module and the page answer alike
 // (tests/convert/option_cases.tsv): accepted, or refused with the reason.
 TEST_F(OptionsProcess, shared_option_cases_get_the_answer_of_every_front_end) {
