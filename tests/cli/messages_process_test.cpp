@@ -27,15 +27,15 @@ struct Hostile {
 // Bone names: tokens without blanks, in lower case as the skeleton reader
 // keeps them.
 const std::vector<Hostile> kNames = {
-    {"\x1b]0;pwned\x07" "evil", "\\x1B]0;pwned\\x07evil"},  // sets the window title
-    {"a\x7f" "b", "a\\x7Fb"},                                // DEL
-    {"\x9b" "31m", "\\x9B31m"},                              // C1 CSI, a raw byte
-    {"\xc2\x9b" "31m", "\\xC2\\x9B31m"},                     // C1 CSI in UTF-8
-    {"lone\xc3", "lone\\xC3"},                               // a cut sequence
-    {"over\xc0\x80long", "over\\xC0\\x80long"},              // an overlong NUL
-    {"zo\xc3\xab", "zo\xc3\xab"},                            // valid UTF-8: as it is
-    {"back\\xslash", "back\\x5Cxslash"},                     // a backslash before x
-    {"back\\slash", "back\\slash"},                          // any other backslash
+    {"\x1b]0;pwned\aevil", "\\x1B]0;pwned\\x07evil"},  // sets the window title
+    {"a\177b", "a\\x7Fb"},                             // DEL
+    {"\23331m", "\\x9B31m"},                           // C1 CSI, a raw byte
+    {"\xc2\23331m", "\\xC2\\x9B31m"},                  // C1 CSI in UTF-8
+    {"lone\xc3", "lone\\xC3"},                         // a cut sequence
+    {"over\xc0\x80long", "over\\xC0\\x80long"},        // an overlong NUL
+    {"zo\xc3\xab", "zo\xc3\xab"},                      // valid UTF-8: as it is
+    {"back\\xslash", "back\\x5Cxslash"},               // a backslash before x
+    {"back\\slash", "back\\slash"},                    // any other backslash
 };
 
 // The bytes of text that could drive a terminal: the control bytes but LF
@@ -101,7 +101,8 @@ TEST_F(MessagesProcess, bone_names_are_quoted_in_messages_and_kept_in_the_bvh) {
 
 TEST_F(MessagesProcess, the_title_setting_motion_line_is_shown_quoted) {
   dir.Write("small.asf", kSmallAsf);
-  dir.Write("esc.amc", ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\n\033]0;PWNED\007evil 1 2 3\n");
+  dir.Write("esc.amc",
+            ":FULLY-SPECIFIED\n:DEGREES\n1\nroot 0 0 0 0 0 0\n\033]0;PWNED\007evil 1 2 3\n");
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{}, std::vector<std::string>{"--tolerant"}}) {
     std::vector<std::string> args = options;
@@ -137,8 +138,8 @@ TEST_F(MessagesProcess, paths_are_quoted_wherever_a_message_names_them) {
   const std::string shown = "t\\x1B]0;x\\x07\\x0D\\x0A\\x9B";
   dir.Write("small.asf", kSmallAsf);
   // A junk number: a warning with --tolerant, a note with --check.
-  dir.Write(name + ".amc", fixture::MotionText(2, {"root 1 2 3 10 20 30", "lfemur -10 5 abc",
-                                                    "ltibia 45"}));
+  dir.Write(name + ".amc",
+            fixture::MotionText(2, {"root 1 2 3 10 20 30", "lfemur -10 5 abc", "ltibia 45"}));
 
   const ProcessResult missing = Run({name + ".asf", name + ".amc", name + ".bvh"});
   EXPECT_EQ(missing.exitCode, 1);
@@ -208,7 +209,7 @@ TEST_F(MessagesProcess, refused_option_values_and_arguments_are_quoted) {
   const std::vector<Case> cases = {
       {{"--fps", "\x1b[31m12", "a", "b", "c"},
        "pellwick-convert: --fps needs a number of frames per second above 0, not \"\\x1B[31m12\""},
-      {{"--offsets=ex\x07" "act", "a", "b", "c"},
+      {{"--offsets=ex\aact", "a", "b", "c"},
        "pellwick-convert: --offsets needs standard or exact, not \"ex\\x07act\""},
       {{"--jobs", "4\xc3", "--batch", "a", "b", "c"},
        "pellwick-convert: --jobs needs a whole number from 1 to 4096, not \"4\\xC3\""},

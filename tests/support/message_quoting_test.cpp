@@ -24,33 +24,33 @@ struct Case {
 const std::vector<Case> kCases = {
     {"walk.amc", "walk.amc"},
     {"", ""},
-    {"a\tb", "a\tb"},                                     // TAB stays
-    {"\x1b]0;PWNED\x07" "evil", "\\x1B]0;PWNED\\x07evil"},  // window title
-    {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},       // colour
-    {"over\rwrite", "over\\x0Dwrite"},                    // CR
-    {"two\nlines", "two\\x0Alines"},                      // LF
+    {"a\tb", "a\tb"},                                  // TAB stays
+    {"\x1b]0;PWNED\aevil", "\\x1B]0;PWNED\\x07evil"},  // window title
+    {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},    // colour
+    {"over\rwrite", "over\\x0Dwrite"},                 // CR
+    {"two\nlines", "two\\x0Alines"},                   // LF
     {std::string("nul\0byte", 8), "nul\\x00byte"},
     {"\x08\x0b\x0c\x1f", "\\x08\\x0B\\x0C\\x1F"},
     {"del\x7f", "del\\x7F"},
-    {"\x9b" "2J", "\\x9B2J"},                        // raw C1 CSI, not UTF-8
-    {"\x80\xbf", "\\x80\\xBF"},                      // lone continuation bytes
-    {"\xc2\x9b" "2J", "\\xC2\\x9B2J"},               // U+009B in UTF-8
-    {"\xc2\x80\xc2\x9f", "\\xC2\\x80\\xC2\\x9F"},    // U+0080, U+009F
-    {"\xc2\xa0", "\xc2\xa0"},                        // U+00A0: the first after C1
-    {"Zo\xc3\xab", "Zo\xc3\xab"},                    // valid UTF-8 as it is
+    {"\2332J", "\\x9B2J"},                         // raw C1 CSI, not UTF-8
+    {"\x80\xbf", "\\x80\\xBF"},                    // lone continuation bytes
+    {"\xc2\2332J", "\\xC2\\x9B2J"},                // U+009B in UTF-8
+    {"\xc2\x80\xc2\x9f", "\\xC2\\x80\\xC2\\x9F"},  // U+0080, U+009F
+    {"\xc2\xa0", "\xc2\xa0"},                      // U+00A0: the first after C1
+    {"Zo\xc3\xab", "Zo\xc3\xab"},                  // valid UTF-8 as it is
     {"\xe2\x82\xac \xf0\x9f\x8e\xac", "\xe2\x82\xac \xf0\x9f\x8e\xac"},  // euro, clapper
-    {"lone\xc3", "lone\\xC3"},                       // a cut sequence at the end
-    {"\xc3(", "\\xC3("},                             // a lead byte before ASCII
-    {"\xe2\x82", "\\xE2\\x82"},                      // cut three-byte sequence
-    {"\xc0\x80", "\\xC0\\x80"},                      // overlong NUL
-    {"\xc1\xbf", "\\xC1\\xBF"},                      // overlong DEL
-    {"\xe0\x80\xaf", "\\xE0\\x80\\xAF"},             // overlong slash
-    {"\xed\xa0\x80", "\\xED\\xA0\\x80"},             // a surrogate
-    {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},    // beyond U+10FFFF
-    {"\xf5\xff\xfe", "\\xF5\\xFF\\xFE"},             // never in UTF-8
-    {"C:\\data\\walk.amc", "C:\\data\\walk.amc"},    // backslashes stay
+    {"lone\xc3", "lone\\xC3"},                            // a cut sequence at the end
+    {"\xc3(", "\\xC3("},                                  // a lead byte before ASCII
+    {"\xe2\x82", "\\xE2\\x82"},                           // cut three-byte sequence
+    {"\xc0\x80", "\\xC0\\x80"},                           // overlong NUL
+    {"\xc1\xbf", "\\xC1\\xBF"},                           // overlong DEL
+    {"\xe0\x80\xaf", "\\xE0\\x80\\xAF"},                  // overlong slash
+    {"\xed\xa0\x80", "\\xED\\xA0\\x80"},                  // a surrogate
+    {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},         // beyond U+10FFFF
+    {"\xf5\xff\xfe", "\\xF5\\xFF\\xFE"},                  // never in UTF-8
+    {"C:\\data\\walk.amc", "C:\\data\\walk.amc"},         // backslashes stay
     {"C:\\xfiles\\walk.amc", "C:\\x5Cxfiles\\walk.amc"},  // but not before x
-    {"\\x1B", "\\x5Cx1B"},                           // the text of an escape
+    {"\\x1B", "\\x5Cx1B"},                                // the text of an escape
     {"\\X1B \\", "\\X1B \\"},
 };
 
@@ -108,9 +108,9 @@ bool SafeToShow(const std::string& text) {
 // the quoted text is safe to show, and the bytes can be read back from it
 // (so no two texts look alike).
 TEST(quote_input, quoted_text_is_safe_and_reads_back_to_the_bytes) {
-  const std::string alphabet = {'\\', 'x', '1', 'A',    '\x1b', '\t',   '\n',   '\x7f',
-                                '\xc2', '\x9b', '\xa0', '\xc3', '\xab', '\xe2', '\x82',
-                                '\xac', '\xed', '\xf4', '\x90', '\xc0', '\x80'};
+  const std::string alphabet = {'\\',   'x',    '1',    'A',    '\x1b', '\t',   '\n',
+                                '\x7f', '\xc2', '\x9b', '\xa0', '\xc3', '\xab', '\xe2',
+                                '\x82', '\xac', '\xed', '\xf4', '\x90', '\xc0', '\x80'};
   std::vector<std::string> texts = {""};
   for (std::size_t start = 0, length = 0; length < 4; ++length) {
     const std::size_t end = texts.size();
@@ -135,9 +135,9 @@ TEST(quote_input, report_error_quotes_the_detail_and_keeps_its_line_ends) {
     ASSERT_EQ(capture.messages.size(), 1u);
     EXPECT_EQ(capture.messages[0], "Error:  walk.amc, line 3: bone " + c.shown +
                                        " is unknown !\nThis error is found in ASFAMC, line 18.\n");
-    EXPECT_EQ(FormatErrorMessage(7, c.raw, nullptr, 0),
-              std::string("Error: Can not open file") + (c.raw.empty() ? "" : " ") + c.shown +
-                  " !\n");
+    EXPECT_EQ(
+        FormatErrorMessage(7, c.raw, nullptr, 0),
+        std::string("Error: Can not open file") + (c.raw.empty() ? "" : " ") + c.shown + " !\n");
   }
 }
 
@@ -149,8 +149,8 @@ TEST(quote_input, diagnostics_hold_the_quoted_text_and_the_raw_file_and_bone) {
   std::vector<Diagnostic> found;
   {
     ScopedDiagnostics collect(found);
-    ReportError(kFormatError, file + ", frame 2: bone " + bone + " is unknown",
-                {"ASFAMC", 18}, {.file = file, .frame = 2, .bone = bone, .tolerantReads = true});
+    ReportError(kFormatError, file + ", frame 2: bone " + bone + " is unknown", {"ASFAMC", 18},
+                {.file = file, .frame = 2, .bone = bone, .tolerantReads = true});
     ReportWarning("bone " + bone + " twice", {.file = file});
   }
   ASSERT_EQ(found.size(), 2u);
@@ -179,7 +179,7 @@ TEST(quote_input, status_texts_reach_their_sink_quoted) {
   ShowStatus("Parsing walk.amc, frame 3");
   ShowStatus("Parsing w\x1b[2Jalk\xc3.amc, frame 3");
   EXPECT_EQ(capture.statuses, (std::vector<std::string>{"Parsing walk.amc, frame 3",
-                                                         "Parsing w\\x1B[2Jalk\\xC3.amc, frame 3"}));
+                                                        "Parsing w\\x1B[2Jalk\\xC3.amc, frame 3"}));
 }
 
 }  // namespace
