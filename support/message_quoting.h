@@ -20,10 +20,20 @@
 //     except where it stands before an "x": there it is written "\x5C".
 //     "\x" in a quoted text thus always starts an escape, and the original
 //     bytes can be recovered from the text without doubt.
-// Quoting is done once, where a message text is built (ReportError's
-// detail, a warning's or note's file and text, an option's refused value,
-// a path in a front end's own message); a quoted text is never quoted
-// again, since its backslashes would change.
+// Quoting is done once, where a message text is built, and a quoted text is
+// never quoted again (its backslashes would change). The places:
+//   - ReportError's detail (support/error_report.cpp): every "Error:"
+//     message, and so each diagnostic's text that the front ends show
+//     (Python's exception texts, the page, the dialog);
+//   - FileMessageText (support/diagnostics.h): the file and text of every
+//     "warning:" (ReportWarning) and of the "note:" lines of --check;
+//   - ShowStatus (support/status.h): the status texts;
+//   - FormatCheckReport (check/bvh_check.h): the check line's path, problem
+//     and joint;
+//   - the refused value of an option (convert/option_values.cpp);
+//   - DeclinedMessage and ExceptionMessage (convert/convert.h), the lines
+//     the front ends add of their own; the command line's usage errors from
+//     its parser and its "Preview not written" line (cli/).
 #pragma once
 
 #include <string>
