@@ -32,19 +32,32 @@ TEST(bvh_room, the_frames_to_come_are_the_fewest_the_count_and_the_text_allow) {
   struct Case {
     const char* what;
     int frameCount;
-    int framesRead;                   // 0: the text is not known
-    MotionTextRead text;              // of the frames read
+    int framesRead;       // 0: the text is not known
+    MotionTextRead text;  // of the frames read
     std::uint64_t expected;
   };
   const Case cases[] = {
       {"the count alone (a whole motion in memory)", 10000, 0, {}, kHead + 6400 + 9936 * kLine},
-      {"the count, the text agreeing", 10000, 64, {64 * 50, 9936 * 50}, kHead + 6400 + 9936 * kLine},
-      {"numbered from 2000000000: 10000 frames in the text", 2000009999, 64, {64 * 50, 9936 * 50},
+      {"the count, the text agreeing",
+       10000,
+       64,
+       {64 * 50, 9936 * 50},
+       kHead + 6400 + 9936 * kLine},
+      {"numbered from 2000000000: 10000 frames in the text",
+       2000009999,
+       64,
+       {64 * 50, 9936 * 50},
        kHead + 6400 + 9936 * kLine},
       {"numbered from 6813", 16812, 64, {64 * 50, 9936 * 50}, kHead + 6400 + 9936 * kLine},
-      {"more text than the count: the count bounds it", 1000, 64, {64 * 50, 9936 * 50},
+      {"more text than the count: the count bounds it",
+       1000,
+       64,
+       {64 * 50, 9936 * 50},
        kHead + 6400 + 936 * kLine},
-      {"the text read further than the frames written", 2000009999, 128, {128 * 50, 9872 * 50},
+      {"the text read further than the frames written",
+       2000009999,
+       128,
+       {128 * 50, 9872 * 50},
        kHead + 6400 + 9936 * kLine},
       {"nothing left of the text", 2000000063, 64, {64 * 50, 0}, kHead + 6400},
       {"a text of no bytes is not known", 500, 64, {0, 100}, kHead + 6400 + 436 * kLine},
