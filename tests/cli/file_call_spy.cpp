@@ -35,7 +35,8 @@ void LogRoom(int fd, off_t length) {
     available = static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
   }
   char line[64];
-  const int n = snprintf(line, sizeof line, "%lld %llu\n", static_cast<long long>(length), available);
+  const int n =
+      snprintf(line, sizeof line, "%lld %llu\n", static_cast<long long>(length), available);
   const int out = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (out < 0) return;
   if (write(out, line, static_cast<size_t>(n)) != n) {
@@ -72,7 +73,7 @@ int fallocate64(int fd, int mode, off_t offset, off_t length) {
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
   TakeName(to);
   return Next<int (*)(int, const char*, int, const char*, int)>("linkat")(fromFolder, from,
-                                                                         toFolder, to, flags);
+                                                                          toFolder, to, flags);
 }
 
 int link(const char* from, const char* to) {

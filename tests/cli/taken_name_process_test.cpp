@@ -20,16 +20,6 @@ namespace {
 
 const std::string kConverter = PELLWICK_CONVERT_PATH;
 
-std::string Amc(int frames) {
-  std::string text = ":FULLY-SPECIFIED\n:DEGREES\n";
-  for (int f = 1; f <= frames; ++f) {
-    const std::string a = std::to_string(f % 360);
-    text += std::to_string(f) + "\nroot 1 2 " + a + " 10 20 30\nlfemur -" + a + " 5 3\nltibia " +
-            a + "\n";
-  }
-  return text;
-}
-
 // Runs the converter in dir with the spy taking `name` at the link.
 ProcessResult RunTaking(const TempDir& dir, const std::vector<std::string>& args,
                         const char* name) {
@@ -47,7 +37,7 @@ TEST(TakenNameProcess, a_name_taken_before_the_link_declines_the_set) {
     const char* what;
     std::vector<std::string> args;
     const char* taken;
-    std::string err;  // what standard error holds, whole
+    std::string err;                 // what standard error holds, whole
     std::vector<std::string> files;  // the folder afterwards, inputs included
   };
   const std::vector<std::string> inputs = {"a.txt", "b.txt", "m.txt", "take.amc", "take.asf"};
@@ -57,15 +47,24 @@ TEST(TakenNameProcess, a_name_taken_before_the_link_declines_the_set) {
     return more;
   };
   const Case cases[] = {
-      {"converted while read", {"take.asf", "take.amc", "out.bvh"}, "out.bvh",
-       "Not converted: out.bvh already exists; nothing was overwritten.\n", with({"out.bvh"})},
-      {"read whole first (--tolerant)", {"--tolerant", "take.asf", "take.amc", "out.bvh"},
-       "out.bvh", "Not converted: out.bvh already exists; nothing was overwritten.\n",
+      {"converted while read",
+       {"take.asf", "take.amc", "out.bvh"},
+       "out.bvh",
+       "Not converted: out.bvh already exists; nothing was overwritten.\n",
        with({"out.bvh"})},
-      {"a batch, its second set", {"--batch", "a.txt", "m.txt", "b.txt"}, "two.bvh",
+      {"read whole first (--tolerant)",
+       {"--tolerant", "take.asf", "take.amc", "out.bvh"},
+       "out.bvh",
+       "Not converted: out.bvh already exists; nothing was overwritten.\n",
+       with({"out.bvh"})},
+      {"a batch, its second set",
+       {"--batch", "a.txt", "m.txt", "b.txt"},
+       "two.bvh",
        "Not converted: two.bvh already exists; nothing was overwritten.\n",
        with({"one.bvh", "three.bvh", "two.bvh"})},
-      {"a batch on four threads", {"--batch", "-j", "4", "a.txt", "m.txt", "b.txt"}, "two.bvh",
+      {"a batch on four threads",
+       {"--batch", "-j", "4", "a.txt", "m.txt", "b.txt"},
+       "two.bvh",
        "Not converted: two.bvh already exists; nothing was overwritten.\n",
        with({"one.bvh", "three.bvh", "two.bvh"})},
   };
@@ -73,7 +72,7 @@ TEST(TakenNameProcess, a_name_taken_before_the_link_declines_the_set) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.Write("take.asf", kSmallAsf);
-    dir.Write("take.amc", Amc(500));
+    dir.Write("take.amc", SmallAmc(500));
     dir.Write("a.txt", "take.asf\ntake.asf\ntake.asf\n");
     dir.Write("m.txt", "take.amc\ntake.amc\ntake.amc\n");
     dir.Write("b.txt", "one.bvh\ntwo.bvh\nthree.bvh\n");
@@ -96,7 +95,7 @@ TEST(TakenNameProcess, a_preview_name_taken_before_the_link_is_declined) {
 #endif
   TempDir dir;
   dir.Write("take.asf", kSmallAsf);
-  dir.Write("take.amc", Amc(500));
+  dir.Write("take.amc", SmallAmc(500));
   const ProcessResult result =
       RunTaking(dir, {"--preview", "sheet.png", "take.asf", "take.amc", "out.bvh"}, "sheet.png");
   EXPECT_EQ(result.exitCode, 1) << result.err;
