@@ -315,8 +315,9 @@ std::uint64_t ExpectedBvhBytes(const BvhRoomFacts& facts) {
         static_cast<double>(facts.text.framesBytes) / static_cast<double>(facts.framesRead);
     const double inText = static_cast<double>(facts.framesRead - facts.framesWritten) +
                           static_cast<double>(facts.text.bytesLeft) / perFrame;
-    if (inText < static_cast<double>(rest))
+    if (inText < static_cast<double>(rest)) {
       rest = static_cast<std::uint64_t>(std::max(inText, 0.0));
+    }
   }
   const std::uint64_t line = facts.motionBytes / static_cast<std::uint64_t>(facts.framesWritten);
   return facts.bytes + rest * (line + line / 16);

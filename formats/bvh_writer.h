@@ -39,15 +39,6 @@ bool WriteBvh(const MocapModel& model, const std::string& path,
 bool WriteBvhText(const MocapModel& model, std::string& text, const std::string& name,
                   const ConversionOptions& options = {});
 
-// The same text in steps, for a conversion that converts while it reads:
-// Start writes the HIERARCHY block and the MOTION head for frameCount
-// frames, WriteFrames converts and writes the next frames (from 0 on, in
-// order, each held in the tables of every bone the hierarchy reaches), and
-// Finish puts the file in place. With all frameCount frames written, the
-// file is WriteBvh's byte for byte. Each returns false after reporting a
-// failure, as WriteBvh does; destroying the writer before Finish leaves
-// nothing. With memory set, the text is appended there instead (path then
-// names the output in messages and status texts).
 // What the room asked for a BVH file follows, once its first frames are
 // written.
 struct BvhRoomFacts {
@@ -70,6 +61,15 @@ struct BvhRoomFacts {
 // beyond the frames there are.
 std::uint64_t ExpectedBvhBytes(const BvhRoomFacts& facts);
 
+// The same text in steps, for a conversion that converts while it reads:
+// Start writes the HIERARCHY block and the MOTION head for frameCount
+// frames, WriteFrames converts and writes the next frames (from 0 on, in
+// order, each held in the tables of every bone the hierarchy reaches), and
+// Finish puts the file in place. With all frameCount frames written, the
+// file is WriteBvh's byte for byte. Each returns false after reporting a
+// failure, as WriteBvh does; destroying the writer before Finish leaves
+// nothing. With memory set, the text is appended there instead (path then
+// names the output in messages and status texts).
 class BvhStreamWriter {
  public:
   BvhStreamWriter(const MocapModel& model, const std::string& path,
