@@ -95,7 +95,7 @@ bool WritePreview(const std::string& bvhPath, const std::string& pngPath, std::s
   // existing name (a file or a link placed there meanwhile).
   const int error = WriteWholeNewFile(pngPath, png);
   if (error == 0) return true;
-  problem = error == EEXIST ? pngPath + " already exists; the preview was not written"
+  problem = error == EEXIST ? pngPath + " already exists; nothing was overwritten"
                             : "cannot write " + pngPath + ": " + std::strerror(error);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "support/error_report.h"
 #include "support/file_exists.h"
 #include "support/message_quoting.h"
+#include "support/new_file_watch.h"
 
 namespace pellwick {
 namespace {
@@ -51,7 +52,8 @@ ConversionOutcome Outcome(bool converted, const std::optional<ScopedProgressSink
 
 // A conversion to the file bvhPath: declined when something is there, else
 // convert() with the messages collected and the progress callback
-// installed.
+// installed. A name taken by another process while the file was written
+// declines it too: what is there stays, and nothing else is left.
 template <typename Convert>
 ConversionResult ConvertToFile(const std::string& bvhPath, const ConversionProgress& progress,
                                Convert convert) {
@@ -63,7 +65,9 @@ ConversionResult ConvertToFile(const std::string& bvhPath, const ConversionProgr
   ScopedDiagnostics collect(result.diagnostics);
   std::optional<ScopedProgressSink> sink;
   if (progress) sink.emplace(progress);
-  result.outcome = Outcome(convert(), sink);
+  const ScopedTakenNameWatch taken;
+  const bool converted = convert();
+  result.outcome = taken.taken() ? ConversionOutcome::kDeclined : Outcome(converted, sink);
   return result;
 }
 
@@ -145,6 +149,7 @@ ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::
   if (FileExists(bvhPath)) return ConversionOutcome::kDeclined;
   std::vector<Diagnostic> found;
   bool converted = false;
+  const ScopedTakenNameWatch taken;
   {
     ScopedDiagnostics collect(found);
     converted = ConvertPaths(asfPath, amcPath, bvhPath, options);
@@ -152,6 +157,7 @@ ConversionOutcome ConvertShowingMessages(const std::string& asfPath, const std::
   // A failure ends the conversion, so its messages come at its end either
   // way; they go on as found, in the caller's words.
   for (const Diagnostic& diagnostic : found) ShowMessageText(diagnostic.TextWithHint(tolerantHint));
+  if (taken.taken()) return ConversionOutcome::kDeclined;
   return converted ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
 }
 

@@ -59,8 +59,11 @@ OnePassOutcome Run(const std::string& asfPath, const std::string& amcPath,
   int written = 0;
   bool declined = false;
   // Writes the frames read since the last call; false (declining) when
-  // they are not what the stages would write.
-  const auto writeRead = [&](int frames) {
+  // they are not what the stages would write. The first call tells the
+  // writer how far into the motion text its frames reach, which sizes the
+  // file by the text rather than by the frame count, a guess until the end.
+  const auto writeRead = [&](int frames, const MotionTextRead& text) {
+    if (written == 0) writer.SetMotionText(frames, text);
     if (frames > *frameCount || !EachHolds(bones, frames) ||
         !writer.WriteFrames(written, frames - written)) {
       declined = true;
@@ -76,7 +79,7 @@ OnePassOutcome Run(const std::string& asfPath, const std::string& amcPath,
   const bool motionRead = ReadAmc(amcPath, model, motion);
   if (declined) return OnePassOutcome::kDeclined;
   if (!motionRead) return OnePassOutcome::kFailed;
-  if (model.frameCount != *frameCount || !writeRead(model.frameCount)) {
+  if (model.frameCount != *frameCount || !writeRead(model.frameCount, {})) {
     return OnePassOutcome::kDeclined;
   }
   // A failure to write is reported here, after the whole motion was read,

@@ -197,9 +197,11 @@ std::size_t AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset,
         static_cast<std::size_t>(frameLineOffset - firstFrameOffset_),
         static_cast<std::size_t>(size > firstFrameOffset_ ? size - firstFrameOffset_ : 0));
   }
-  if (framesRead_ && model_.frameCount % framesPerCall_ == 0 && !framesRead_(model_.frameCount))
-      [[unlikely]] {
-    return false;
+  if (framesRead_ && model_.frameCount % framesPerCall_ == 0) [[unlikely]] {
+    const std::uint64_t size = reader.FileSize();
+    const MotionTextRead text{frameLineOffset - firstFrameOffset_,
+                              size > frameLineOffset ? size - frameLineOffset : 0};
+    if (!framesRead_(model_.frameCount, text)) return false;
   }
   if (status_) {
     std::string text = "Parsing " + source_.path + ", frame ";

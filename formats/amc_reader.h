@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,14 @@
 #include "support/line_reader.h"
 
 namespace pellwick {
+
+// How far a read has come through a motion text: the bytes from its first
+// frame-number line to the end of the frames read, and the bytes after them.
+// (A writer that converts while the text is read sizes its file by them.)
+struct MotionTextRead {
+  std::uint64_t framesBytes = 0;
+  std::uint64_t bytesLeft = 0;
+};
 
 // How the file is read; the result depends on neither (tests compare them).
 struct AmcReadOptions {
@@ -35,7 +44,8 @@ struct AmcReadOptions {
   // the file lacks one; the call may drop them (FrameTable::DropRecords),
   // and the tables keep room for about framesPerCall frames only. Returning
   // false stops the read: ReadAmc returns false and reports nothing more.
-  std::function<bool(int frames)> framesRead = {};
+  // text tells how far into the motion text those frames reach.
+  std::function<bool(int frames, const MotionTextRead& text)> framesRead = {};
   int framesPerCall = 64;
 };
 

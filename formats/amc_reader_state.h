@@ -50,6 +50,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/amc_reader.h"
 #include "formats/read_options.h"
 #include "model/mocap_model.h"
 #include "support/detail/number_words.h"
@@ -106,7 +107,7 @@ class AmcReader {
     findingsOn_ = options_.tolerant || options_.notes != nullptr;
   }
   // Hands the frames on as they are read (AmcReadOptions::framesRead).
-  void HandOver(std::function<bool(int)> framesRead, int framesPerCall) {
+  void HandOver(std::function<bool(int, const MotionTextRead&)> framesRead, int framesPerCall) {
     framesRead_ = std::move(framesRead);
     framesPerCall_ = framesPerCall > 0 ? framesPerCall : 1;
   }
@@ -215,7 +216,7 @@ class AmcReader {
 
   MocapModel& model_;
   ReadOptions options_;
-  std::function<bool(int)> framesRead_;  // set by HandOver
+  std::function<bool(int, const MotionTextRead&)> framesRead_;  // set by HandOver
   int framesPerCall_ = 1;
   MotionSource source_;
   bool findingsOn_ = false;  // suspicious input is looked for

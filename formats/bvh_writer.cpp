@@ -283,21 +283,45 @@ bool BvhStreamWriter::WriteFrames(int first, int count) {
       *end++ = '\n';
       out.Commit(end);
     }
-    if (!reserved_) {
+    if (roomAsked_ == 0) {
       // The first batch tells how long a line is, about: room for the rest
-      // of the file, with a sixteenth more so that longer lines later on
-      // still fit (the file is cut back to its text at the end).
-      reserved_ = true;
-      const auto written = static_cast<std::uint64_t>(batchFirst + n);
-      const auto rest = static_cast<std::uint64_t>(std::max(frameCount_ - batchFirst - n, 0));
-      const std::uint64_t line = (out.Size() - headBytes_) / written;
-      out.Reserve(out.Size() + rest * (line + line / 16));
+      // of the file (which is cut back to its text at the end).
+      room_.bytes = out.Size();
+      room_.motionBytes = out.Size() - headBytes_;
+      room_.framesWritten = batchFirst + n;
+      room_.frameCount = frameCount_;
+      roomAsked_ = std::max<std::uint64_t>(ExpectedBvhBytes(room_), 1);
+      out.Reserve(roomAsked_);
     }
   }
   return true;
 }
 
 bool BvhStreamWriter::Finish() { return out_ && out_->Finish(); }
+
+void BvhStreamWriter::SetMotionText(int framesRead, const MotionTextRead& text) {
+  room_.framesRead = framesRead;
+  room_.text = text;
+}
+
+std::uint64_t ExpectedBvhBytes(const BvhRoomFacts& facts) {
+  if (facts.framesWritten <= 0) return facts.bytes;
+  auto rest = static_cast<std::uint64_t>(std::max(facts.frameCount - facts.framesWritten, 0));
+  if (facts.framesRead > 0 && facts.text.framesBytes > 0) {
+    // The frames the rest of the text holds, in floating point: the product
+    // of a long text and many frames would not fit 64 bits. (An estimate,
+    // never part of the output.)
+    const double perFrame =
+        static_cast<double>(facts.text.framesBytes) / static_cast<double>(facts.framesRead);
+    const double inText = static_cast<double>(facts.framesRead - facts.framesWritten) +
+                          static_cast<double>(facts.text.bytesLeft) / perFrame;
+    if (inText < static_cast<double>(rest)) {
+      rest = static_cast<std::uint64_t>(std::max(inText, 0.0));
+    }
+  }
+  const std::uint64_t line = facts.motionBytes / static_cast<std::uint64_t>(facts.framesWritten);
+  return facts.bytes + rest * (line + line / 16);
+}
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/amc_reader.h"
 #include "formats/conversion_options.h"
 #include "model/bone.h"
 #include "model/mocap_model.h"
@@ -37,6 +38,28 @@ bool WriteBvh(const MocapModel& model, const std::string& path,
 // output in messages and status texts. On failure text may hold part of it.
 bool WriteBvhText(const MocapModel& model, std::string& text, const std::string& name,
                   const ConversionOptions& options = {});
+
+// What the room asked for a BVH file follows, once its first frames are
+// written.
+struct BvhRoomFacts {
+  std::uint64_t bytes = 0;        // the text so far
+  std::uint64_t motionBytes = 0;  // of it, the motion lines
+  int framesWritten = 0;          // those lines
+  int frameCount = 0;             // the frames the head states
+  // Where the frames are converted as their motion text is read: the frames
+  // read (0 when the text is not known) and how far into the text they reach.
+  int framesRead = 0;
+  MotionTextRead text;
+};
+
+// The bytes the whole file is expected to come to: the text so far and the
+// frames still to come at the length of the lines written, with a sixteenth
+// more so that somewhat longer lines later on still fit. The frames still
+// to come are those of the frame count or, when the motion text is known,
+// as many as the rest of the text holds at the bytes per frame it took so
+// far, if that is fewer: the number on a last frame-number line may be far
+// beyond the frames there are.
+std::uint64_t ExpectedBvhBytes(const BvhRoomFacts& facts);
 
 // The same text in steps, for a conversion that converts while it reads:
 // Start writes the HIERARCHY block and the MOTION head for frameCount
@@ -62,6 +85,16 @@ class BvhStreamWriter {
   bool WriteFrames(int first, int count);
   bool Finish();
 
+  // For frames converted while their motion text is read: the frames read
+  // so far and how far into the text they reach. Given before the first
+  // WriteFrames, it sizes the file's room by the text that remains rather
+  // than by the frame count given to Start, which is then only a guess (the
+  // number on the motion's last frame-number line, which need not count
+  // the frames: a take clipped from a longer one keeps its numbers).
+  void SetMotionText(int framesRead, const MotionTextRead& text);
+  // The bytes of room asked for the file (ExpectedBvhBytes), 0 before.
+  std::uint64_t RoomAsked() const { return roomAsked_; }
+
  private:
   const MocapModel& model_;
   std::string path_;
@@ -77,7 +110,8 @@ class BvhStreamWriter {
   int frameCount_ = 0;
   int framesHeld_ = 0;
   std::uint64_t headBytes_ = 0;  // the text before the first motion line
-  bool reserved_ = false;        // the file's room was asked for
+  BvhRoomFacts room_;            // what the file's room is sized by
+  std::uint64_t roomAsked_ = 0;  // 0 until the file's room was asked for
   bool status_ = false;
   bool progress_ = false;
   std::string statusPrefix_;

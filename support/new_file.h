@@ -41,6 +41,13 @@ enum class TemporaryKind {
   kNamed,                  // always a hidden named file
 };
 
+// The free space that NewFile::Reserve leaves to others on a file system
+// with `freeBytes` free: 5% of it, and at least 64 MiB.
+constexpr std::uint64_t ReserveMargin(std::uint64_t freeBytes) {
+  constexpr std::uint64_t kLeast = std::uint64_t{64} << 20;
+  return freeBytes / 20 > kLeast ? freeBytes / 20 : kLeast;
+}
+
 class NewFile {
  public:
   // Creates the temporary for a new file at path; ok() tells whether it
@@ -57,6 +64,10 @@ class NewFile {
   // The errno of the first failure, 0 before any: EEXIST when Commit found
   // the name taken.
   int error() const { return error_; }
+  // Commit failed because the name was taken (by a file, a folder or a link
+  // that appeared after the caller's check): a decline rather than a
+  // failure to write (new_file_watch.h).
+  bool nameTaken() const { return nameTaken_; }
 
   // Appends bytes to the temporary. On failure the temporary is removed
   // and every later call fails.
@@ -68,12 +79,14 @@ class NewFile {
   // file system's bookkeeping of allocating page by page; Commit then cuts
   // the file back to what was written. Anywhere else, and when the room
   // cannot be had (a full disk), nothing changes: the writes allocate as
-  // they go. Never fails.
+  // they go. The room is never more than the file system's free space
+  // less ReserveMargin of it, so that a guess too large cannot fill the
+  // disk for other writers while the file is written. Never fails.
   void Reserve(std::uint64_t bytes);
 
   // Puts the complete file under its name. False when the temporary
-  // failed, the name is taken, or the move fails; nothing is left then.
-  // Call it once, last.
+  // failed, the name is taken (nameTaken), or the move fails; nothing is
+  // left then. Call it once, last.
   bool Commit();
 
  private:
@@ -88,6 +101,7 @@ class NewFile {
   OpenTemporary registration_;
   int fd_ = -1;
   int error_ = 0;
+  bool nameTaken_ = false;
   std::uint64_t written_ = 0;  // bytes written so far
   bool reserved_ = false;      // room beyond them may have been allocated
 };

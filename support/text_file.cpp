@@ -7,6 +7,7 @@
 #include "support/diagnostics.h"
 #include "support/error_report.h"
 #include "support/memory_advice.h"
+#include "support/new_file_watch.h"
 #include "support/platform/file_io.h"
 
 namespace pellwick {
@@ -214,6 +215,8 @@ void TextFileWriter::Append(std::string_view text) {
 bool TextFileWriter::Finish() {
   Flush();
   if (memory_ != nullptr || file_->Commit()) return true;
+  // A name taken meanwhile is the watching entry point's decline.
+  if (file_->nameTaken() && NoteNameTaken()) return false;
   return ReportError(kCannotCreateFile, path_, site::kCreateFailed, {.file = path_});
 }
 

@@ -188,7 +188,9 @@ class TextFileWriter {
 
   // Writes the rest of the text and moves the temporary to the path.
   // Returns true when the file is in place; otherwise removes the temporary,
-  // reports error 8 with the path and returns false. Call it once, last.
+  // reports error 8 with the path and returns false. A name taken meanwhile
+  // is told to the thread's ScopedTakenNameWatch instead, where one lives
+  // (new_file_watch.h). Call it once, last.
   bool Finish();
 
  private:

@@ -112,6 +112,27 @@ def test_a_progress_callback_that_raises_stops_with_no_output(make_take, tmp_pat
         pellwick.convert_text(asf.read_text(), amc.read_text(), progress=progress)
 
 
+def test_a_name_taken_while_writing_is_declined_like_an_existing_one(make_take, tmp_path):
+    # Another process creates the output after the check that it is free,
+    # here when the last frame is written, before the file is put in place.
+    asf, amc = make_take(3000)
+    out = tmp_path / "out.bvh"
+
+    def take_the_name(stage, frame, total):
+        if stage == "writing" and frame == total and not out.exists():
+            out.write_bytes(b"another process's file")
+
+    runs = [lambda: pellwick.convert(asf, amc, out, progress=take_the_name),
+            lambda: pellwick.read(asf, amc).to_bvh(out, progress=take_the_name)]
+    for run in runs:
+        with pytest.raises(pellwick.OutputExists) as caught:
+            run()
+        assert caught.value.filename == str(out)
+        assert out.read_bytes() == b"another process's file"
+        assert sorted(p.name for p in tmp_path.iterdir()) == ["out.bvh"]
+        out.unlink()
+
+
 @pytest.mark.parametrize("options", [
     {"fps": 0}, {"fps": -1}, {"frame_time": float("nan")}, {"fps": 120, "frame_time": 0.01},
     {"frame_time": 1e-7}, {"scale": 0}, {"scale": 1e7}, {"scale": float("nan")},

@@ -3,9 +3,11 @@
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -149,6 +151,15 @@ void NewFile::Reserve(std::uint64_t bytes) {
   struct rlimit limit;
   if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
   if (limit.rlim_cur != RLIM_INFINITY && bytes > limit.rlim_cur) bytes = limit.rlim_cur;
+  // Never beyond the free space less a margin (ReserveMargin): ext4 takes
+  // every free block before it refuses room it has not got, and other
+  // writers on the file system would find it full meanwhile.
+  struct statvfs space;
+  if (fstatvfs(fd_, &space) != 0) return;
+  const std::uint64_t freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+  const std::uint64_t margin = ReserveMargin(freeBytes);
+  if (freeBytes <= margin) return;
+  bytes = std::min(bytes, written_ + (freeBytes - margin));
   if (bytes <= written_ || bytes > static_cast<std::uint64_t>(INT64_MAX)) return;
   reserved_ = true;
   const int saved = errno;
@@ -167,7 +178,10 @@ bool NewFile::Commit() {
   if (fd_ < 0) return false;
   // The file ends where the writes ended, not where the room did.
   if (reserved_ && ftruncate(fd_, static_cast<off_t>(written_)) != 0) return Fail();
-  if (!(named() ? MoveNamed() : LinkUnnamed())) return Fail();
+  if (!(named() ? MoveNamed() : LinkUnnamed())) {
+    nameTaken_ = errno == EEXIST;
+    return Fail();
+  }
   Abandon();
   return true;
 }

@@ -179,7 +179,10 @@ void NewFile::Reserve(std::uint64_t) {}
 
 bool NewFile::Commit() {
   if (fd_ < 0) return false;
-  if (!MoveNamed()) return Fail();
+  if (!MoveNamed()) {
+    nameTaken_ = errno == EEXIST;
+    return Fail();
+  }
   Abandon();
   return true;
 }

@@ -197,7 +197,8 @@ TEST(convert_showing_messages, failures_late_in_a_long_take_leave_nothing) {
               "Converting to " + bvh + ", frame " + std::to_string(kFrames));
     EXPECT_EQ(ListDir(dir.path()), inputs);
   }
-  {  // Someone else creates the output while the frames are converted.
+  {  // Someone else creates the output while the frames are converted:
+     // the set is declined as if the name had been there from the start.
     std::vector<std::string> statuses;
     Capture capture;
     ScopedStatusSink sink([&](const std::string& text) {
@@ -206,10 +207,8 @@ TEST(convert_showing_messages, failures_late_in_a_long_take_leave_nothing) {
         dir.Write("long.bvh", "someone else's");
       }
     });
-    EXPECT_FALSE(ConvertFileSet(asf, amc, bvh));
-    ASSERT_EQ(capture.messages.size(), 1u);
-    EXPECT_EQ(capture.messages[0].rfind("Error: Can not create\tfile " + bvh + " !\n", 0), 0u)
-        << capture.messages[0];
+    EXPECT_EQ(ConvertShowingMessages(asf, amc, bvh), ConversionOutcome::kDeclined);
+    EXPECT_TRUE(capture.messages.empty()) << capture.messages[0];
     EXPECT_EQ(statuses.back(), "Converting to " + bvh + ", frame " + std::to_string(kFrames));
     EXPECT_EQ(ReadFile(bvh), "someone else's");
     std::vector<std::string> expected = inputs;

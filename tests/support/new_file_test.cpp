@@ -81,6 +81,7 @@ TEST(new_file, never_writes_through_a_name_taken_meanwhile) {
       planted.push_back(name);
       EXPECT_FALSE(file.Commit());
       EXPECT_EQ(file.error(), EEXIST);
+      EXPECT_TRUE(file.nameTaken());
     }
     EXPECT_EQ(ReadFile(victim), "keep me");
     EXPECT_FALSE(Exists(victim + ".none"));
@@ -117,6 +118,24 @@ TEST(new_file, room_asked_for_ahead_leaves_exactly_the_text) {
   }
 }
 
+// The free space that room asked ahead leaves to other writers: 5% of it,
+// never less than 64 MiB.
+TEST(new_file, room_leaves_a_margin_of_the_free_space) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  struct Case {
+    std::uint64_t free;
+    std::uint64_t margin;
+  };
+  const Case cases[] = {
+      {0, 64 * kMiB},
+      {10 * kMiB, 64 * kMiB},
+      {1280 * kMiB, 64 * kMiB},
+      {2048 * kMiB, 2048 * kMiB / 20},
+      {std::uint64_t{1} << 40, (std::uint64_t{1} << 40) / 20},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReserveMargin(c.free), c.margin) << c.free;
+}
+
 TEST(new_file, a_folder_that_cannot_hold_it_fails_without_leaving_anything) {
   for (const TemporaryKind kind : kKinds) {
     SCOPED_TRACE(KindName(kind));
@@ -128,6 +147,7 @@ TEST(new_file, a_folder_that_cannot_hold_it_fails_without_leaving_anything) {
       EXPECT_FALSE(file.Write("picture"));
       EXPECT_FALSE(file.Commit());
       EXPECT_NE(file.error(), 0);
+      EXPECT_FALSE(file.nameTaken());
     }
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"file.txt"});
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/new_file_watch.h"
 #include "support/platform/path_text.h"
 #include "test_support.h"
 #include "testing/text_lines.h"
@@ -477,6 +478,38 @@ TEST(text_file_writer, failures_are_reported_once_at_finish_and_leave_nothing) {
   }
   EXPECT_EQ(ReadFile(dir.File("taken.bvh")), "first");
   EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"file.txt", "taken.bvh"}));
+}
+
+// Under a watch (an entry point that declines a taken name), the name taken
+// mid-way is told to the innermost watch and reported nowhere; every other
+// failure is still error 8, and the watch is not told.
+TEST(text_file_writer, a_name_taken_mid_way_is_told_to_the_watch) {
+  TempDir dir;
+  const ScopedTakenNameWatch outer;
+  {
+    const ScopedTakenNameWatch watch;
+    Capture capture;
+    TextFileWriter file(dir.File("taken.bvh"));
+    file.Append(Repeat('a', TextFileWriter::kChunkBytes + 3));
+    dir.Write("taken.bvh", "first");
+    file.Append("rest");
+    EXPECT_FALSE(file.Finish());
+    EXPECT_TRUE(capture.messages.empty()) << capture.messages[0];
+    EXPECT_TRUE(watch.taken());
+  }
+  EXPECT_FALSE(outer.taken());
+  EXPECT_EQ(ReadFile(dir.File("taken.bvh")), "first");
+
+  Capture capture;
+  TextFileWriter missing(dir.File("missing/out.bvh"));
+  missing.Append("text");
+  EXPECT_FALSE(missing.Finish());
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_TRUE(IsSupportMessage(capture.messages[0],
+                               "Error: Can not create\tfile " + dir.File("missing/out.bvh") + " !"))
+      << capture.messages[0];
+  EXPECT_FALSE(outer.taken());
+  EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"taken.bvh"});
 }
 
 }  // namespace
