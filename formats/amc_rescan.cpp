@@ -39,6 +39,9 @@ void AmcReader::Rescan(const std::function<bool(const ScanBlock&)>& visit) {
     }
     return visit(static_cast<const ScanBlock&>(block));
   };
+  // The tolerant reading's frame numbered 0 (ReadHeaderLine): a 0 alone
+  // on the header line before the first bone line of the header.
+  std::uint64_t zero = kNoLine;
   for (std::span<char> raw;;) {
     const std::uint64_t offset = reader.Offset();
     if (!reader.Next(raw)) break;
@@ -49,9 +52,16 @@ void AmcReader::Rescan(const std::function<bool(const ScanBlock&)>& visit) {
       block.frame += 1;
       block.offset = offset;
       block.lines.clear();
-    } else if (block.frame > 0) {
-      block.lines.push_back({offset, std::string(FirstToken(line)), nullptr});
+      continue;
     }
+    if (block.frame == 0 && options_.tolerant) {
+      if (zero != kNoLine && IsHeaderBoneLine(line)) {
+        block.frame = 1;
+        block.offset = zero;
+      }
+      zero = IsZeroFrameLine(line) ? offset : kNoLine;
+    }
+    if (block.frame > 0) block.lines.push_back({offset, std::string(FirstToken(line)), nullptr});
   }
   if (block.frame > 0) visitBlock();
 }
