@@ -181,6 +181,16 @@ bool AmcReader::HeaderBoneFailure() {
   return Fail(site::kAmcFormat, headerBoneOffset_, headerRefusal_, headerBone_, true, 0);
 }
 
+bool AmcReader::NoFrameLineFailure() {
+  if (headerBoneOffset_ == kNoLine && HoldsNul()) {
+    return Fail(site::kAmcFormat, kNoLine, "the file holds NUL bytes, so it is no text file");
+  }
+  return Fail(site::kAmcFormat, kNoLine,
+              seenData_ ? "the file has no frame-number line (the number of a frame, 1 or more, "
+                          "on a line of its own before the bone lines of that frame)"
+                        : "the file is empty, so it has no frame-number line");
+}
+
 bool AmcReader::RootAgain(std::uint64_t offset) {
   // By the fixed rules the first line of the block is the root's: find out
   // what it was.

@@ -136,12 +136,7 @@ bool AmcReader::ReadFrom(LineReader& reader, bool plainLines) {
     plainNow = plainLines && frameLineSeen_;
   }
   if (reader.Failed()) return false;
-  if (!frameLineSeen_) {
-    return Fail(site::kAmcFormat, kNoLine,
-                seenData_ ? "the file has no frame-number line (the number of a frame, 1 or more, "
-                            "on a line of its own before the bone lines of that frame)"
-                          : "the file is empty, so it has no frame-number line");
-  }
+  if (!frameLineSeen_) return NoFrameLineFailure();
   // The end of the file closes the last block.
   if (!EndBlock(blockLine, kNoLine)) return false;
   ++model_.frameCount;

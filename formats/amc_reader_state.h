@@ -188,6 +188,9 @@ class AmcReader {
   bool WrongCount(const Bone& bone, std::string_view name, std::span<const double> values,
                   std::size_t line, std::uint64_t offset);
   bool OutOfRange(const Bone& bone, std::string_view rest, std::uint64_t offset);
+  // The file has no frame-number line: it is empty, holds NUL bytes (no
+  // text file), or holds other lines.
+  [[gnu::noinline]] bool NoFrameLineFailure();
   bool RootAgain(std::uint64_t offset);
   bool UnknownBone(std::string_view name, std::uint64_t offset);
   // A header line (before the first frame-number line) that names the
@@ -217,6 +220,8 @@ class AmcReader {
   // Whether the tolerant reading reads this file; reads it, silently.
   bool TolerantReads();
   bool OpenAgain(LineReader& reader) const;
+  // Whether the file read again holds a NUL byte.
+  bool HoldsNul() const;
   // One frame block of the file read again: its frame (from 1), the offset
   // of its frame-number line, and the offset, name and bone of each line
   // (the bones found as this reading finds them; null for no bone).

@@ -1,6 +1,7 @@
 // The motion reader's second readings of a file, for messages and
 // findings: the blocks again with the bone each line names, and whether the
 // tolerant reading reads the file (amc_reader_state.h).
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,16 @@ bool AmcReader::OpenAgain(LineReader& reader) const {
   std::vector<Diagnostic> quiet;
   const ScopedDiagnostics collect(quiet);
   return reader.Open(source_.path, source_.chunkBytes);
+}
+
+bool AmcReader::HoldsNul() const {
+  LineReader reader;
+  if (!OpenAgain(reader)) return false;
+  for (std::span<char> text; reader.Ahead(text) && !text.empty();) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) return true;
+    reader.Skip(text.size());
+  }
+  return false;
 }
 
 void AmcReader::Rescan(const std::function<bool(const ScanBlock&)>& visit) {

@@ -147,6 +147,7 @@ void AsfReader::StartReading() {
   failure_.reset();
   bonedata_.clear();
   rootLines_ = {};
+  rootListing_ = {};
   nodeLines_.clear();
 }
 
@@ -252,6 +253,7 @@ bool AsfReader::ReadTolerant(FileBuffer& buffer) {
   }
   for (const std::size_t block : {kRoot, kBones, kHierarchy}) {
     if (keywords[block].empty()) {
+      if (HoldsNul(buffer)) return NulFailure();
       return Fail(kHierarchyText,
                   JoinText("the keyword ", Quoted(kKeywords[block]),
                            " is missing; a skeleton has :root, :bonedata and :hierarchy blocks"),
@@ -417,9 +419,22 @@ AsfReader::Listing AsfReader::ReadListing(std::string_view line, NodeIndex& inde
   std::string_view rest = line;
   const std::string_view parentName = NextToken(rest, ' ');
   HierarchyNode* parent = nullptr;
-  if (parentName == "root") {
+  if (parentName == "root" && hierarchyRoot != nullptr) {
+    // A second list of the root's children: by the fixed rules it would
+    // start the tree anew and drop what the first one attached, so it is
+    // refused; the tolerant reading adds its children to the root.
+    if (!tolerant_) {
+      Fail(kHierarchyText,
+           JoinText("the hierarchy lists the root's children a second time (first at line ",
+                    std::to_string(text_.LineOf(rootListing_)), ")"),
+           site::kAsfHierarchy, line, "root");
+      return Listing::kFailed;
+    }
+    Leniency("the root's children listed on more than one hierarchy line, all read", line);
+    parent = hierarchyRoot.get();
+  } else if (parentName == "root") {
     if (model_.root != nullptr) {
-      if (hierarchyRoot != nullptr) model_.orphanedTrees.push_back(std::move(hierarchyRoot));
+      rootListing_ = line;
       hierarchyRoot = std::make_unique<HierarchyNode>("root", model_.root.get());
       ++model_.nodeCount;
       model_.root->SetNode(hierarchyRoot.get());

@@ -103,6 +103,9 @@ class AsfReader {
   bool KeywordFailure(const FileBuffer& buffer, std::size_t section,
                       const std::array<std::string_view, 5>& keywords);
   bool FrameFailure(const LineList& lines, std::string_view keyword);
+  // A file without its keywords that holds NUL bytes is no text file.
+  static bool HoldsNul(const FileBuffer& buffer);
+  bool NulFailure();
   // A bone the BVH file would hold with a number beyond the range: the
   // length, the direction or their product.
   bool RangeFailure(const Bone& bone, bool length, bool direction, bool vector);
@@ -141,6 +144,7 @@ class AsfReader {
   // Kept from the reading for the messages that point back into them.
   LineList bonedata_;
   BlockLines rootLines_;
+  std::string_view rootListing_;  // the hierarchy line that lists the root's children first
   std::vector<std::pair<const HierarchyNode*, std::string_view>> nodeLines_;
 };
 

@@ -294,6 +294,48 @@ TEST_F(OptionsProcess, a_take_numbered_from_0_keeps_its_first_frame_or_is_refuse
   }
 }
 
+// Messages that named no place, or a wrong one: a scaled number beyond the
+// range names the file, the frame and the bone; a file of NUL bytes is no
+// empty file.
+TEST_F(OptionsProcess, refusals_name_the_file_and_the_place) {
+  std::string farAsf = test::kSmallAsf;
+  farAsf.replace(farAsf.find("length 7"), 8, "length 1e303");
+  dir.Write("far.asf", farAsf);
+  dir.Write("small.asf", test::kSmallAsf);
+  dir.Write("small.amc", test::SmallAmc(3));
+  std::string farAmc = test::SmallAmc(3);
+  farAmc.replace(farAmc.find("root 1 2 3", farAmc.find("\n2\n")), 10, "root 1 -2e303 3");
+  dir.Write("far.amc", farAmc);
+  dir.Write("nul.bin", std::string(100000, '\0'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the first line of stderr
+  } cases[] = {
+      {{"--scale", "1e6", "far.asf", "small.amc", "a.bvh"},
+       "Error:  Offset beyond the number range after scaling: a.bvh: the vector of bone lfemur "
+       "times the scale 1e+06 !"},
+      {{"--scale", "1e6", "small.asf", "far.amc", "b.bvh"},
+       "Error:  Root translation beyond the number range after scaling: b.bvh, frame 2: the root's "
+       "ty value -2e+303 times the scale 1e+06 !"},
+      {{"nul.bin", "small.amc", "c.bvh"},
+       "Error:  Invalid ASF Hierarchy format: nul.bin: the file holds NUL bytes, so it is no text "
+       "file !"},
+      {{"--tolerant", "nul.bin", "small.amc", "d.bvh"},
+       "Error:  Invalid ASF Hierarchy format: nul.bin: the file holds NUL bytes, so it is no text "
+       "file !"},
+      {{"small.asf", "nul.bin", "e.bvh"},
+       "Error:  Invalid AMC format: nul.bin: the file holds NUL bytes, so it is no text file !"},
+      {{"--tolerant", "small.asf", "nul.bin", "f.bvh"},
+       "Error:  Invalid AMC format: nul.bin: the file holds NUL bytes, so it is no text file !"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.err);
+    EXPECT_FALSE(Exists(dir.File(c.args.back())));
+  }
+}
+
 TEST_F(OptionsProcess, batch_check_prints_a_line_per_set_before_the_summary) {
   dir.Write("list_asf.txt", "take.asf\ntake.asf\n");
   dir.Write("list_amc.txt", "take.amc\ngimbal.amc\n");

@@ -134,6 +134,19 @@ TEST(asf_reader, every_refusal_says_where_and_why) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", nullptr, "Invalid ASF Hierarchy format: s.asf: the file is empty", 32, ""},
+      {"NUL bytes", std::string(300, '\0'), nullptr,
+       "Invalid ASF Hierarchy format: s.asf: the file holds NUL bytes, so it is no text file", 32,
+       ""},
+      {"NUL bytes and line ends", std::string("\0\0\n\0\r\n\0", 7), nullptr,
+       "Invalid ASF Hierarchy format: s.asf: the file holds NUL bytes, so it is no text file", 32,
+       ""},
+      // A second list would start the tree anew: a and its child b would
+      // hang in a tree the root no longer holds.
+      {"the root's children on two lines", Asf(kRoot, good, "begin\nroot a\na b\nroot b\nend\n"),
+       "root b",
+       Hint("Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy lists the root's "
+            "children a second time (first at line 32)"),
+       32, "root"},
       {"no :units", noUnits, ":documentation",
        Hint(std::string("Invalid ASF Hierarchy format: s.asf, line %L: the keyword \":units\" is "
                         "missing before \":documentation\"; ") +
@@ -270,22 +283,6 @@ TEST(asf_reader, missing_file_reports_the_path_then_the_file_it_could_not_read) 
                                      ": the file cannot be read !\nThis error is found in ASFAMC, "
                                      "line 32.\n");
   EXPECT_EQ(capture.statuses, std::vector<std::string>{"Parsing " + path});
-}
-
-TEST(asf_reader, a_second_root_line_starts_a_new_tree_and_old_nodes_stay_valid) {
-  MocapModel model;
-  Capture capture;
-  const std::string text =
-      Asf(kRoot, Block("a") + Block("b") + Block("c"), "begin\nroot a\na b\nroot c\nend\n");
-  ASSERT_TRUE(Read(model, text));
-  ASSERT_EQ(model.hierarchyRoot->ChildCount(), 1);
-  EXPECT_EQ(model.hierarchyRoot->ChildAt(0)->name, "c");
-  EXPECT_EQ(model.root->node, model.hierarchyRoot.get());
-  // a and b hang in the earlier tree, which the model still owns.
-  const HierarchyNode* bNode = model.FindBone("b")->node;
-  ASSERT_NE(bNode, nullptr);
-  EXPECT_EQ(bNode->parent->name, "a");
-  EXPECT_EQ(bNode->depth, 2);
 }
 
 TEST(asf_reader, a_bone_listed_twice_keeps_its_later_node) {
