@@ -1,6 +1,7 @@
 // pellwick-convert in a hostile environment: closed standard descriptors,
 // limits on file size and threads, and signals while it writes.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -124,6 +125,44 @@ TEST_F(EnvironmentProcess, closed_standard_descriptors_never_reach_an_output) {
       ASSERT_EQ(std::system(("rm -r '" + dir.File("out") + "'").c_str()), 0);
     }
   }
+}
+
+// Standard output on a full device: the check line, the summary or the
+// help is lost, which the exit status and a message on stderr say; the
+// BVH file itself is written all the same.
+TEST_F(EnvironmentProcess, a_failed_write_to_standard_output_fails_the_run) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  dir.Write("a.txt", "tiny.asf\n");
+  dir.Write("m.txt", "small.amc\n");
+  dir.Write("b.txt", "batch.bvh\n");
+  dir.Write("c.txt", "checked_batch.bvh\n");
+  const std::string message = "pellwick-convert: standard output could not be written";
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;  // the BVH file written, or empty
+  } cases[] = {
+      {{"--check", "tiny.asf", "small.amc", "checked.bvh"}, "checked.bvh"},
+      {{"-q", "--batch", "a.txt", "m.txt", "b.txt"}, "batch.bvh"},
+      {{"--check", "--batch", "a.txt", "m.txt", "c.txt"}, "checked_batch.bvh"},
+      {{"--help"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ProcessResult result = Run(c.args, [] {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      close(full);
+    });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.find(message), 0u) << result.err;
+    if (!c.output.empty()) {
+      EXPECT_EQ(result.err, message + ": No space left on device\n");
+      EXPECT_TRUE(ReadFile(dir.File(c.output)) == Reference("small.amc"));
+    }
+  }
+  // Where standard output takes what is written, the same runs succeed.
+  EXPECT_EQ(Run({"--check", "tiny.asf", "small.amc", "again.bvh"}).exitCode, 0);
+  EXPECT_EQ(Run({"--help"}).exitCode, 0);
 }
 
 // A file size limit makes the write fail like a full disk: the message
