@@ -59,6 +59,13 @@ std::string_view AsfReader::LineOfNode(const HierarchyNode* node) const {
   return {};
 }
 
+std::string AsfReader::TooLargeText(const std::string& name, std::uint64_t size) {
+  return JoinText(kHierarchyText, ": ", name.empty() ? std::string("the skeleton file") : name,
+                  ": the file holds ", std::to_string(size), " bytes, more than the ",
+                  std::to_string(kMaxBytes), " (", std::to_string(kMaxBytes >> 20),
+                  " MB) a skeleton file may hold");
+}
+
 bool AsfReader::HoldsNul(const FileBuffer& buffer) {
   return std::memchr(buffer.data.get(), '\0', buffer.size) != nullptr;
 }
