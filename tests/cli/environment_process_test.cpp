@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,6 +164,51 @@ TEST_F(EnvironmentProcess, a_failed_write_to_standard_output_fails_the_run) {
   // Where standard output takes what is written, the same runs succeed.
   EXPECT_EQ(Run({"--check", "tiny.asf", "small.amc", "again.bvh"}).exitCode, 0);
   EXPECT_EQ(Run({"--help"}).exitCode, 0);
+}
+
+// A skeleton file beyond the cap (sparse files of NUL bytes here) is
+// refused by its size before it is read: in an address space far smaller
+// than the file, with the size and the cap named; one at the cap is read
+// in one copy (and refused for what it holds).
+TEST_F(EnvironmentProcess, a_skeleton_beyond_the_cap_is_refused_before_it_is_read) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizers need an address space beyond any limit";
+#endif
+  const auto sparse = [&](const std::string& name, std::uintmax_t bytes) {
+    dir.Write(name, "");
+    std::filesystem::resize_file(dir.File(name), bytes);
+  };
+  constexpr std::uintmax_t kCap = std::uintmax_t{64} << 20;
+  sparse("huge.asf", std::uintmax_t{1} << 30);
+  sparse("over.asf", kCap + 1);
+  sparse("at.asf", kCap);
+  const auto limited = [] {
+    const rlim_t space = rlim_t{3} << 27;  // 384 MB, for a 1 GB file
+    const rlimit spaceLimit{space, space};
+    setrlimit(RLIMIT_AS, &spaceLimit);
+  };
+  struct Case {
+    const char* file;
+    std::string err;  // the first line of stderr
+  } cases[] = {
+      {"huge.asf",
+       "Error:  Invalid ASF Hierarchy format: huge.asf: the file holds 1073741824 bytes, more "
+       "than the 67108864 (64 MB) a skeleton file may hold !"},
+      {"over.asf",
+       "Error:  Invalid ASF Hierarchy format: over.asf: the file holds 67108865 bytes, more than "
+       "the 67108864 (64 MB) a skeleton file may hold !"},
+      {"at.asf",
+       "Error:  Invalid ASF Hierarchy format: at.asf: the file holds NUL bytes, so it is no text "
+       "file !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProcessResult result = Run({"-q", c.file, "small.amc", "out.bvh"}, limited);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.err);
+    EXPECT_FALSE(Exists(dir.File("out.bvh")));
+  }
 }
 
 // A file size limit makes the write fail like a full disk: the message

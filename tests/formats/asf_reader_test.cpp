@@ -258,6 +258,37 @@ TEST(asf_reader, every_refusal_says_where_and_why) {
   }
 }
 
+// Messages quote the text as the file writes it, read again from the file
+// (past a byte order mark) or from the caller's text, as no copy of the
+// skeleton is kept; a text over the cap is refused by its size.
+TEST(asf_reader, messages_quote_the_text_as_written_and_the_size_is_capped) {
+  const std::string text =
+      Asf(kRoot, Block("a"), "begin\nroot a\nend\n", "mass 1.0\nWeight\t1.0 KG\nangle deg\n");
+  const std::string quoted = ", line 6: \"Weight\t1.0 KG\" is no units line";
+  for (const std::string& written : {text, "\xEF\xBB\xBF" + text}) {
+    TempDir dir;
+    std::vector<Diagnostic> fromFile;
+    {
+      MocapModel model;
+      ScopedDiagnostics collect(fromFile);
+      EXPECT_FALSE(ReadAsf(dir.Write("s.asf", written), model));
+    }
+    const Outcome fromText = ReadText(written);
+    for (const std::vector<Diagnostic>* reported :
+         std::vector<const std::vector<Diagnostic>*>{&fromFile, &fromText.diagnostics}) {
+      ASSERT_EQ(reported->size(), 1u);
+      const std::string& shown = reported->front().text;
+      EXPECT_NE(shown.find(quoted), std::string::npos) << shown;
+    }
+  }
+  const Outcome large = ReadText(std::string((std::size_t{64} << 20) + 1, ' '));
+  ASSERT_EQ(large.diagnostics.size(), 1u);
+  EXPECT_EQ(large.diagnostics[0].text,
+            "Error:  Invalid ASF Hierarchy format: s.asf: the file holds 67108865 bytes, more "
+            "than the 67108864 (64 MB) a skeleton file may hold !\nThis error is found in "
+            "ASFAMC, line 32.\n");
+}
+
 TEST(asf_reader, line_numbers_follow_the_line_cutting) {
   // CR LF is one line end, a lone CR none; comment and empty lines count.
   const std::string text =
