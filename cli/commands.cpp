@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/batch.h"
 #include "cli/file_set.h"
@@ -19,9 +21,23 @@ SetOptions SetOptionsOf(const Options& options) {
   return set;
 }
 
+// The error of the first failed write to standard output, 0 while none
+// failed: a later flush that has nothing left to write no longer tells.
+int outputError = 0;
+
+void NoteOutputError() {
+  if (outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
 void PrintLine(const std::string& line) {
   const std::string text = line + "\n";
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  errno = 0;
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) NoteOutputError();
+}
+
+void FlushOutput() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) NoteOutputError();
 }
 
 }  // namespace
@@ -58,7 +74,7 @@ int RunSingle(const Options& options) {
   int exitCode = kExitConverted;
   if (check.ran) {
     PrintLine(check.line);
-    std::fflush(stdout);
+    FlushOutput();
     if (!check.passed) exitCode = kExitCheckFailed;
   }
   if (preview) {
@@ -85,11 +101,25 @@ int RunBatch(const Options& options) {
     allPassed = allPassed && check.passed;
   }
   PrintLine(batch.result.summary);
-  std::fflush(stdout);
+  FlushOutput();
   const bool allConverted =
       batch.result.allListsRead && batch.result.converted == batch.result.sets;
   if (!allConverted) return kExitNotAll;
   return allPassed ? kExitConverted : kExitCheckFailed;
+}
+
+int FinishOutput(int exitCode) {
+  FlushOutput();
+  if (outputError == 0 && std::ferror(stdout) == 0) return exitCode;
+  // Without a recorded error the failed write was one made elsewhere
+  // (--help, --version), whose reason is gone.
+  if (outputError != 0) {
+    std::fprintf(stderr, "pellwick-convert: standard output could not be written: %s\n",
+                 std::strerror(outputError));
+  } else {
+    std::fprintf(stderr, "pellwick-convert: standard output could not be written\n");
+  }
+  return exitCode == kExitConverted || exitCode == kExitCheckFailed ? kExitNotAll : exitCode;
 }
 
 }  // namespace pellwick::cli

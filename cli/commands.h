@@ -1,4 +1,5 @@
-// The two things pellwick-convert does; each returns the exit status.
+// The two things pellwick-convert does, each returning the exit status, and
+// the check of standard output before the exit.
 #pragma once
 
 #include "cli/options.h"
@@ -14,5 +15,11 @@ int RunSingle(const Options& options);
 // lines (with --check, in set order) and the summary as the last line of
 // stdout.
 int RunBatch(const Options& options);
+
+// Flushes standard output before the program exits with exitCode. When a
+// write to it failed (a full disk, a closed pipe's reader gone), what it
+// held is lost: says so on stderr and returns kExitNotAll in place of a
+// success or a failed check (a usage error keeps its status).
+int FinishOutput(int exitCode);
 
 }  // namespace pellwick::cli

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   pellwick::cli::Options options;
   const pellwick::cli::ParseOutcome parsed =
       pellwick::cli::ParseCommandLine(static_cast<int>(pointers.size()), pointers.data(), options);
-  if (!parsed.run) return parsed.exitCode;
-  return options.batch ? pellwick::cli::RunBatch(options) : pellwick::cli::RunSingle(options);
+  if (!parsed.run) return pellwick::cli::FinishOutput(parsed.exitCode);
+  return pellwick::cli::FinishOutput(options.batch ? pellwick::cli::RunBatch(options)
+                                                   : pellwick::cli::RunSingle(options));
 }

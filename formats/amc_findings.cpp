@@ -22,6 +22,7 @@ constexpr std::string_view kFindingTexts[] = {
     "or as the number it starts with",
     "a :RADIANS header; the values are read as degrees all the same",
     "rotation values beyond 360 degrees either way",
+    "a first frame numbered 0, read as a frame",
 };
 
 }  // namespace
@@ -31,7 +32,7 @@ void AmcReader::Note(Finding kind, std::uint64_t offset) {
   const int line = (noted_ & bit) != 0 ? 0 : reader_->LineOf(offset);
   noted_ |= bit;
   const std::string_view text = kFindingTexts[kind];
-  if (kind == kRootNotFirst || kind == kZeroValuesDropped) {
+  if (kind == kRootNotFirst || kind == kZeroValuesDropped || kind == kZeroFrame) {
     findings_->Leniency(text, line);
   } else {
     findings_->Suspicious(text, line);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "formats/amc_reader_state.h"
+#include "formats/line_normalise.h"
 #include "model/bone_walk.h"
 #include "support/detail/number_words.h"
 #include "support/diagnostics.h"
@@ -125,6 +126,69 @@ bool AmcReader::UnknownBone(std::string_view name, std::uint64_t offset) {
   return Fail(site::kAmcFormat, offset,
               "the line names bone " + std::string(name) + ", which the skeleton does not have",
               name);
+}
+
+bool AmcReader::IsHeaderBoneLine(std::string_view line) const {
+  std::string_view rest = line;
+  const std::string_view name = NextToken(rest, ' ');
+  return !rest.empty() && (name == "root" || model_.bones.find(name) != model_.bones.end());
+}
+
+AmcReader::HeaderLine AmcReader::ReadHeaderLine(std::string_view line, std::uint64_t offset) {
+  if (!IsHeaderBoneLine(line)) {
+    // A number alone (0, -1) may be the number of the frame whose lines
+    // follow.
+    const char first = line.front();
+    const bool number = (IsDigit(first) || first == '+' || first == '-') &&
+                        line.find(' ') == std::string_view::npos;
+    headerNumber_ = number ? std::string(line) : std::string();
+    headerNumberOffset_ = offset;
+    return HeaderLine::kHeader;
+  }
+  if (options_.tolerant && IsZeroFrameLine(headerNumber_)) {
+    if (headerBoneOffset_ != kNoLine) {
+      HeaderBoneFailure();
+      return HeaderLine::kRefused;
+    }
+    // The 0 was the first frame's number.
+    frameLineSeen_ = true;
+    firstFrameOffset_ = blockOffset_ = headerNumberOffset_;
+    Note(kZeroFrame, headerNumberOffset_);
+    return HeaderLine::kOpensFrame;
+  }
+  // Values for a bone before the first frame-number line would be dropped
+  // unseen, a whole frame of them when its number is no frame number. The
+  // first such line is refused at the first frame-number line: a file
+  // without one is refused for that.
+  if (headerBoneOffset_ != kNoLine) return HeaderLine::kHeader;
+  headerBoneOffset_ = offset;
+  const std::string_view name = FirstToken(line);
+  const bool root = name == "root";
+  std::string what = "the line gives values for ";
+  what += root ? std::string("the root") : "bone " + std::string(name);
+  what += " in the header, before the first frame-number line";
+  if (!headerNumber_.empty()) {
+    what += "; line ";
+    AppendInt(what, reader_->LineOf(headerNumberOffset_));
+    what += " gives " + headerNumber_ + ", which is no frame number (1 or more)";
+  }
+  headerBone_ = root ? std::string("root") : std::string(name);
+  headerRefusal_ = std::move(what);
+  return HeaderLine::kHeader;
+}
+
+bool AmcReader::HeaderBoneFailure() {
+  return Fail(site::kAmcFormat, headerBoneOffset_, headerRefusal_, headerBone_, true, 0);
+}
+
+bool AmcReader::NoFrameLineFailure() {
+  if (headerBoneOffset_ == kNoLine && HoldsNul()) {
+    return Fail(site::kAmcFormat, kNoLine, "the file holds NUL bytes, so it is no text file");
+  }
+  return Fail(site::kAmcFormat, kNoLine,
+              seenData_ ? "the file has no frame-number line (the number of a frame, 1 or more, "
+                          "on a line of its own before the bone lines of that frame)"
+                        : "the file is empty, so it has no frame-number line");
 }
 
 bool AmcReader::RootAgain(std::uint64_t offset) {

@@ -136,12 +136,7 @@ bool AmcReader::ReadFrom(LineReader& reader, bool plainLines) {
     plainNow = plainLines && frameLineSeen_;
   }
   if (reader.Failed()) return false;
-  if (!frameLineSeen_) {
-    return Fail(site::kAmcFormat, kNoLine,
-                seenData_ ? "the file has no frame-number line (the number of a frame, 1 or more, "
-                            "on a line of its own before the bone lines of that frame)"
-                          : "the file is empty, so it has no frame-number line");
-  }
+  if (!frameLineSeen_) return NoFrameLineFailure();
   // The end of the file closes the last block.
   if (!EndBlock(blockLine, kNoLine)) return false;
   ++model_.frameCount;
@@ -162,9 +157,23 @@ std::size_t AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset,
     // A frame-number line that holds a CR (not at its end) may be a whole
     // file with lone CRs for line ends.
     frameLineHasCr_ = line.find('\r') != std::string_view::npos;
+    if (!frameLineSeen_ && headerBoneOffset_ != kNoLine) {
+      HeaderBoneFailure();
+      return kFailed;
+    }
     if (!frameLineSeen_) firstFrameOffset_ = blockOffset_ = offset;
     frameLineSeen_ = true;
-  } else if (frameLineSeen_) {
+  } else {
+    if (!frameLineSeen_) {
+      // Content lines before the first frame-number line are the header;
+      // one may open the tolerant reading's frame numbered 0 and be its
+      // first line.
+      seenData_ = true;
+      if (findingsOn_ && line == ":radians") Note(kRadians, offset);
+      const HeaderLine header = ReadHeaderLine(line, offset);
+      if (header == HeaderLine::kRefused) return kFailed;
+      if (header == HeaderLine::kHeader) return blockLine;
+    }
     if (options_.tolerant) {
       blockLines_.push_back({offset, blockText_.size(), line.size()});
       blockText_ += line;
@@ -172,10 +181,6 @@ std::size_t AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset,
       return kFailed;
     }
     ++blockLine;
-  } else {
-    // Content lines before the first frame-number line are the header.
-    seenData_ = true;
-    if (findingsOn_ && line == ":radians") Note(kRadians, offset);
   }
   return blockLine;
 }

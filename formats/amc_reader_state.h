@@ -67,6 +67,13 @@ inline bool IsFrameLine(std::string_view line) {
   return (detail::IsDigit(first) || first == '+' || first == '-') && ParseInt(line) > 0;
 }
 
+// A line of zeros alone ("0", "00"): the tolerant reading takes one right
+// before the first bone line of the header as the number of a first frame
+// numbered 0 (a take numbered from 0).
+inline bool IsZeroFrameLine(std::string_view line) {
+  return !line.empty() && line.find_first_not_of('0') == std::string_view::npos;
+}
+
 // The line of a frame block that holds the root's values: by the fixed
 // rules the first; tolerant, the one named "root", or the first when no
 // line has that name.
@@ -87,6 +94,7 @@ enum Finding : unsigned {
   kNoNumber,
   kRadians,
   kBigRotation,
+  kZeroFrame,
 };
 
 // Where the text of a motion comes from, so that it can be read again.
@@ -181,8 +189,24 @@ class AmcReader {
   bool WrongCount(const Bone& bone, std::string_view name, std::span<const double> values,
                   std::size_t line, std::uint64_t offset);
   bool OutOfRange(const Bone& bone, std::string_view rest, std::uint64_t offset);
+  // The file has no frame-number line: it is empty, holds NUL bytes (no
+  // text file), or holds other lines.
+  [[gnu::noinline]] bool NoFrameLineFailure();
   bool RootAgain(std::uint64_t offset);
   bool UnknownBone(std::string_view name, std::uint64_t offset);
+  // A header line (before the first frame-number line) that names the
+  // root or a bone of the skeleton and gives values is most likely a line
+  // of a frame whose number is no frame number: the fixed rules refuse the
+  // first one at the first frame-number line (HeaderBoneFailure; a file
+  // without one is refused for that); the tolerant reading takes a 0 alone
+  // on the header line before it as the number of a first frame
+  // (kOpensFrame: the line is its first line) and refuses it otherwise.
+  // Remembers a number alone for the next line.
+  enum class HeaderLine { kHeader, kOpensFrame, kRefused };
+  [[gnu::noinline]] HeaderLine ReadHeaderLine(std::string_view line, std::uint64_t offset);
+  [[gnu::noinline]] bool HeaderBoneFailure();
+  // Whether the header line names the root or a bone and gives values.
+  bool IsHeaderBoneLine(std::string_view line) const;
 
   // --- amc_findings.cpp.
   // Counts a finding of kind at the line at offset; only the first of each
@@ -197,6 +221,8 @@ class AmcReader {
   // Whether the tolerant reading reads this file; reads it, silently.
   bool TolerantReads();
   bool OpenAgain(LineReader& reader) const;
+  // Whether the file read again holds a NUL byte.
+  bool HoldsNul() const;
   // One frame block of the file read again: its frame (from 1), the offset
   // of its frame-number line, and the offset, name and bone of each line
   // (the bones found as this reading finds them; null for no bone).
@@ -227,8 +253,16 @@ class AmcReader {
   bool frameLineSeen_ = false;    // a frame-number line has been read
   bool frameLineHasCr_ = false;   // the last one read the general way holds a CR
   bool seenData_ = false;         // a content line before the first frame-number line
-  bool status_ = false;           // status texts are shown
-  bool progress_ = false;         // progress events are reported
+  // The last header line when it is a number alone (such as 0), and its
+  // offset; empty when the last header line was none.
+  std::string headerNumber_;
+  std::uint64_t headerNumberOffset_ = 0;
+  // The first header line with a bone's values, its bone and its refusal.
+  std::uint64_t headerBoneOffset_ = kNoLine;
+  std::string headerBone_;
+  std::string headerRefusal_;
+  bool status_ = false;    // status texts are shown
+  bool progress_ = false;  // progress events are reported
   std::uint64_t firstFrameOffset_ = 0;
   std::uint64_t blockOffset_ = 0;  // the offset of the open block's frame-number line
   // The entry of `bones` (key and bone) that a line of the last frame block

@@ -1,6 +1,7 @@
 // The motion reader's second readings of a file, for messages and
 // findings: the blocks again with the bone each line names, and whether the
 // tolerant reading reads the file (amc_reader_state.h).
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,16 @@ bool AmcReader::OpenAgain(LineReader& reader) const {
   return reader.Open(source_.path, source_.chunkBytes);
 }
 
+bool AmcReader::HoldsNul() const {
+  LineReader reader;
+  if (!OpenAgain(reader)) return false;
+  for (std::span<char> text; reader.Ahead(text) && !text.empty();) {
+    if (std::memchr(text.data(), '\0', text.size()) != nullptr) return true;
+    reader.Skip(text.size());
+  }
+  return false;
+}
+
 void AmcReader::Rescan(const std::function<bool(const ScanBlock&)>& visit) {
   LineReader reader;
   if (!OpenAgain(reader)) return;
@@ -39,6 +50,9 @@ void AmcReader::Rescan(const std::function<bool(const ScanBlock&)>& visit) {
     }
     return visit(static_cast<const ScanBlock&>(block));
   };
+  // The tolerant reading's frame numbered 0 (ReadHeaderLine): a 0 alone
+  // on the header line before the first bone line of the header.
+  std::uint64_t zero = kNoLine;
   for (std::span<char> raw;;) {
     const std::uint64_t offset = reader.Offset();
     if (!reader.Next(raw)) break;
@@ -49,9 +63,16 @@ void AmcReader::Rescan(const std::function<bool(const ScanBlock&)>& visit) {
       block.frame += 1;
       block.offset = offset;
       block.lines.clear();
-    } else if (block.frame > 0) {
-      block.lines.push_back({offset, std::string(FirstToken(line)), nullptr});
+      continue;
     }
+    if (block.frame == 0 && options_.tolerant) {
+      if (zero != kNoLine && IsHeaderBoneLine(line)) {
+        block.frame = 1;
+        block.offset = zero;
+      }
+      zero = IsZeroFrameLine(line) ? offset : kNoLine;
+    }
+    if (block.frame > 0) block.lines.push_back({offset, std::string(FirstToken(line)), nullptr});
   }
   if (block.frame > 0) visitBlock();
 }

@@ -59,9 +59,26 @@ std::string_view AsfReader::LineOfNode(const HierarchyNode* node) const {
   return {};
 }
 
+std::string AsfReader::TooLargeText(const std::string& name, std::uint64_t size) {
+  return JoinText(kHierarchyText, ": ", name.empty() ? std::string("the skeleton file") : name,
+                  ": the file holds ", std::to_string(size), " bytes, more than the ",
+                  std::to_string(kMaxBytes), " (", std::to_string(kMaxBytes >> 20),
+                  " MB) a skeleton file may hold");
+}
+
+bool AsfReader::HoldsNul(const FileBuffer& buffer) {
+  return std::memchr(buffer.data.get(), '\0', buffer.size) != nullptr;
+}
+
+bool AsfReader::NulFailure() {
+  return Fail(kHierarchyText, "the file holds NUL bytes, so it is no text file",
+              site::kAsfHierarchy, 0);
+}
+
 bool AsfReader::KeywordFailure(const FileBuffer& buffer, std::size_t section,
                                const std::array<std::string_view, 5>& keywords) {
   if (buffer.size == 0) return Fail(kHierarchyText, "the file is empty", site::kAsfHierarchy, 0);
+  if (HoldsNul(buffer)) return NulFailure();
   const std::string_view missing = kSectionKeywords[section];
   const std::string_view previous = section > 0 ? keywords[section - 1] : std::string_view{};
   // Where the missing keyword stands, if anywhere (then before the keyword

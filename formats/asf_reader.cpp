@@ -98,22 +98,28 @@ struct WaitingLines {
 bool AsfReader::Read(const std::string& path) {
   path_ = path;
   FileBuffer buffer;
-  const bool loaded = LoadTextFile(path, buffer);
-  if (!loaded) {
+  std::uint64_t size = 0;
+  const LoadOutcome loaded = LoadTextFileUpTo(path, kMaxBytes, buffer, size);
+  if (loaded == LoadOutcome::kTooLarge) {
+    if (StatusSinkInstalled()) ShowStatus("Parsing " + path);
+    return ReportError(kFormatError, TooLargeText(path, size), site::kAsfHierarchy,
+                       {.file = path_});
+  }
+  if (loaded == LoadOutcome::kFailed) {
     if (StatusSinkInstalled()) ShowStatus("Parsing " + path);
     const std::string what =
         path.empty() ? JoinText(kHierarchyText, ": no skeleton file is named")
                      : JoinText(kHierarchyText, ": ", path, ": the file cannot be read");
     return ReportError(kFormatError, what, site::kAsfHierarchy, {.file = path_});
   }
-  return Parse(buffer, path);
+  return Parse(buffer, path, {.text = {}, .path = path, .start = buffer.start});
 }
 
-bool AsfReader::Parse(FileBuffer& buffer, const std::string& name) {
+bool AsfReader::Parse(FileBuffer& buffer, const std::string& name, WrittenSource written) {
   path_ = name;
   if (StatusSinkInstalled()) ShowStatus("Parsing " + path_);
   if (ProgressSinkInstalled() && !ReportProgress(ProgressStage::kSkeleton, 0, 0)) return false;
-  text_.Reset(buffer.data.get(), buffer.size, true);
+  text_.Reset(buffer.data.get(), buffer.size, std::move(written));
   StartReading();
   bool read = ReadFixed(buffer);
   if (!read && failure_ && failure_->code == kFormatError) {
@@ -147,6 +153,7 @@ void AsfReader::StartReading() {
   failure_.reset();
   bonedata_.clear();
   rootLines_ = {};
+  rootListing_ = {};
   nodeLines_.clear();
 }
 
@@ -155,7 +162,7 @@ bool AsfReader::TolerantWouldRead(FileBuffer& buffer) const {
   const ReadOptions quiet{.tolerant = true, .notes = nullptr, .warn = false};
   AsfReader trial(scratch, quiet);
   trial.path_ = path_;
-  trial.text_.Reset(buffer.data.get(), buffer.size, false);
+  trial.text_.Reset(buffer.data.get(), buffer.size, std::nullopt);
   trial.StartReading();
   trial.tolerant_ = true;
   return trial.ReadTolerant(buffer);
@@ -252,6 +259,7 @@ bool AsfReader::ReadTolerant(FileBuffer& buffer) {
   }
   for (const std::size_t block : {kRoot, kBones, kHierarchy}) {
     if (keywords[block].empty()) {
+      if (HoldsNul(buffer)) return NulFailure();
       return Fail(kHierarchyText,
                   JoinText("the keyword ", Quoted(kKeywords[block]),
                            " is missing; a skeleton has :root, :bonedata and :hierarchy blocks"),
@@ -417,9 +425,22 @@ AsfReader::Listing AsfReader::ReadListing(std::string_view line, NodeIndex& inde
   std::string_view rest = line;
   const std::string_view parentName = NextToken(rest, ' ');
   HierarchyNode* parent = nullptr;
-  if (parentName == "root") {
+  if (parentName == "root" && hierarchyRoot != nullptr) {
+    // A second list of the root's children: by the fixed rules it would
+    // start the tree anew and drop what the first one attached, so it is
+    // refused; the tolerant reading adds its children to the root.
+    if (!tolerant_) {
+      Fail(kHierarchyText,
+           JoinText("the hierarchy lists the root's children a second time (first at line ",
+                    std::to_string(text_.LineOf(rootListing_)), ")"),
+           site::kAsfHierarchy, line, "root");
+      return Listing::kFailed;
+    }
+    Leniency("the root's children listed on more than one hierarchy line, all read", line);
+    parent = hierarchyRoot.get();
+  } else if (parentName == "root") {
     if (model_.root != nullptr) {
-      if (hierarchyRoot != nullptr) model_.orphanedTrees.push_back(std::move(hierarchyRoot));
+      rootListing_ = line;
       hierarchyRoot = std::make_unique<HierarchyNode>("root", model_.root.get());
       ++model_.nodeCount;
       model_.root->SetNode(hierarchyRoot.get());
@@ -489,11 +510,17 @@ bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& mod
                  const ReadOptions& options) {
   const std::size_t mark = ByteOrderMarkLength(text.data(), text.size());
   text.remove_prefix(mark);
+  if (text.size() > AsfReader::kMaxBytes) {
+    return ReportError(kFormatError, AsfReader::TooLargeText(name, text.size()),
+                       site::kAsfHierarchy, {.file = name});
+  }
+  // The reader normalises its own copy; messages take the text as written
+  // from the caller's.
   FileBuffer buffer;
   buffer.data.reset(new char[text.size() + 1]);
   std::memcpy(buffer.data.get(), text.data(), text.size());
   buffer.size = text.size();
-  return AsfReader(model, options).Parse(buffer, name);
+  return AsfReader(model, options).Parse(buffer, name, {.text = text, .path = {}, .start = 0});
 }
 
 }  // namespace pellwick

@@ -70,8 +70,14 @@ class AsfReader {
   AsfReader(MocapModel& model, const ReadOptions& options) : model_(model), options_(options) {}
   bool Read(const std::string& path);
   // Reads the skeleton text in buffer (normalised in place); name stands
-  // for the file in messages and status texts.
-  bool Parse(FileBuffer& buffer, const std::string& name);
+  // for the file in messages and status texts, and written gives the text
+  // as written again for them.
+  bool Parse(FileBuffer& buffer, const std::string& name, WrittenSource written);
+  // The refusal of a skeleton of `size` bytes, more than kMaxBytes.
+  static std::string TooLargeText(const std::string& name, std::uint64_t size);
+  // The most bytes a skeleton file may hold: CMU skeletons hold about
+  // 10 KB, the longest real ones a few hundred.
+  static constexpr std::uint64_t kMaxBytes = std::uint64_t{64} << 20;
 
  private:
   enum class Listing { kRead, kWaits, kFailed };
@@ -103,6 +109,9 @@ class AsfReader {
   bool KeywordFailure(const FileBuffer& buffer, std::size_t section,
                       const std::array<std::string_view, 5>& keywords);
   bool FrameFailure(const LineList& lines, std::string_view keyword);
+  // A file without its keywords that holds NUL bytes is no text file.
+  static bool HoldsNul(const FileBuffer& buffer);
+  bool NulFailure();
   // A bone the BVH file would hold with a number beyond the range: the
   // length, the direction or their product.
   bool RangeFailure(const Bone& bone, bool length, bool direction, bool vector);
@@ -123,7 +132,7 @@ class AsfReader {
     return Fail(kind, what, where, text_.LineOf(at), bone);
   }
   bool OutOfMemory(MessageSite where);
-  std::string Written(std::string_view piece) const { return text_.WrittenText(piece); }
+  std::string Written(std::string_view piece) const { return text_.Written(piece); }
   // The bone's name as the file writes it.
   std::string WrittenName(const Bone& bone) const;
   // The hierarchy line that made node; empty when there is none.
@@ -141,6 +150,7 @@ class AsfReader {
   // Kept from the reading for the messages that point back into them.
   LineList bonedata_;
   BlockLines rootLines_;
+  std::string_view rootListing_;  // the hierarchy line that lists the root's children first
   std::vector<std::pair<const HierarchyNode*, std::string_view>> nodeLines_;
 };
 

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <functional>
 
+#include "support/text_file.h"
+
 namespace pellwick {
 
-void AsfText::Reset(const char* base, std::size_t size, bool keepWritten) {
+void AsfText::Reset(const char* base, std::size_t size, std::optional<WrittenSource> written) {
   base_ = base;
   size_ = size;
-  kept_ = keepWritten;
-  if (keepWritten) {
-    written_.assign(base, size);
-  } else {
-    written_.clear();
-  }
+  written_ = std::move(written);
   countedTo_ = 0;
   lineThere_ = 1;
 }
@@ -42,10 +39,26 @@ int AsfText::LastLine() const {
   return base_[size_ - 1] == '\n' ? ends : ends + 1;
 }
 
-std::string_view AsfText::Written(std::string_view piece) const {
-  if (!kept_ || !Holds(piece)) return piece;
-  return std::string_view(written_).substr(static_cast<std::size_t>(piece.data() - base_),
-                                           piece.size());
+std::string AsfText::Written(std::string_view piece) const {
+  if (!written_ || !Holds(piece)) return std::string(piece);
+  const std::size_t offset = static_cast<std::size_t>(piece.data() - base_);
+  std::string text;
+  if (!written_->text.empty()) {
+    text = std::string(written_->text.substr(offset, piece.size()));
+  } else if (!ReadFileAt(written_->path, written_->start + offset, piece.size(), text)) {
+    return std::string(piece);
+  }
+  // The normalisation of what was read must give piece again.
+  const auto normalised = [](char c) {
+    if (c == '\t') return ' ';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (text.size() != piece.size() ||
+      !std::equal(text.begin(), text.end(), piece.begin(),
+                  [&](char written, char read) { return normalised(written) == read; })) {
+    return std::string(piece);
+  }
+  return text;
 }
 
 }  // namespace pellwick

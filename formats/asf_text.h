@@ -7,6 +7,10 @@
 // line of the file it starts on (from 1, counting line ends as the reader
 // cuts lines: a LF or a CR LF; a lone CR is no line end), and to the same
 // characters as the file holds them (for names and values in messages).
+// Those are read again when a message asks for them, from the text the
+// caller holds or from the file, so that no second copy of a skeleton is
+// kept; characters that are no longer those the buffer was made from (the
+// file changed) give the normalised ones.
 // Line numbers are found only when asked for, by counting line ends from
 // the last place asked for (or from the start when the view lies before
 // it), so a read that never asks pays nothing.
@@ -15,6 +19,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,29 +33,35 @@ std::string JoinText(const Parts&... parts) {
   return text;
 }
 
+// Where the characters of a buffer can be read again as written: text
+// (which outlives the reading) when it is not empty, else the file at
+// path, whose byte at offset `start` is the first of the buffer.
+struct WrittenSource {
+  std::string_view text;
+  std::string path;
+  std::uint64_t start = 0;
+};
+
 class AsfText {
  public:
-  // base and size: the buffer the reader will normalise; keepWritten keeps
-  // a copy of its text as written.
-  void Reset(const char* base, std::size_t size, bool keepWritten);
+  // base and size: the buffer the reader will normalise; written: where its
+  // text as written can be read again (none: pieces are given as they are).
+  void Reset(const char* base, std::size_t size, std::optional<WrittenSource> written);
 
   // The line that piece starts on; 0 for a view that is not in the buffer.
   int LineOf(std::string_view piece) const;
   // The last line of the file (1 for an empty file).
   int LastLine() const;
-  // The characters of piece as the file wrote them; piece itself when no
-  // copy was kept or it is not in the buffer.
-  std::string_view Written(std::string_view piece) const;
-  // The same as a std::string.
-  std::string WrittenText(std::string_view piece) const { return std::string(Written(piece)); }
+  // The characters of piece as the file wrote them; piece itself when
+  // there is no source, it is not in the buffer, or they cannot be read.
+  std::string Written(std::string_view piece) const;
 
  private:
   bool Holds(std::string_view piece) const;
 
   const char* base_ = nullptr;
   std::size_t size_ = 0;
-  std::string written_;
-  bool kept_ = false;
+  std::optional<WrittenSource> written_;
   mutable std::size_t countedTo_ = 0;  // line ends are counted up to here
   mutable int lineThere_ = 1;          // the line that starts at or holds countedTo_
 };

@@ -13,6 +13,7 @@
 #include "motion/motion_line.h"
 #include "support/diagnostics.h"
 #include "support/error_report.h"
+#include "support/float_chars.h"
 #include "support/number_write.h"
 #include "support/progress.h"
 #include "support/status.h"
@@ -62,9 +63,27 @@ bool AddScaledOffset(TextBuilder& out, std::string_view indent, double x, double
   return true;
 }
 
-bool ScaleError() {
-  return ReportError(kFormatError, "Offset beyond the number range after scaling",
-                     site::kBvhOffsetScale);
+// A number of a scaling message, as %g writes it.
+std::string ScaleNumber(double value) {
+  char text[32];
+  const auto written = ToCharsGeneral(text, text + sizeof text, value, 6);
+  return std::string(text, written.ptr);
+}
+
+std::string FileNamed(const std::string& path) {
+  return path.empty() ? std::string("the BVH file") : path;
+}
+
+// Which bone's numbers scaling took beyond the range: the root's position,
+// or a bone's vector (the offset of the joint or end site after it).
+bool ScaleError(const std::string& path, const Bone& bone, double scale) {
+  const std::string what =
+      bone.isRoot ? std::string("the root's position") : "the vector of bone " + bone.name;
+  return ReportError(kFormatError,
+                     "Offset beyond the number range after scaling: " + FileNamed(path) + ": " +
+                         what + " times the scale " + ScaleNumber(scale),
+                     site::kBvhOffsetScale,
+                     {.file = path, .bone = bone.isRoot ? std::string_view("root") : bone.name});
 }
 
 void AddLine(TextBuilder& out, std::string_view indent, std::string_view text) {
@@ -94,15 +113,18 @@ bool ChildrenSitAtJoint(const Bone& parent, const ConversionOptions& options) {
 
 std::string_view BvhChannelName(DofKind kind) { return kBvhChannelNames[kind]; }
 
-bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions& options) {
+bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions& options,
+                    const std::string& path) {
   // With the default options every line is made exactly as without them.
   const bool scaled = options.scale != 1.0;
-  bool inRange = true;  // false once a scaled offset left the double range
+  const Bone* outOfRange = nullptr;  // the first bone whose scaled offset left the range
   auto addVector = [&](std::string_view indent, const Bone& bone) {
     if (scaled) {
       const std::array<double, 3> vector = BoneVector(bone);
-      inRange =
-          inRange && AddScaledOffset(out, indent, vector[0], vector[1], vector[2], options.scale);
+      if (outOfRange == nullptr &&
+          !AddScaledOffset(out, indent, vector[0], vector[1], vector[2], options.scale)) {
+        outOfRange = &bone;
+      }
     } else {
       AddBoneVectorOffset(out, indent, bone);
     }
@@ -121,8 +143,10 @@ bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions
       out.AddLine("ROOT hip");
       out.AddLine("{");
       if (scaled) {
-        inRange = inRange && AddScaledOffset(out, "", bone.direction[0], bone.direction[1],
-                                             bone.direction[2], options.scale);
+        if (outOfRange == nullptr && !AddScaledOffset(out, "", bone.direction[0], bone.direction[1],
+                                                      bone.direction[2], options.scale)) {
+          outOfRange = &bone;
+        }
       } else {
         AddOffsetLine(out, "", bone.direction[0], bone.direction[1], bone.direction[2]);
       }
@@ -178,7 +202,19 @@ bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions
       out.AddLine("}");
     }
   }
-  return inRange || ScaleError();
+  return outOfRange == nullptr || ScaleError(path, *outOfRange, options.scale);
+}
+
+bool BvhStreamWriter::RootScaleError(int frame, std::size_t slot, double value) const {
+  constexpr std::string_view kNames[] = {"tx", "ty", "tz"};
+  const int kind = model_.root->dofs[kRootChannelOrder[slot]];
+  std::string what =
+      "Root translation beyond the number range after scaling: " + FileNamed(path_) + ", frame ";
+  AppendInt(what, frame);
+  what += ": the root's " + std::string(kNames[kind - kDofTx]) + " value " + ScaleNumber(value) +
+          " times the scale " + ScaleNumber(options_.scale);
+  return ReportError(kFormatError, what, site::kBvhRootScale,
+                     {.file = path_, .frame = frame, .bone = "root"});
 }
 
 BvhStreamWriter::BvhStreamWriter(const MocapModel& model, const std::string& path,
@@ -192,7 +228,7 @@ bool BvhStreamWriter::Start(int frameCount) {
   const Bone& root = *model_.root;
   TextBuilder head;
   head.AddLine("HIERARCHY");
-  if (!WriteHierarchy(root, head, options_)) return false;
+  if (!WriteHierarchy(root, head, options_, path_)) return false;
   head.AddLine("MOTION");
   std::string framesLine = "Frames: ";
   AppendInt(framesLine, frameCount);
@@ -262,10 +298,10 @@ bool BvhStreamWriter::WriteFrames(int first, int count) {
       const int frame = batchFirst + k + 1;
       double* const values = batch_.data() + static_cast<std::size_t>(k) * valueCount_;
       for (const std::size_t slot : translationSlots_) {
+        const double value = values[slot];
         values[slot] *= options_.scale;
-        if (!std::isfinite(values[slot])) {
-          return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                             site::kBvhRootScale, {.file = path_, .frame = frame, .bone = "root"});
+        if (!std::isfinite(values[slot])) [[unlikely]] {
+          return RootScaleError(frame, slot, value);
         }
       }
       if (status_) {

@@ -96,6 +96,10 @@ class BvhStreamWriter {
   std::uint64_t RoomAsked() const { return roomAsked_; }
 
  private:
+  // Reports the root's translation value at slot of the motion line of
+  // frame (from 1), which scaling took beyond the number range.
+  [[gnu::noinline]] bool RootScaleError(int frame, std::size_t slot, double value) const;
+
   const MocapModel& model_;
   std::string path_;
   ConversionOptions options_;
@@ -135,7 +139,9 @@ bool ChildrenSitAtJoint(const Bone& parent, const ConversionOptions& options);
 std::string_view BvhChannelName(DofKind kind);
 
 // Appends the HIERARCHY lines of start and every bone below it; false after
-// reporting an offset that scaling took beyond the number range.
-bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions& options = {});
+// reporting an offset that scaling took beyond the number range (the
+// message names the file at path, which is being written, and the bone).
+bool WriteHierarchy(const Bone& start, TextBuilder& out, const ConversionOptions& options = {},
+                    const std::string& path = {});
 
 }  // namespace pellwick

@@ -1,5 +1,6 @@
 #include "support/text_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -18,17 +19,22 @@ namespace {
 constexpr std::size_t kPieceCapacity = 4095;
 static_assert(kPieceLookahead == kPieceCapacity + 1);
 
-bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer) {
-  std::size_t capacity = sizeHint + 1;
+// Reads the whole file, or stops once it holds more than maxBytes (then
+// buffer.size is maxBytes + 1).
+bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer,
+             std::size_t maxBytes = static_cast<std::size_t>(-2)) {
+  std::size_t capacity = std::min(sizeHint, maxBytes) + 1;
   std::unique_ptr<char[]> data(new char[capacity]);
   AdviseLargePages(data.get(), capacity);
   std::size_t size = 0;
   for (;;) {
     if (size == capacity) {
-      std::unique_ptr<char[]> larger(new char[capacity * 2]);
-      std::memcpy(larger.get(), data.get(), size);
-      data = std::move(larger);
-      capacity *= 2;
+      if (size > maxBytes) break;
+      const std::size_t larger = capacity > maxBytes / 2 ? maxBytes + 1 : capacity * 2;
+      std::unique_ptr<char[]> grown(new char[larger]);
+      std::memcpy(grown.get(), data.get(), size);
+      data = std::move(grown);
+      capacity = larger;
     }
     const long long got = platform::ReadSome(fd, data.get() + size, capacity - size);
     if (got < 0) return false;
@@ -78,6 +84,19 @@ bool ReadFileTail(const std::string& path, std::size_t bytes, std::string& tail,
   return got == tail.size() && got == static_cast<std::size_t>(size - start);
 }
 
+namespace {
+
+void DropByteOrderMark(FileBuffer& buffer) {
+  const std::size_t mark = ByteOrderMarkLength(buffer.data.get(), buffer.size);
+  if (mark > 0) {
+    std::memmove(buffer.data.get(), buffer.data.get() + mark, buffer.size - mark);
+    buffer.size -= mark;
+  }
+  buffer.start = mark;
+}
+
+}  // namespace
+
 bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
   std::size_t size = 0;
   const int fd = OpenTextFile(path, size);
@@ -85,11 +104,58 @@ bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
   const bool read = ReadAll(fd, size, buffer);
   platform::CloseFile(fd);
   if (!read) return ReportReadFailure(path);
-  const std::size_t mark = ByteOrderMarkLength(buffer.data.get(), buffer.size);
-  if (mark > 0) {
-    std::memmove(buffer.data.get(), buffer.data.get() + mark, buffer.size - mark);
-    buffer.size -= mark;
+  DropByteOrderMark(buffer);
+  return true;
+}
+
+LoadOutcome LoadTextFileUpTo(const std::string& path, std::uint64_t maxBytes, FileBuffer& buffer,
+                             std::uint64_t& size) {
+  int fd = -1;
+  switch (platform::OpenForReading(path, fd, size)) {
+    case platform::OpenOutcome::kOpened: break;
+    case platform::OpenOutcome::kCannotOpen:
+      ReportError(kCannotOpenFile, path, site::kOpenFailed, {.file = path});
+      return LoadOutcome::kFailed;
+    case platform::OpenOutcome::kNotRegular:
+      ReportError(kCannotOpenFile, path, site::kNotRegular, {.file = path});
+      return LoadOutcome::kFailed;
   }
+  // A cap beyond what memory can address is no cap.
+  const std::size_t cap = maxBytes < static_cast<std::size_t>(-2)
+                              ? static_cast<std::size_t>(maxBytes)
+                              : static_cast<std::size_t>(-2);
+  bool read = size <= cap;
+  if (read) read = ReadAll(fd, static_cast<std::size_t>(size), buffer, cap);
+  const bool readFailed = size <= cap && !read;
+  platform::CloseFile(fd);
+  if (readFailed) {
+    ReportReadFailure(path);
+    return LoadOutcome::kFailed;
+  }
+  if (size > cap || buffer.size > cap) {
+    // The file grew while it was read: at least what was read.
+    size = std::max<std::uint64_t>(size, buffer.size);
+    buffer = FileBuffer{};
+    return LoadOutcome::kTooLarge;
+  }
+  DropByteOrderMark(buffer);
+  return LoadOutcome::kLoaded;
+}
+
+bool ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t bytes,
+                std::string& text) {
+  int fd = -1;
+  std::uint64_t size = 0;
+  if (platform::OpenForReading(path, fd, size) != platform::OpenOutcome::kOpened) return false;
+  text.assign(bytes, '\0');
+  std::size_t got = 0;
+  while (got < bytes) {
+    const long long part = platform::ReadAt(fd, text.data() + got, bytes - got, offset + got);
+    if (part <= 0) break;
+    got += static_cast<std::size_t>(part);
+  }
+  platform::CloseFile(fd);
+  text.resize(got);
   return true;
 }
 

@@ -44,11 +44,25 @@ namespace pellwick {
 struct FileBuffer {
   std::unique_ptr<char[]> data;
   std::size_t size = 0;
+  std::size_t start = 0;  // the offset in the file of data[0]: 3 after a byte order mark
 };
 
 // Loads the file at path into buffer. Reports error 7 and returns false
 // when the file cannot be opened or read.
 bool LoadTextFile(const std::string& path, FileBuffer& buffer);
+
+// The same for a file that may hold at most maxBytes bytes: a larger one
+// (by its size, or by what a read finds when it grew) is neither read nor
+// reported: kTooLarge, with size set to its size (more than maxBytes).
+// Memory never holds more than maxBytes + 1 bytes of it.
+enum class LoadOutcome { kLoaded, kFailed, kTooLarge };
+LoadOutcome LoadTextFileUpTo(const std::string& path, std::uint64_t maxBytes, FileBuffer& buffer,
+                             std::uint64_t& size);
+
+// Up to `bytes` bytes of the regular file at path from offset on, into
+// text; false, reporting nothing, when the file cannot be opened or read.
+bool ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t bytes,
+                std::string& text);
 
 // The last `bytes` bytes of the regular file at path (all of it when it is
 // shorter) into tail, and the offset in the file where they start. False,

@@ -1,6 +1,7 @@
 // pellwick-convert in a hostile environment: closed standard descriptors,
 // limits on file size and threads, and signals while it writes.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +125,89 @@ TEST_F(EnvironmentProcess, closed_standard_descriptors_never_reach_an_output) {
       EXPECT_EQ(ListDir(dir.File("out")).size(), 20u);
       ASSERT_EQ(std::system(("rm -r '" + dir.File("out") + "'").c_str()), 0);
     }
+  }
+}
+
+// Standard output on a full device: the check line, the summary or the
+// help is lost, which the exit status and a message on stderr say; the
+// BVH file itself is written all the same.
+TEST_F(EnvironmentProcess, a_failed_write_to_standard_output_fails_the_run) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  dir.Write("a.txt", "tiny.asf\n");
+  dir.Write("m.txt", "small.amc\n");
+  dir.Write("b.txt", "batch.bvh\n");
+  dir.Write("c.txt", "checked_batch.bvh\n");
+  const std::string message = "pellwick-convert: standard output could not be written";
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;  // the BVH file written, or empty
+  } cases[] = {
+      {{"--check", "tiny.asf", "small.amc", "checked.bvh"}, "checked.bvh"},
+      {{"-q", "--batch", "a.txt", "m.txt", "b.txt"}, "batch.bvh"},
+      {{"--check", "--batch", "a.txt", "m.txt", "c.txt"}, "checked_batch.bvh"},
+      {{"--help"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ProcessResult result = Run(c.args, [] {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      close(full);
+    });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.find(message), 0u) << result.err;
+    if (!c.output.empty()) {
+      EXPECT_EQ(result.err, message + ": No space left on device\n");
+      EXPECT_TRUE(ReadFile(dir.File(c.output)) == Reference("small.amc"));
+    }
+  }
+  // Where standard output takes what is written, the same runs succeed.
+  EXPECT_EQ(Run({"--check", "tiny.asf", "small.amc", "again.bvh"}).exitCode, 0);
+  EXPECT_EQ(Run({"--help"}).exitCode, 0);
+}
+
+// A skeleton file beyond the cap (sparse files of NUL bytes here) is
+// refused by its size before it is read: in an address space far smaller
+// than the file, with the size and the cap named; one at the cap is read
+// in one copy (and refused for what it holds).
+TEST_F(EnvironmentProcess, a_skeleton_beyond_the_cap_is_refused_before_it_is_read) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "sanitizers need an address space beyond any limit";
+#endif
+  const auto sparse = [&](const std::string& name, std::uintmax_t bytes) {
+    dir.Write(name, "");
+    std::filesystem::resize_file(dir.File(name), bytes);
+  };
+  constexpr std::uintmax_t kCap = std::uintmax_t{64} << 20;
+  sparse("huge.asf", std::uintmax_t{1} << 30);
+  sparse("over.asf", kCap + 1);
+  sparse("at.asf", kCap);
+  const auto limited = [] {
+    const rlim_t space = rlim_t{3} << 27;  // 384 MB, for a 1 GB file
+    const rlimit spaceLimit{space, space};
+    setrlimit(RLIMIT_AS, &spaceLimit);
+  };
+  struct Case {
+    const char* file;
+    std::string err;  // the first line of stderr
+  } cases[] = {
+      {"huge.asf",
+       "Error:  Invalid ASF Hierarchy format: huge.asf: the file holds 1073741824 bytes, more "
+       "than the 67108864 (64 MB) a skeleton file may hold !"},
+      {"over.asf",
+       "Error:  Invalid ASF Hierarchy format: over.asf: the file holds 67108865 bytes, more than "
+       "the 67108864 (64 MB) a skeleton file may hold !"},
+      {"at.asf",
+       "Error:  Invalid ASF Hierarchy format: at.asf: the file holds NUL bytes, so it is no text "
+       "file !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const ProcessResult result = Run({"-q", c.file, "small.amc", "out.bvh"}, limited);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.err);
+    EXPECT_FALSE(Exists(dir.File("out.bvh")));
   }
 }
 

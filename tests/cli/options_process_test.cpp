@@ -277,6 +277,97 @@ TEST_F(OptionsProcess, tolerant_reads_what_the_fixed_rules_refuse_and_check_note
   EXPECT_TRUE(ReadFile(dir.File("checked.bvh")) == ReadFile(dir.File("mended.bvh")));
 }
 
+// A take numbered from 0 lost its first frame as header, silently: the
+// fixed rules refuse it (also with --check), --tolerant reads every frame
+// with a warning; a header whose bone lines follow no 0 is refused either
+// way.
+TEST_F(OptionsProcess, a_take_numbered_from_0_keeps_its_first_frame_or_is_refused) {
+  dir.Write("small.asf", test::kSmallAsf);
+  const std::string frame = "root 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n";
+  dir.Write("zero.amc", ":FULLY-SPECIFIED\n:DEGREES\n0\n" + frame + "1\n" + frame);
+  dir.Write("header.amc", ":DEGREES\n" + frame + "1\n" + frame);
+  const std::string refusal =
+      "Error:  Invalid AMC format: zero.amc, line 4: the line gives values for the root in the "
+      "header, before the first frame-number line; line 3 gives 0, which is no frame number (1 "
+      "or more)";
+  const std::string hint = "; pellwick-convert reads such files with --tolerant !\n";
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;     // the start of stderr
+    std::string frames;  // the BVH's frame count line, or empty when none is written
+  } cases[] = {
+      {{"small.asf", "zero.amc", "a.bvh"}, 1, refusal + hint, ""},
+      {{"--check", "small.asf", "zero.amc", "b.bvh"}, 1, refusal + hint, ""},
+      {{"--tolerant", "small.asf", "zero.amc", "c.bvh"},
+       0,
+       "warning: zero.amc: a first frame numbered 0, read as a frame (1 time, at line 3)\n",
+       "Frames: 2"},
+      {{"small.asf", "header.amc", "d.bvh"},
+       1,
+       "Error:  Invalid AMC format: header.amc, line 2: the line gives values for the root in the "
+       "header, before the first frame-number line !\n",
+       ""},
+      {{"--tolerant", "small.asf", "header.amc", "e.bvh"},
+       1,
+       "Error:  Invalid AMC format: header.amc, line 2: the line gives values for the root in the "
+       "header, before the first frame-number line !\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
+    const std::string bvh = dir.File(c.args.back());
+    EXPECT_EQ(Exists(bvh), !c.frames.empty());
+    if (!c.frames.empty()) {
+      EXPECT_EQ(LinesWith(ReadFile(bvh), "Frames:"), std::vector{c.frames});
+    }
+  }
+}
+
+// Messages that named no place, or a wrong one: a scaled number beyond the
+// range names the file, the frame and the bone; a file of NUL bytes is no
+// empty file.
+TEST_F(OptionsProcess, refusals_name_the_file_and_the_place) {
+  std::string farAsf = test::kSmallAsf;
+  farAsf.replace(farAsf.find("length 7"), 8, "length 1e303");
+  dir.Write("far.asf", farAsf);
+  dir.Write("small.asf", test::kSmallAsf);
+  dir.Write("small.amc", test::SmallAmc(3));
+  std::string farAmc = test::SmallAmc(3);
+  farAmc.replace(farAmc.find("root 1 2 3", farAmc.find("\n2\n")), 10, "root 1 -2e303 3");
+  dir.Write("far.amc", farAmc);
+  dir.Write("nul.bin", std::string(100000, '\0'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the first line of stderr
+  } cases[] = {
+      {{"--scale", "1e6", "far.asf", "small.amc", "a.bvh"},
+       "Error:  Offset beyond the number range after scaling: a.bvh: the vector of bone lfemur "
+       "times the scale 1e+06 !"},
+      {{"--scale", "1e6", "small.asf", "far.amc", "b.bvh"},
+       "Error:  Root translation beyond the number range after scaling: b.bvh, frame 2: the root's "
+       "ty value -2e+303 times the scale 1e+06 !"},
+      {{"nul.bin", "small.amc", "c.bvh"},
+       "Error:  Invalid ASF Hierarchy format: nul.bin: the file holds NUL bytes, so it is no text "
+       "file !"},
+      {{"--tolerant", "nul.bin", "small.amc", "d.bvh"},
+       "Error:  Invalid ASF Hierarchy format: nul.bin: the file holds NUL bytes, so it is no text "
+       "file !"},
+      {{"small.asf", "nul.bin", "e.bvh"},
+       "Error:  Invalid AMC format: nul.bin: the file holds NUL bytes, so it is no text file !"},
+      {{"--tolerant", "small.asf", "nul.bin", "f.bvh"},
+       "Error:  Invalid AMC format: nul.bin: the file holds NUL bytes, so it is no text file !"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = Run(c.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), c.err);
+    EXPECT_FALSE(Exists(dir.File(c.args.back())));
+  }
+}
+
 TEST_F(OptionsProcess, batch_check_prints_a_line_per_set_before_the_summary) {
   dir.Write("list_asf.txt", "take.asf\ntake.asf\n");
   dir.Write("list_amc.txt", "take.amc\ngimbal.amc\n");

@@ -86,6 +86,14 @@ TEST(amc_tolerant, fixtures_read_as_their_mended_files) {
         "names (1 time, at line 8)\n",
         "warning: m.amc: values for bones without degrees of freedom, all zero, dropped (1 time, "
         "at line 5)\n"}},
+      // The block numbered 0 is the first frame; one numbered 0 that holds
+      // no line is none.
+      {"a take numbered from 0",
+       header + "0\n" + test::SmallFrame(1).substr(2) + test::SmallFrame(1) + test::SmallFrame(2),
+       header + test::SmallFrame(1) + test::SmallFrame(2) + test::SmallFrame(3),
+       "m.amc, line 5: the line gives values for the root in the header, before the first "
+       "frame-number line; line 4 gives 0, which is no frame number (1 or more)",
+       {"warning: m.amc: a first frame numbered 0, read as a frame (1 time, at line 4)\n"}},
   };
   for (const Pair& pair : pairs) {
     SCOPED_TRACE(pair.what);
@@ -144,6 +152,18 @@ TEST(amc_tolerant, refusals) {
       {"a line naming no bone", "1\nroot 1 2 3 4 5 6\n" + ok + "rhand 0\n",
        "m.amc, line 5, frame 1: the line names bone rhand, which the skeleton does not have",
        "m.amc, line 5, frame 1: the line names bone rhand, which the skeleton does not have"},
+      {"a bone line in the header, after no 0",
+       ":degrees\nroot 1 2 3 4 5 6\n1\nroot 1 2 3 4 5 6\n" + ok,
+       "m.amc, line 2: the line gives values for the root in the header, before the first "
+       "frame-number line",
+       "m.amc, line 2: the line gives values for the root in the header, before the first "
+       "frame-number line"},
+      {"a second 0 is no frame number",
+       "0\nroot 1 2 3 4 5 6\n" + ok + "0\nroot 1 2 3 4 5 6\n" + ok + "1\nroot 1 2 3 4 5 6\n" + ok,
+       "m.amc, line 5, frame 1: the line starts with 0, which is no bone of the skeleton and no "
+       "frame number (1 or more)",
+       "m.amc, line 2: the line gives values for the root in the header, before the first "
+       "frame-number line; line 1 gives 0, which is no frame number (1 or more)"},
       {"an empty frame block", "1\nroot 1 2 3 4 5 6\n" + ok + "2\n",
        "m.amc, line 5, frame 2: the frame block is empty: the file ends after its frame-number "
        "line",
@@ -183,6 +203,11 @@ TEST(amc_tolerant, files_the_fixed_rules_read_give_the_same_bytes) {
       {"a first line of another name", test::kSmallAsf,
        "1\nhips 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n2\nlfemur 1 2 3 4 5 6\nltibia 1\nlfemur 1 2 "
        "3\n"},
+      // A 0 alone in the header that no bone line follows is no frame
+      // number either way.
+      {"a 0 before other header lines", test::kSmallAsf, ":degrees\n0\n# c\n" + test::SmallAmc(2)},
+      {"a 0 right before the first frame-number line", test::kSmallAsf,
+       "0\n" + test::SmallFrame(1) + test::SmallFrame(2)},
   };
   // The takes of the golden checksums (tests/convert/golden_test.cpp).
   for (const auto& [frames, seed] : {std::pair{1, 1u}, {2000, 1u}, {2000, 4u}, {5003, 9u}}) {

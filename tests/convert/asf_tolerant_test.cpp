@@ -133,6 +133,14 @@ std::vector<Pair> Pairs() {
        kMended,
        {"warning: t.asf: root lines of none of the kinds order, axis, position, orientation, "
         "skipped (2 times, first at line 9)"}},
+      {"the root's children on two lines",
+       kHeader + kRootBlock + kBoneData +
+           ":hierarchy\n  begin\n    root spine\n    spine Neck\n    Neck Head\n    root lleg\n"
+           "  end\n",
+       kHeader + kRootBlock + kBoneData +
+           ":hierarchy\n  begin\n    root spine lleg\n    spine Neck\n    Neck Head\n  end\n",
+       {"warning: t.asf: the root's children listed on more than one hierarchy line, all read (1 "
+        "time, at line 46)"}},
       {"a keyword block of another writer",
        kHeader + kRootBlock + kBoneData + kMendedHierarchy + ":skin\n  hero.skn\n",
        kMended,

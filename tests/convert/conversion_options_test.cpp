@@ -158,7 +158,8 @@ TEST(conversion_options, scaling_beyond_the_number_range_fails_and_writes_nothin
                               ConversionOptions{.frameTime = {}, .scale = 1e6}));
   ASSERT_EQ(capture.messages.size(), 1u);
   EXPECT_TRUE(test::IsCoreMessage(capture.messages[0],
-                                  "Error:  Offset beyond the number range after scaling !"))
+                                  "Error:  Offset beyond the number range after scaling: " + bvh +
+                                      ": the vector of bone lfemur times the scale 1e+06 !"))
       << capture.messages[0];
   EXPECT_FALSE(test::Exists(bvh));
 }

@@ -178,8 +178,10 @@ TEST(convert_showing_messages, failures_late_in_a_long_take_leave_nothing) {
     EXPECT_FALSE(
         ConvertFileSet(asf, farAmc, bvh, ConversionOptions{.frameTime = {}, .scale = 1e10}));
     ASSERT_EQ(capture.messages.size(), 1u);
-    EXPECT_TRUE(IsCoreMessage(capture.messages[0],
-                              "Error:  Root translation beyond the number range after scaling !"))
+    EXPECT_TRUE(IsCoreMessage(
+        capture.messages[0],
+        "Error:  Root translation beyond the number range after scaling: " + bvh + ", frame " +
+            std::to_string(kBadFrame) + ": the root's tx value 1e+300 times the scale 1e+10 !"))
         << capture.messages[0];
     EXPECT_EQ(lastConverting(capture),
               "Converting to " + bvh + ", frame " + std::to_string(kBadFrame - 1));

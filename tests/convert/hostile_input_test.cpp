@@ -128,8 +128,22 @@ TEST(hostile_input, empty_and_odd_files) {
       {"binary junk as motion",
        kAsf,
        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       {"Error:  Invalid AMC format: @AMC: the file holds NUL bytes, so it is no text file !"}},
+      {"binary junk without NUL bytes as motion",
+       kAsf,
+       "\x89PNG\r\n\x1a\n\rIHDR",
        {"Error:  Invalid AMC format: @AMC: the file has no frame-number line (the number of a "
         "frame, 1 or more, on a line of its own before the bone lines of that frame) !"}},
+      // A file of NUL bytes is no empty file.
+      {"NUL bytes as skeleton",
+       std::string(5000, '\0'),
+       kAmc,
+       {"Error:  Invalid ASF Hierarchy format: @ASF: the file holds NUL bytes, so it is no text "
+        "file !"}},
+      {"NUL bytes as motion",
+       kAsf,
+       std::string(5000, '\0') + "\n" + std::string(70000, '\0'),
+       {"Error:  Invalid AMC format: @AMC: the file holds NUL bytes, so it is no text file !"}},
   };
   for (const Row& row : rows) Check(row);
 }

@@ -165,11 +165,13 @@ TEST(messages, bad_inputs_show_their_whole_messages) {
        "This error is found in ASFAMC, line 138.\n"},
       {"an offset beyond the range after scaling", Replace(asf, "length 7", "length 1e303"), amc,
        "out.bvh", huge,
-       "Error:  Offset beyond the number range after scaling !\n"
+       "Error:  Offset beyond the number range after scaling: <bvh>: the vector of bone lfemur "
+       "times the scale 1e+06 !\n"
        "This error is found in ASFAMC, line 66.\n"},
       {"a root value beyond the range after scaling", asf,
        Replace(amc, "root 1 2 3", "root 1e303 2 3"), "out.bvh", huge,
-       "Error:  Root translation beyond the number range after scaling !\n"
+       "Error:  Root translation beyond the number range after scaling: <bvh>, frame 1: the "
+       "root's tx value 1e+303 times the scale 1e+06 !\n"
        "This error is found in ASFAMC, line 234.\n"},
       {"output folder missing",
        asf,

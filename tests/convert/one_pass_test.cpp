@@ -106,6 +106,11 @@ std::vector<Case> Cases() {
       {"varied skeleton", synthetic::VariedSkeletonText(), synthetic::VariedMotionText(300, 7),
        chosen, O::kConverted},
       {"frames numbered from 2", small, Renumbered(SmallMotion(100), 2), {}, O::kDeclined},
+      // A first frame numbered 0 would be lost as header: both refuse it,
+      // and the stages read it with tolerant.
+      {"frames numbered from 0", small, Renumbered(SmallMotion(100), 0), {}, O::kFailed},
+      {"frames numbered from 0, tolerant", small, Renumbered(SmallMotion(100), 0), tolerant,
+       O::kDeclined},
       {"frames numbered from 1 with a gap",
        small,
        Renumbered(SmallMotion(40), 1) + Renumbered(SmallMotion(40), 60).substr(46),
@@ -167,8 +172,9 @@ TEST(one_pass, gives_what_the_three_stages_give) {
       staged = Convert(asf, amc, bvh, c.options);
     }
     // Every failing case fails with a message, so that equal messages say
-    // something.
-    EXPECT_EQ(staged.outcome == ConversionOutcome::kConverted, staged.messages.empty())
+    // something; a converted one shows at most warnings.
+    EXPECT_EQ(staged.outcome == ConversionOutcome::kConverted,
+              staged.messages.find("Error") == std::string::npos)
         << staged.messages;
     std::remove(bvh.c_str());
     const Result chosen = Convert(asf, amc, bvh, c.options);

@@ -30,7 +30,7 @@ TEST(amc_reader, reads_frames_in_file_order_whatever_their_numbers) {
   Loaded loaded;
   Capture capture;
   const std::string text =
-      ":FULLY-SPECIFIED\n:DEGREES\nroot 9 9 9 9 9 9\n-3\n0\n"
+      ":FULLY-SPECIFIED\n:DEGREES\n-3\n0\n"
       "5\nroot 1 2 3 4 5 6\nlfemur 1 2 3\nLTIBIA\t 7\r\n"
       "9\nroot 0 0 0 0 0 0\nlfemur 4  5 6 \nltibia 8\nhead\n"
       "2\nroot 1 1 1 1 1 1\nlfemur 7 8 9\nltibia 9\n";
@@ -139,6 +139,21 @@ TEST(amc_reader, rejected_motions) {
        17},
       {"a value beyond the range for a bone without dofs", "1\n" + ok + "head 1e400\n",
        ", line 5, frame 1: bone head has no degrees of freedom, but the line gives it 1 value", 17},
+      // A take numbered from 0: its first frame would be dropped as header.
+      {"a first frame numbered 0", ":FULLY-SPECIFIED\n:DEGREES\n0\n" + ok + "1\n" + ok,
+       ", line 4: the line gives values for the root in the header, before the first "
+       "frame-number line; line 3 gives 0, which is no frame number (1 or more)" +
+           hint,
+       18},
+      {"a first frame numbered -1 (the tolerant reading refuses it too)",
+       "#c\n-1\n" + ok + "1\n" + ok,
+       ", line 3: the line gives values for the root in the header, before the first "
+       "frame-number line; line 2 gives -1, which is no frame number (1 or more)",
+       18},
+      {"bone lines in the header, no number before them", ":DEGREES\nlfemur 1 2 3\n1\n" + ok,
+       ", line 2: the line gives values for bone lfemur in the header, before the first "
+       "frame-number line",
+       18},
       // CR LF is one line end, a lone CR none.
       {"lines counted over CR LF and lone CR", "1\r\nroot 1 2 3 4 5 6\r\n# a\rb\nlfemur 1\n",
        ", line 4, frame 1: bone lfemur has 3 channels (rx ry rz), but the line gives it 1 value",

@@ -134,6 +134,19 @@ TEST(asf_reader, every_refusal_says_where_and_why) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", nullptr, "Invalid ASF Hierarchy format: s.asf: the file is empty", 32, ""},
+      {"NUL bytes", std::string(300, '\0'), nullptr,
+       "Invalid ASF Hierarchy format: s.asf: the file holds NUL bytes, so it is no text file", 32,
+       ""},
+      {"NUL bytes and line ends", std::string("\0\0\n\0\r\n\0", 7), nullptr,
+       "Invalid ASF Hierarchy format: s.asf: the file holds NUL bytes, so it is no text file", 32,
+       ""},
+      // A second list would start the tree anew: a and its child b would
+      // hang in a tree the root no longer holds.
+      {"the root's children on two lines", Asf(kRoot, good, "begin\nroot a\na b\nroot b\nend\n"),
+       "root b",
+       Hint("Invalid ASF Hierarchy format: s.asf, line %L: the hierarchy lists the root's "
+            "children a second time (first at line 32)"),
+       32, "root"},
       {"no :units", noUnits, ":documentation",
        Hint(std::string("Invalid ASF Hierarchy format: s.asf, line %L: the keyword \":units\" is "
                         "missing before \":documentation\"; ") +
@@ -245,6 +258,37 @@ TEST(asf_reader, every_refusal_says_where_and_why) {
   }
 }
 
+// Messages quote the text as the file writes it, read again from the file
+// (past a byte order mark) or from the caller's text, as no copy of the
+// skeleton is kept; a text over the cap is refused by its size.
+TEST(asf_reader, messages_quote_the_text_as_written_and_the_size_is_capped) {
+  const std::string text =
+      Asf(kRoot, Block("a"), "begin\nroot a\nend\n", "mass 1.0\nWeight\t1.0 KG\nangle deg\n");
+  const std::string quoted = ", line 6: \"Weight\t1.0 KG\" is no units line";
+  for (const std::string& written : {text, "\xEF\xBB\xBF" + text}) {
+    TempDir dir;
+    std::vector<Diagnostic> fromFile;
+    {
+      MocapModel model;
+      ScopedDiagnostics collect(fromFile);
+      EXPECT_FALSE(ReadAsf(dir.Write("s.asf", written), model));
+    }
+    const Outcome fromText = ReadText(written);
+    for (const std::vector<Diagnostic>* reported :
+         std::vector<const std::vector<Diagnostic>*>{&fromFile, &fromText.diagnostics}) {
+      ASSERT_EQ(reported->size(), 1u);
+      const std::string& shown = reported->front().text;
+      EXPECT_NE(shown.find(quoted), std::string::npos) << shown;
+    }
+  }
+  const Outcome large = ReadText(std::string((std::size_t{64} << 20) + 1, ' '));
+  ASSERT_EQ(large.diagnostics.size(), 1u);
+  EXPECT_EQ(large.diagnostics[0].text,
+            "Error:  Invalid ASF Hierarchy format: s.asf: the file holds 67108865 bytes, more "
+            "than the 67108864 (64 MB) a skeleton file may hold !\nThis error is found in "
+            "ASFAMC, line 32.\n");
+}
+
 TEST(asf_reader, line_numbers_follow_the_line_cutting) {
   // CR LF is one line end, a lone CR none; comment and empty lines count.
   const std::string text =
@@ -270,22 +314,6 @@ TEST(asf_reader, missing_file_reports_the_path_then_the_file_it_could_not_read) 
                                      ": the file cannot be read !\nThis error is found in ASFAMC, "
                                      "line 32.\n");
   EXPECT_EQ(capture.statuses, std::vector<std::string>{"Parsing " + path});
-}
-
-TEST(asf_reader, a_second_root_line_starts_a_new_tree_and_old_nodes_stay_valid) {
-  MocapModel model;
-  Capture capture;
-  const std::string text =
-      Asf(kRoot, Block("a") + Block("b") + Block("c"), "begin\nroot a\na b\nroot c\nend\n");
-  ASSERT_TRUE(Read(model, text));
-  ASSERT_EQ(model.hierarchyRoot->ChildCount(), 1);
-  EXPECT_EQ(model.hierarchyRoot->ChildAt(0)->name, "c");
-  EXPECT_EQ(model.root->node, model.hierarchyRoot.get());
-  // a and b hang in the earlier tree, which the model still owns.
-  const HierarchyNode* bNode = model.FindBone("b")->node;
-  ASSERT_NE(bNode, nullptr);
-  EXPECT_EQ(bNode->parent->name, "a");
-  EXPECT_EQ(bNode->depth, 2);
 }
 
 TEST(asf_reader, a_bone_listed_twice_keeps_its_later_node) {

@@ -234,6 +234,51 @@ TEST(load_text_file, holds_the_bytes_unchanged) {
   EXPECT_EQ(std::string(buffer.data.get(), buffer.size), content);
 }
 
+// A file of at most the cap is loaded whole (a byte order mark dropped and
+// its length kept as the start); one larger is refused by its size without
+// a message, which is the caller's; a file that cannot be opened is
+// reported as LoadTextFile reports it.
+TEST(load_text_file, up_to_a_cap) {
+  TempDir dir;
+  struct Case {
+    std::string content;
+    std::uint64_t cap;
+    LoadOutcome outcome;
+    std::string loaded;
+    std::size_t start;
+  } cases[] = {
+      {"abcdefgh", 8, LoadOutcome::kLoaded, "abcdefgh", 0},
+      {"abcdefgh", 100, LoadOutcome::kLoaded, "abcdefgh", 0},
+      {"abcdefghi", 8, LoadOutcome::kTooLarge, "", 0},
+      {"\xEF\xBB\xBF"
+       "abcde",
+       8, LoadOutcome::kLoaded, "abcde", 3},
+      {"", 0, LoadOutcome::kLoaded, "", 0},
+      {"a", 0, LoadOutcome::kTooLarge, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content + " / " + std::to_string(c.cap));
+    const std::string path = dir.Write("f.txt", c.content);
+    Capture capture;
+    FileBuffer buffer;
+    std::uint64_t size = 0;
+    EXPECT_EQ(LoadTextFileUpTo(path, c.cap, buffer, size), c.outcome);
+    EXPECT_EQ(size, c.content.size());
+    EXPECT_TRUE(capture.messages.empty());
+    if (c.outcome == LoadOutcome::kLoaded) {
+      EXPECT_EQ(std::string(buffer.data.get(), buffer.size), c.loaded);
+      EXPECT_EQ(buffer.start, c.start);
+    }
+  }
+  Capture capture;
+  FileBuffer buffer;
+  std::uint64_t size = 0;
+  EXPECT_EQ(LoadTextFileUpTo(dir.File("missing.txt"), 8, buffer, size), LoadOutcome::kFailed);
+  ASSERT_EQ(capture.messages.size(), 1u);
+  EXPECT_TRUE(IsSupportMessage(capture.messages[0],
+                               "Error: Can not open file " + dir.File("missing.txt") + " !"));
+}
+
 TEST(write_text_lines, ends_every_line_with_crlf) {
   struct Case {
     std::vector<std::string> lines;
