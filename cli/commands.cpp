@@ -9,14 +9,16 @@
 #include "convert/files.h"
 
 namespace pellwick::cli {
-namespace {
 
 SetOptions SetOptionsOf(const Options& options) {
   SetOptions set;
   set.conversion = options.conversion;
   set.check = options.check;
+  set.pairedByRule = options.folder;
   return set;
 }
+
+namespace {
 
 void PrintLine(const std::string& line) {
   const std::string text = line + "\n";
@@ -75,20 +77,7 @@ int RunBatch(const Options& options) {
   const ListBatch batch = RunListBatch(options.asfPath, options.amcPath, options.bvhPath,
                                        options.jobs, progress, SetOptionsOf(options));
   progress.Finish();
-
-  // The check lines in set order, then the summary as the last line.
-  bool allPassed = true;
-  for (const CheckOutcome& check : batch.checks) {
-    if (!check.ran) continue;
-    PrintLine(check.line);
-    allPassed = allPassed && check.passed;
-  }
-  PrintLine(batch.result.summary);
-  std::fflush(stdout);
-  const bool allConverted =
-      batch.result.allListsRead && batch.result.converted == batch.result.sets;
-  if (!allConverted) return kExitNotAll;
-  return allPassed ? kExitConverted : kExitCheckFailed;
+  return FinishBatch(batch);
 }
 
 }  // namespace pellwick::cli

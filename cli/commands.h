@@ -1,9 +1,13 @@
-// The two things pellwick-convert does; each returns the exit status.
+// The three things pellwick-convert does; each returns the exit status.
 #pragma once
 
+#include "cli/file_set.h"
 #include "cli/options.h"
 
 namespace pellwick::cli {
+
+// What every set of the command line is converted with.
+SetOptions SetOptionsOf(const Options& options);
 
 // Converts options' single file set. Messages go to stderr; stdout holds
 // only the check line (with --check). With --preview, the contact sheet is
@@ -14,5 +18,9 @@ int RunSingle(const Options& options);
 // lines (with --check, in set order) and the summary as the last line of
 // stdout.
 int RunBatch(const Options& options);
+
+// Converts the takes under options' input folder into its output folder
+// (cli/folder.h), or with --dry-run prints the sets it would convert.
+int RunFolder(const Options& options);
 
 }  // namespace pellwick::cli

@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
   const pellwick::cli::ParseOutcome parsed =
       pellwick::cli::ParseCommandLine(static_cast<int>(pointers.size()), pointers.data(), options);
   if (!parsed.run) return parsed.exitCode;
+  if (options.folder) return pellwick::cli::RunFolder(options);
   return options.batch ? pellwick::cli::RunBatch(options) : pellwick::cli::RunSingle(options);
 }
