@@ -51,10 +51,9 @@ int RunFolder(const Options& options) {
   ProgressLine progress(ProgressWanted(options.quiet));
   for (const std::string& problem : plan.problems) progress.PrintAbove(problem);
   OutputFolders folders(options.outFolder);
-  ListBatch batch = RunSetBatch(plan.sets, options.jobs, progress, SetOptionsOf(options),
-                                [&folders](const ListedSet& set) {
-                                  return folders.Prepare(set.bvhPath);
-                                });
+  ListBatch batch =
+      RunSetBatch(plan.sets, options.jobs, progress, SetOptionsOf(options),
+                  [&folders](const ListedSet& set) { return folders.Prepare(set.bvhPath); });
   folders.RemoveUnused();
   progress.Finish();
   // A folder that could not be read counts as a list that could not be.

@@ -11,20 +11,20 @@ namespace {
 
 bool Separator(char c) { return c == '/' || c == '\\'; }
 
-void Walk(const std::string& root, const std::string& relative, bool recursive,
-          FoundTakes& found) {
+void Walk(const std::string& root, const std::string& relative, bool recursive, FoundTakes& found) {
   std::vector<FolderEntry> entries;
   std::string problem;
   const std::string here = relative.empty() ? root : JoinPath(root, relative);
   if (!ListFolder(here, entries, problem)) {
-    found.problems.push_back(FormatErrorMessage(kCannotOpenDirectory, here + ": " + problem,
-                                                nullptr, 0));
+    found.problems.push_back(
+        FormatErrorMessage(kCannotOpenDirectory, here + ": " + problem, nullptr, 0));
     return;
   }
   std::sort(entries.begin(), entries.end(),
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   for (const FolderEntry& entry : entries) {
-    if (entry.kind == EntryKind::kFile && (IsSkeletonPath(entry.name) || IsMotionPath(entry.name))) {
+    if (entry.kind == EntryKind::kFile &&
+        (IsSkeletonPath(entry.name) || IsMotionPath(entry.name))) {
       found.paths.push_back(JoinPath(relative, entry.name));
     }
   }

@@ -42,9 +42,9 @@ struct FoundTakes {
 FoundTakes FindTakes(const std::string& folder, bool recursive);
 
 struct FolderPlan {
-  std::vector<ListedSet> sets;           // one per motion
-  std::vector<MotionPairing> pairings;   // the same order, paths under the input folder
-  std::vector<std::string> problems;     // folders that could not be read
+  std::vector<ListedSet> sets;          // one per motion
+  std::vector<MotionPairing> pairings;  // the same order, paths under the input folder
+  std::vector<std::string> problems;    // folders that could not be read
 };
 
 FolderPlan PlanFolder(const std::string& in, const std::string& out, bool recursive);
