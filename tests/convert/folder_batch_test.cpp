@@ -33,9 +33,9 @@ std::string TwoDigits(int number) {
 
 TEST(folder_batch, the_walk_finds_the_takes_in_order_and_stays_at_the_top_when_asked) {
   const test::TempDir dir;
-  MakeTree(dir, {"b/02.asf", "b/02_01.amc", "a/01_02.AMC", "a/01.asf", "a/deep/x.amc",
-                 "a/notes.txt", "top.amc", "top.ASF", "t\xc3\xa9 te/J\xc3\xbc 1.amc",
-                 "a/01_01.amc.bvh"});
+  MakeTree(dir,
+           {"b/02.asf", "b/02_01.amc", "a/01_02.AMC", "a/01.asf", "a/deep/x.amc", "a/notes.txt",
+            "top.amc", "top.ASF", "t\xc3\xa9 te/J\xc3\xbc 1.amc", "a/01_01.amc.bvh"});
   test::MakeFolder(dir.File("empty"));
   const FoundTakes all = FindTakes(dir.path(), true);
   EXPECT_EQ(all.paths, (std::vector<std::string>{"top.ASF", "top.amc", "a/01.asf", "a/01_02.AMC",
