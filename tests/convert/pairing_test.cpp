@@ -125,9 +125,9 @@ TEST(pairing, each_layout_gives_its_pairs) {
 }
 
 TEST(pairing, a_problem_names_five_candidates_and_counts_the_rest) {
-  std::vector<std::string> paths;
-  for (int i = 1; i <= 8; ++i) paths.push_back("s" + std::to_string(i) + "/s.asf");
-  paths.push_back("loose/x.amc");
+  const std::vector<std::string> paths = {"s1/s.asf", "s2/s.asf", "s3/s.asf",
+                                          "s4/s.asf", "s5/s.asf", "s6/s.asf",
+                                          "s7/s.asf", "s8/s.asf", "loose/x.amc"};
   const std::vector<MotionPairing> got = PairTakes(paths);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].candidates.size(), 8u);
