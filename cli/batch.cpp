@@ -13,7 +13,7 @@ BatchHooks Hooks(ListBatch& batch, ProgressLine& progress, const SetOptions& opt
   BatchHooks hooks;
   // Sized before any set runs: each worker writes only its own set's entry.
   hooks.started = [&batch](std::size_t sets) { batch.checks.assign(sets, CheckOutcome()); };
-  hooks.convertSet = [&batch, &progress, &options, &prepare](const BatchSet& job) {
+  hooks.convertSet = [&batch, &progress, &options, prepare](const BatchSet& job) {
     SetRun run;
     if (prepare && job.set.unusable.empty()) {
       std::string problem = prepare(job.set);
