@@ -1,24 +1,34 @@
 #include "cli/batch.h"
 
+#include <cstdio>
 #include <utility>
 
-namespace pellwick::cli {
+#include "cli/options.h"
+#include "cli/standard_output.h"
 
-ListBatch RunListBatch(const std::string& asfList, const std::string& amcList,
-                       const std::string& bvhList, unsigned jobs, ProgressLine& progress,
-                       const SetOptions& options) {
-  ListBatch batch;
+namespace pellwick::cli {
+namespace {
+
+BatchHooks Hooks(ListBatch& batch, ProgressLine& progress, const SetOptions& options,
+                 const PrepareSet& prepare) {
   BatchHooks hooks;
   // Sized before any set runs: each worker writes only its own set's entry.
   hooks.started = [&batch](std::size_t sets) { batch.checks.assign(sets, CheckOutcome()); };
-  hooks.convertSet = [&](const BatchSet& job) {
+  hooks.convertSet = [&batch, &progress, &options, prepare](const BatchSet& job) {
+    SetRun run;
+    if (prepare && job.set.unusable.empty()) {
+      std::string problem = prepare(job.set);
+      if (!problem.empty()) {
+        run.messages.push_back(std::move(problem));
+        return run;
+      }
+    }
     StatusSink status;
     if (progress.enabled()) {
       status = [&progress, prefix = job.Prefix()](const std::string& text) {
         progress.Show(prefix, text);
       };
     }
-    SetRun run;
     std::string messages;
     run.outcome =
         RunFileSet(job.set, messages, std::move(status), options, batch.checks[job.index]);
@@ -31,11 +41,48 @@ ListBatch RunListBatch(const std::string& asfList, const std::string& amcList,
     for (const std::string& message : messages) block += message;
     progress.PrintAbove(block);
   };
+  return hooks;
+}
+
+BatchOptions Jobs(unsigned jobs) {
   BatchOptions batchOptions;
   batchOptions.jobs = jobs;
   batchOptions.programName = "pellwick-convert";
-  batch.result = RunBatch(asfList, amcList, bvhList, batchOptions, hooks);
+  return batchOptions;
+}
+
+}  // namespace
+
+ListBatch RunListBatch(const std::string& asfList, const std::string& amcList,
+                       const std::string& bvhList, unsigned jobs, ProgressLine& progress,
+                       const SetOptions& options) {
+  ListBatch batch;
+  const BatchHooks hooks = Hooks(batch, progress, options, {});
+  batch.result = RunBatch(asfList, amcList, bvhList, Jobs(jobs), hooks);
   return batch;
+}
+
+ListBatch RunSetBatch(const std::vector<ListedSet>& sets, unsigned jobs, ProgressLine& progress,
+                      const SetOptions& options, const PrepareSet& prepare) {
+  ListBatch batch;
+  const BatchHooks hooks = Hooks(batch, progress, options, prepare);
+  batch.result = RunBatchSets(sets, Jobs(jobs), hooks);
+  return batch;
+}
+
+int FinishBatch(const ListBatch& batch) {
+  bool allPassed = true;
+  for (const CheckOutcome& check : batch.checks) {
+    if (!check.ran) continue;
+    PrintLine(check.line);
+    allPassed = allPassed && check.passed;
+  }
+  PrintLine(batch.result.summary);
+  FlushOutput();
+  const bool allConverted =
+      batch.result.allListsRead && batch.result.converted == batch.result.sets;
+  if (!allConverted) return kExitNotAll;
+  return allPassed ? kExitConverted : kExitCheckFailed;
 }
 
 }  // namespace pellwick::cli

@@ -1,10 +1,14 @@
-// The two things pellwick-convert does, each returning the exit status, and
-// the check of standard output before the exit.
+// The three things pellwick-convert does; each returns the exit status,
+// which cli/standard_output.h FinishOutput checks against standard output.
 #pragma once
 
+#include "cli/file_set.h"
 #include "cli/options.h"
 
 namespace pellwick::cli {
+
+// What every set of the command line is converted with.
+SetOptions SetOptionsOf(const Options& options);
 
 // Converts options' single file set. Messages go to stderr; stdout holds
 // only the check line (with --check). With --preview, the contact sheet is
@@ -16,10 +20,8 @@ int RunSingle(const Options& options);
 // stdout.
 int RunBatch(const Options& options);
 
-// Flushes standard output before the program exits with exitCode. When a
-// write to it failed (a full disk, a closed pipe's reader gone), what it
-// held is lost: says so on stderr and returns kExitNotAll in place of a
-// success or a failed check (a usage error keeps its status).
-int FinishOutput(int exitCode);
+// Converts the takes under options' input folder into its output folder
+// (cli/folder.h), or with --dry-run prints the sets it would convert.
+int RunFolder(const Options& options);
 
 }  // namespace pellwick::cli

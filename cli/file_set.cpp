@@ -6,6 +6,7 @@
 
 #include "check/bvh_check.h"
 #include "convert/convert.h"
+#include "convert/pairing.h"
 #include "convert/reporting.h"
 
 namespace pellwick::cli {
@@ -21,8 +22,11 @@ SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink st
       ReportUnusableSet(set);
       return SetOutcome::kFailed;
     }
-    const ConversionResult result =
+    ConversionResult result =
         ConvertFiles(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
+    if (options.pairedByRule && !result.converted()) {
+      AddPairingHint(result.diagnostics, set.asfPath);
+    }
     messages += result.Messages();
     if (result.outcome == ConversionOutcome::kDeclined) {
       // The core declines an existing output in silence; a terminal user

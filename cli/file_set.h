@@ -18,6 +18,9 @@ namespace pellwick::cli {
 struct SetOptions {
   ConversionOptions conversion;  // the BVH text to write
   bool check = false;            // compare each written file with its source
+  // The skeletons were paired with the motions by the rule of
+  // convert/pairing.h: a motion whose bones its skeleton lacks is told so.
+  bool pairedByRule = false;
 };
 
 // What the check of one converted set found.

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 #include "cli/platform/console.h"
+#include "cli/standard_output.h"
 #include "convert/process_start.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   const pellwick::cli::ParseOutcome parsed =
       pellwick::cli::ParseCommandLine(static_cast<int>(pointers.size()), pointers.data(), options);
   if (!parsed.run) return pellwick::cli::FinishOutput(parsed.exitCode);
+  if (options.folder) return pellwick::cli::FinishOutput(pellwick::cli::RunFolder(options));
   return pellwick::cli::FinishOutput(options.batch ? pellwick::cli::RunBatch(options)
                                                    : pellwick::cli::RunSingle(options));
 }

@@ -25,6 +25,20 @@ std::string Names(const OptionSpec& option) {
   return names + CommandLineName(option);
 }
 
+// What the folder mode's options and the number of paths leave to say; empty
+// when they fit.
+std::string FolderModeProblem(const OptionSettings& settings, std::size_t paths) {
+  if (!settings.folder) {
+    if (settings.topOnly) return "--top-only needs --folder";
+    if (settings.dryRun) return "--dry-run needs --folder";
+    if (paths != 3) return "PATHS needs 3 paths (or 2 folders with --folder)";
+    return {};
+  }
+  if (!settings.preview.empty()) return "--preview and --folder cannot be given together";
+  if (paths != 2) return "--folder needs 2 paths, the folders IN OUT, not 3";
+  return {};
+}
+
 int UsageError(const std::string& problem) {
   std::cerr << "pellwick-convert: " << problem << "\n"
             << "Run with --help for more information.\n";
@@ -79,8 +93,8 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
   std::vector<std::string> paths;
   app.add_option("PATHS", paths,
                  "SKELETON.asf MOTION.amc OUTPUT.bvh; with --batch, the three list "
-                 "files LIST_ASF LIST_AMC LIST_BVH")
-      ->expected(3)
+                 "files LIST_ASF LIST_AMC LIST_BVH; with --folder, the folders IN OUT")
+      ->expected(2, 3)
       ->required();
 
   // Every option of the command line, as the user wrote it; the shared
@@ -101,6 +115,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
       "Examples:\n"
       "  pellwick-convert walk.asf walk.amc walk.bvh\n"
       "  pellwick-convert --batch -j 4 list_asf.txt list_amc.txt list_bvh.txt\n"
+      "  pellwick-convert --folder --fps 120 cmu/subjects cmu/bvh\n"
       "  pellwick-convert --fps 120 --scale 0.056444 --check 01.asf 01_01.amc 01_01.bvh\n"
       "  pellwick-convert --offsets=exact --preview walk.png walk.asf walk.amc walk.bvh\n\n"
       "An existing output file is never overwritten: its set is declined.\n"
@@ -140,17 +155,26 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
       problem = SetOption(option, texts[&option], CommandLineName(option), settings);
     }
   }
+  if (problem.empty()) problem = FolderModeProblem(settings, paths.size());
   if (!problem.empty()) return {false, UsageError(problem)};
 
-  options.asfPath = paths[0];
-  options.amcPath = paths[1];
-  options.bvhPath = paths[2];
-  options.batch = settings.batch;
+  if (settings.folder) {
+    options.folder = true;
+    options.inFolder = paths[0];
+    options.outFolder = paths[1];
+  } else {
+    options.asfPath = paths[0];
+    options.amcPath = paths[1];
+    options.bvhPath = paths[2];
+  }
+  options.topOnly = settings.topOnly;
+  options.dryRun = settings.dryRun;
   if (settings.jobs) options.jobs = *settings.jobs;
   options.quiet = settings.quiet;
   options.conversion = settings.conversion;
   options.check = settings.check;
   options.previewPath = settings.preview;
+  options.batch = settings.batch;
   return {true, kExitConverted};
 }
 

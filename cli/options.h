@@ -2,7 +2,7 @@
 //
 // The options are those of convert/option_list.h that the command line
 // offers, read by their shared rules (convert/option_values.h); this file
-// adds only the three paths. A default-built Options is the default
+// adds only the paths (three, or two folders with --folder). A default-built Options is the default
 // behaviour (a single conversion, progress shown on a terminal, one worker
 // per processor core for batches).
 #pragma once
@@ -23,6 +23,14 @@ struct Options {
   // Batch conversion: set when --batch was given; the three paths then name
   // the list files (skeletons, motions, outputs).
   bool batch = false;
+
+  // Folder mode: set when --folder was given; the two paths then name the
+  // folder of the takes and the folder of the outputs.
+  bool folder = false;
+  std::string inFolder;
+  std::string outFolder;
+  bool topOnly = false;  // --top-only: the files of inFolder itself alone
+  bool dryRun = false;   // --dry-run: print the sets, convert nothing
 
   // Worker threads for a batch; 1 converts the sets one after the other on
   // the calling thread.

@@ -32,6 +32,9 @@ enum OptionFront : unsigned {
 
 enum class OptionId {
   kBatch,
+  kFolder,
+  kTopOnly,
+  kDryRun,
   kJobs,
   kQuiet,
   kFps,

@@ -157,6 +157,9 @@ std::string SetOptionNumber(const OptionSpec& option, double value, std::string_
 void SetFlag(const OptionSpec& option, bool on, OptionSettings& settings) {
   switch (option.id) {
     case OptionId::kBatch: settings.batch = on; break;
+    case OptionId::kFolder: settings.folder = on; break;
+    case OptionId::kTopOnly: settings.topOnly = on; break;
+    case OptionId::kDryRun: settings.dryRun = on; break;
     case OptionId::kQuiet: settings.quiet = on; break;
     case OptionId::kTolerant: settings.conversion.tolerant = on; break;
     case OptionId::kCheck: settings.check = on; break;

@@ -45,6 +45,9 @@ struct OptionSettings {
   ConversionOptions conversion;  // fps, frame-time, scale, offsets, tolerant
   std::optional<unsigned> jobs;  // unset: one worker per processor core
   bool batch = false;
+  bool folder = false;
+  bool topOnly = false;
+  bool dryRun = false;
   bool quiet = false;
   bool check = false;
   std::string preview;  // empty: no preview

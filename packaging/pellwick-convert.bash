@@ -4,8 +4,8 @@
 # (standard or exact for --offsets, PNG names for --preview, nothing to
 # guess for numbers); and the three paths: an .asf skeleton, an .amc motion
 # and a .bvh output, or with --batch three list files (.txt first, since
-# lists have no fixed extension any file when no .txt name fits). Folders
-# are always offered, to walk into.
+# lists have no fixed extension any file when no .txt name fits), or with
+# --folder two folders. Folders are always offered, to walk into.
 
 _pellwick_convert()
 {
@@ -32,12 +32,13 @@ _pellwick_convert()
 
     # Which path is being typed: count the paths before it, skipping the
     # values of options that take one; after "--" every word is a path.
-    local i paths=0 batch=false options=true
+    local i paths=0 batch=false folder=false options=true
     for ((i = 1; i < cword; i++)); do
         if $options; then
             case ${words[i]} in
                 --) options=false; continue ;;
                 --batch) batch=true; continue ;;
+                --folder) folder=true; continue ;;
                 -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview)
                     ((i++)); continue ;;
                 -*) continue ;;
@@ -48,16 +49,22 @@ _pellwick_convert()
     if $options; then
         for ((i = cword + 1; i < ${#words[@]}; i++)); do
             [[ ${words[i]} == --batch ]] && batch=true
+            [[ ${words[i]} == --folder ]] && folder=true
         done
     fi
 
     if $options && [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--help --version --batch --jobs --quiet --fps
-            --frame-time --scale --offsets= --tolerant --check --preview' -- "$cur"))
+        COMPREPLY=($(compgen -W '--help --version --batch --folder --top-only --dry-run
+            --jobs --quiet --fps --frame-time --scale --offsets= --tolerant --check
+            --preview' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
 
+    if $folder; then
+        ((paths < 2)) && _filedir -d
+        return
+    fi
     if $batch; then
         ((paths < 3)) || return
         _filedir txt

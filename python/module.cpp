@@ -1,7 +1,9 @@
 // _pellwick: the native part of the Python package `pellwick`.
 //
 // Thin calls over the core's conversion entry points (convert/convert.h),
-// the batch runner (convert/batch_runner.h) and the take in memory (convert/take.h); the options
+// the batch runner (convert/batch_runner.h), the folder mode and its
+// pairing rule (convert/folder_batch.h, convert/pairing.h) and the take in
+// memory (convert/take.h); the options
 // of each call are one Options object, read from its keyword arguments by
 // the shared option rules (convert/option_values.h).
 // Every call converts with the interpreter lock released; messages are
@@ -19,6 +21,7 @@
 
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -28,7 +31,9 @@
 
 #include "convert/batch_runner.h"
 #include "convert/convert.h"
+#include "convert/folder_batch.h"
 #include "convert/option_values.h"
+#include "convert/pairing.h"
 #include "convert/take.h"
 #include "pellwick/version.h"
 #include "python/progress_relay.h"
@@ -165,31 +170,77 @@ py::tuple ConvertTextCall(const std::string& asfText, const std::string& amcText
                         py::bytes(bvh));
 }
 
-py::tuple ConvertManyCall(
-    const std::vector<std::tuple<std::string, std::string, std::string>>& sets,
-    const OptionSettings& settings) {
-  const ConversionOptions& options = settings.conversion;
-  std::vector<ListedSet> listed;
-  listed.reserve(sets.size());
-  for (const auto& [asf, amc, bvh] : sets) listed.push_back({asf, amc, bvh, {}});
-  std::vector<ConversionResult> results(sets.size());
+// Runs the sets on the batch runner's threads without the lock: each set's
+// result in its slot, the runner's notices, and for the folder mode the
+// output folders made first (prepare's message fails the set) and the note
+// of a wrong pairing. progress, when not None, is called as
+// progress(done, total) after each set, with the lock; if it raises, the
+// sets not yet started are stopped and the exception propagates.
+struct SetsRun {
+  std::vector<ConversionResult> results;
   std::vector<std::string> notices;
+};
+
+SetsRun RunSets(const std::vector<ListedSet>& listed, const OptionSettings& settings,
+                OutputFolders* folders, const py::object& progress) {
+  const ConversionOptions& options = settings.conversion;
+  SetsRun run;
+  run.results.resize(listed.size());
+  std::mutex progressMutex;
+  std::size_t done = 0;
+  bool stopped = false;
+  std::optional<py::error_already_set> raised;
   BatchHooks hooks;
   // Each set writes its own slot; with several workers nothing may throw.
   hooks.convertSet = [&](const BatchSet& set) {
-    ConversionResult& result = results[set.index];
+    ConversionResult& result = run.results[set.index];
     try {
-      result = ConvertFiles(set.set.asfPath, set.set.amcPath, set.set.bvhPath, options);
+      bool stop = false;
+      {
+        const std::lock_guard lock(progressMutex);
+        stop = stopped;
+      }
+      std::string problem;
+      if (stop) {
+        result.outcome = ConversionOutcome::kStopped;
+      } else if (!set.set.unusable.empty()) {
+        const ScopedDiagnostics collect(result.diagnostics);
+        ReportUnusableSet(set.set);
+        result.outcome = ConversionOutcome::kFailed;
+      } else if (folders != nullptr && !(problem = folders->Prepare(set.set.bvhPath)).empty()) {
+        Diagnostic failure;
+        failure.code = kCannotCreateDirectory;
+        failure.text = problem;
+        result.diagnostics.push_back(std::move(failure));
+        result.outcome = ConversionOutcome::kFailed;
+      } else {
+        result = ConvertFiles(set.set.asfPath, set.set.amcPath, set.set.bvhPath, options);
+        if (folders != nullptr && !result.converted()) {
+          AddPairingHint(result.diagnostics, set.set.asfPath);
+        }
+      }
     } catch (const std::exception& e) {
       result.outcome = ConversionOutcome::kFailed;
       Diagnostic failure;
       failure.text = pellwick::ExceptionMessage(set.set.bvhPath, e.what());
       result.diagnostics.push_back(std::move(failure));
     }
+    if (!progress.is_none()) {
+      const std::lock_guard lock(progressMutex);
+      if (!stopped) {
+        const py::gil_scoped_acquire acquire;
+        try {
+          progress(++done, set.count);
+        } catch (py::error_already_set& error) {
+          stopped = true;
+          raised.emplace(std::move(error));
+        }
+      }
+    }
     return SetRun{result.outcome, {}};
   };
   hooks.report = [&](const std::vector<std::string>& block) {
-    notices.insert(notices.end(), block.begin(), block.end());
+    run.notices.insert(run.notices.end(), block.begin(), block.end());
   };
   BatchOptions batch;
   batch.jobs = settings.jobs.value_or(DefaultJobCount());
@@ -197,12 +248,71 @@ py::tuple ConvertManyCall(
   {
     const py::gil_scoped_release release;
     RunBatchSets(listed, batch, hooks);
+    if (folders != nullptr) folders->RemoveUnused();
+  }
+  if (raised) throw std::move(*raised);
+  return run;
+}
+
+py::tuple SetsTuple(const SetsRun& run) {
+  py::list list;
+  for (const ConversionResult& result : run.results) list.append(ResultTuple(result));
+  py::list noticeList;
+  for (const std::string& notice : run.notices) noticeList.append(py::bytes(notice));
+  return py::make_tuple(list, noticeList);
+}
+
+py::tuple ConvertManyCall(
+    const std::vector<std::tuple<std::string, std::string, std::string>>& sets,
+    const OptionSettings& settings) {
+  std::vector<ListedSet> listed;
+  listed.reserve(sets.size());
+  for (const auto& [asf, amc, bvh] : sets) listed.push_back({asf, amc, bvh, {}});
+  return SetsTuple(RunSets(listed, settings, nullptr, py::none()));
+}
+
+// The folder mode: (sets, results, notices, problems), sets being (asf or
+// None, amc, bvh) in the order found, problems the messages of folders
+// that could not be read.
+py::tuple ConvertFolderCall(const std::string& in, const std::string& out, bool recursive,
+                            const OptionSettings& settings, py::object progress) {
+  FolderPlan plan;
+  {
+    const py::gil_scoped_release release;
+    plan = PlanFolder(in, out, recursive);
+  }
+  OutputFolders folders(out);
+  const SetsRun run = RunSets(plan.sets, settings, &folders, progress);
+  py::list sets;
+  for (const ListedSet& set : plan.sets) {
+    sets.append(py::make_tuple(
+        set.asfPath.empty() ? py::object(py::none()) : py::object(py::bytes(set.asfPath)),
+        py::bytes(set.amcPath), py::bytes(set.bvhPath)));
+  }
+  py::list problems;
+  for (const std::string& problem : plan.problems) problems.append(py::bytes(problem));
+  const py::tuple results = SetsTuple(run);
+  return py::make_tuple(sets, results[0], results[1], problems);
+}
+
+// The pairing rule on its own: (motion, skeleton or None, rule, problem,
+// candidates) per motion, in the order given.
+py::list PairTakesCall(const std::vector<std::string>& paths) {
+  std::vector<MotionPairing> pairings;
+  {
+    const py::gil_scoped_release release;
+    pairings = PairTakes(paths);
   }
   py::list list;
-  for (const ConversionResult& result : results) list.append(ResultTuple(result));
-  py::list noticeList;
-  for (const std::string& notice : notices) noticeList.append(py::bytes(notice));
-  return py::make_tuple(list, noticeList);
+  for (const MotionPairing& pairing : pairings) {
+    py::list candidates;
+    for (const std::string& candidate : pairing.candidates) candidates.append(py::bytes(candidate));
+    list.append(py::make_tuple(
+        py::bytes(pairing.motion),
+        pairing.skeleton.empty() ? py::object(py::none()) : py::object(py::bytes(pairing.skeleton)),
+        std::string(PairingRuleName(pairing.rule)), py::bytes(pairing.problem), candidates));
+  }
+  return list;
 }
 
 // A model read by read(), kept for Take.to_bvh.
@@ -300,6 +410,9 @@ PYBIND11_MODULE(_pellwick, m) {
   m.def("convert_text", &ConvertTextCall, py::arg("asf_text"), py::arg("amc_text"),
         py::arg("asf_name"), py::arg("amc_name"), py::arg("options"), py::arg("progress"));
   m.def("convert_many", &ConvertManyCall, py::arg("sets"), py::arg("options"));
+  m.def("convert_folder", &ConvertFolderCall, py::arg("in_dir"), py::arg("out_dir"),
+        py::arg("recursive"), py::arg("options"), py::arg("progress"));
+  m.def("pair_takes", &PairTakesCall, py::arg("paths"));
   m.def("read", &ReadCall, py::arg("asf"), py::arg("amc"), py::arg("options"));
   m.def("write_model", &WriteModelCall, py::arg("model"), py::arg("bvh"), py::arg("options"),
         py::arg("progress"));

@@ -16,6 +16,13 @@
 //   Module.options() -> [{name, label, value, help, choices}, ...]
 //
 // lists the options the page offers, from the same table.
+//
+//   Module.pairTakes([path, ...]) -> [{motion, skeleton, rule, problem,
+//                                      candidates}, ...]
+//
+// pairs the motions of the paths with their skeletons by the rule of
+// convert/pairing.h (skeleton null and problem the reason when there is
+// none; rule "subject name", "only in folder", "only given" or "none").
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -25,6 +32,7 @@
 #include <vector>
 
 #include "convert/option_list.h"
+#include "convert/pairing.h"
 #include "pellwick/version.h"
 #include "web/page_conversion.h"
 
@@ -113,6 +121,28 @@ val Convert(const std::string& asf, const std::string& amc, const val& request) 
   return answer;
 }
 
+val PairTakesForPage(const val& given) {
+  std::vector<std::string> paths;
+  const int count = given["length"].as<int>();
+  paths.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) paths.push_back(given[i].as<std::string>());
+  val list = val::array();
+  for (const pellwick::MotionPairing& pairing : pellwick::PairTakes(paths)) {
+    val entry = val::object();
+    entry.set("motion", pairing.motion);
+    entry.set("skeleton", pairing.skeleton.empty() ? val::null() : val(pairing.skeleton));
+    entry.set("rule", std::string(pellwick::PairingRuleName(pairing.rule)));
+    entry.set("problem", pairing.problem);
+    val candidates = val::array();
+    for (const std::string& candidate : pairing.candidates) {
+      candidates.call<void>("push", candidate);
+    }
+    entry.set("candidates", candidates);
+    list.call<void>("push", entry);
+  }
+  return list;
+}
+
 std::string Version() { return PELLWICK_VERSION; }
 
 }  // namespace
@@ -121,4 +151,5 @@ EMSCRIPTEN_BINDINGS(pellwick) {
   emscripten::function("convert", &Convert);
   emscripten::function("version", &Version);
   emscripten::function("options", &OptionList);
+  emscripten::function("pairTakes", &PairTakesForPage);
 }

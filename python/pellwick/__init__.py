@@ -20,8 +20,8 @@ import enum
 import os
 import warnings
 from dataclasses import dataclass, field
-from typing import (TYPE_CHECKING, Any, Callable, Iterable, Literal, Optional, Sequence, Tuple,
-                    Union)
+from typing import (TYPE_CHECKING, Any, Callable, Iterable, Literal, NamedTuple, Optional,
+                    Sequence, Tuple, Union)
 
 import numpy as np
 
@@ -59,11 +59,15 @@ __all__ = [
     "OutputError",
     "Outcome",
     "OutputExists",
+    "PairedTakes",
     "SetResult",
     "Take",
+    "UnpairedMotion",
     "convert",
+    "convert_folder",
     "convert_many",
     "convert_text",
+    "pair_takes",
     "read",
 ]
 
@@ -300,7 +304,7 @@ def convert_text(asf_text: Union[str, bytes], amc_text: Union[str, bytes], *,
 
 @dataclass
 class SetResult:
-    """What became of one set of convert_many().
+    """What became of one set of convert_many() or convert_folder().
 
     outcome is "converted", "declined" (the output existed; nothing was read
     or written) or "failed"; error is the exception convert() would have
@@ -308,7 +312,7 @@ class SetResult:
     warnings are the tolerant reading's.
     """
 
-    asf: str
+    asf: Optional[str]
     amc: str
     bvh: str
     outcome: str
@@ -338,8 +342,13 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
     settings = _options(options, "convert_many", jobs=True)
     results, notices = _pellwick.convert_many(
         [tuple(os.fsencode(p) for p in t) for t in triples], settings)
+    return _set_results(triples, results, notices)
+
+
+def _set_results(triples: list, results: list, notices: list) -> list:
+    """SetResult per set from the native results; the runner's notices as warnings."""
     for notice in notices:
-        warnings.warn(_text(notice).rstrip("\n"), RuntimeWarning, stacklevel=2)
+        warnings.warn(_text(notice).rstrip("\n"), RuntimeWarning, stacklevel=3)
     out = []
     for (asf, amc, bvh), (outcome, raw) in zip(triples, results):
         diagnostics = [Diagnostic._from_native(d) for d in raw]
@@ -351,6 +360,88 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
         else:
             out.append(SetResult(asf, amc, bvh, "failed", _error(diagnostics), found))
     return out
+
+
+@dataclass(frozen=True)
+class UnpairedMotion:
+    """A motion that pair_takes() found no skeleton for.
+
+    reason is the whole sentence the command line prints, naming the motion
+    and the skeletons it could not choose between (candidates).
+    """
+
+    motion: str
+    reason: str
+    candidates: list = field(default_factory=list)
+
+
+class PairedTakes(NamedTuple):
+    """What pair_takes() found: (skeleton, motion) pairs and the unpaired motions."""
+
+    pairs: list
+    unpaired: list
+
+
+def pair_takes(paths: Iterable[PathLike]) -> PairedTakes:
+    """Pairs each motion (.amc) of paths with its skeleton (.asf) by the folder rule.
+
+    The rule of ``pellwick-convert --folder`` and of the page, for paths as
+    given (relative or absolute; the extensions in any case; other files are
+    passed over). For each motion, in order: the skeleton of its folder named
+    by its subject prefix (``07.asf`` for ``07_12.amc``), else the only
+    skeleton of its folder, else the only skeleton given at all. Otherwise
+    the motion is unpaired, with the reason, never a guess. Touches no file.
+
+        pairs, unpaired = pellwick.pair_takes(glob.glob("cmu/**/*.a[sm][fc]", recursive=True))
+        pellwick.convert_many((asf, amc, amc[:-4] + ".bvh") for asf, amc in pairs)
+    """
+    names = [os.fsencode(os.fspath(path)) for path in paths]
+    pairs, unpaired = [], []
+    for motion, skeleton, _rule, problem, candidates in _pellwick.pair_takes(names):
+        if skeleton is None:
+            unpaired.append(UnpairedMotion(_text(motion), _text(problem),
+                                           [_text(c) for c in candidates]))
+        else:
+            pairs.append((_text(skeleton), _text(motion)))
+    return PairedTakes(pairs, unpaired)
+
+
+def convert_folder(in_dir: PathLike, out_dir: PathLike, *, recursive: bool = True,
+                   progress: Optional[Callable[[int, int], Any]] = None,
+                   **options: Unpack[ManyOptions]) -> list:
+    """Converts every motion under ``in_dir`` with its skeleton into the same places under ``out_dir``.
+
+    ``pellwick-convert --folder`` from Python: the motions under in_dir (its
+    subfolders too unless ``recursive=False``) are paired with their
+    skeletons by the rule of pair_takes(), and each converts to
+    ``out_dir/<its folder>/<its name>.bvh``, on native threads as
+    convert_many() converts. Folders under out_dir are made as needed; an
+    existing output is never overwritten (its set is "declined"); a failed
+    set leaves nothing, nor a folder made for it. A motion without a
+    skeleton is a "failed" set whose error gives the reason, and one whose
+    bones its skeleton lacks is told it was paired by the rule.
+
+    Returns one SetResult per motion in the order found (the files of a
+    folder by name, then its subfolders), asf None where no skeleton was
+    found. progress: called as ``progress(done, total)`` after each set; if
+    it raises, the sets not yet started are not converted and the
+    exception propagates. Raises InputFileError when in_dir cannot be read;
+    a subfolder that cannot be read comes as a RuntimeWarning.
+
+    Options:
+    """
+    if progress is not None and not callable(progress):
+        raise TypeError("progress must be a callable(done, total) or None")
+    settings = _options(options, "convert_folder", jobs=True)
+    sets, results, notices, problems = _pellwick.convert_folder(
+        _path(in_dir), _path(out_dir), bool(recursive), settings, progress)
+    if problems and not sets:
+        text = _text(problems[0])
+        raise InputFileError([Diagnostic(False, ErrorCode.CANNOT_OPEN_DIRECTORY, text,
+                                         os.fsdecode(os.fspath(in_dir)), None, None, None)])
+    triples = [(None if asf is None else _text(asf), _text(amc), _text(bvh))
+               for asf, amc, bvh in sets]
+    return _set_results(triples, results, list(problems) + list(notices))
 
 
 class Take:
@@ -416,3 +507,4 @@ def read(asf: PathLike, amc: PathLike, **options: Unpack[Options]) -> Take:
 
 convert.__doc__ = (convert.__doc__ or "") + _option_doc() + "\n"
 convert_many.__doc__ = (convert_many.__doc__ or "") + "\n    Options:\n" + _option_doc(jobs=True) + "\n"
+convert_folder.__doc__ = (convert_folder.__doc__ or "") + _option_doc(jobs=True) + "\n"

@@ -1,12 +1,16 @@
-// The page: choosing files, the options, converting in the worker with a
-// progress bar, the results and their downloads, the messages, and the 3D
-// view. Nothing leaves the machine: files are read with the File API and
+// The page: choosing files (or folders), each motion paired with its
+// skeleton by the converter's own rule, the options, converting in the
+// worker with a progress bar, the results and their downloads, the
+// messages, and the 3D view. Nothing leaves the machine: files are read with the File API and
 // handed to the worker; downloads are made from memory.
 import { makeZip } from './zip.js';
 import { TakeView } from './viewer.js';
 
 const $ = (id) => document.getElementById(id);
-const state = { asf: null, amcs: [], results: [], worker: null, ready: false, busy: false, next: 1 };
+// skeletons and motions: {path, name, bytes}; a motion also has skeleton
+// (the path of its skeleton, or null), how (the rule, or 'chosen' when the
+// user picked it) and problem (why it has none).
+const state = { skeletons: [], motions: [], results: [], worker: null, ready: false, busy: false, next: 1, pairing: Promise.resolve(), pairFailures: 0 };
 const waiting = new Map();
 
 function setPhase(phase) {
@@ -53,6 +57,7 @@ function startWorker() {
       state.ready = true;
       $('status').textContent = `Ready (converter ${message.version}).`;
       setPhase('ready');
+      pairAll();
       updateButtons();
     } else if (message.type === 'unavailable') {
       $('status').textContent = 'The converter is not available.';
@@ -94,6 +99,14 @@ function restartWorker() {
   startWorker();
 }
 
+function askWorker(message) {
+  return new Promise((resolve, reject) => {
+    const id = state.next++;
+    waiting.set(id, { resolve, reject, onProgress: () => {} });
+    state.worker.postMessage({ id, ...message });
+  });
+}
+
 function convertInWorker(asf, amc, bvhName, options, onProgress) {
   return new Promise((resolve, reject) => {
     const id = state.next++;
@@ -114,37 +127,110 @@ function bvhNameOf(amcName) {
   return `${dot > 0 ? amcName.slice(0, dot) : amcName}.bvh`;
 }
 
-async function readFile(file) {
-  return { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+function baseName(path) {
+  return path.slice(path.lastIndexOf('/') + 1);
 }
 
-async function addFiles(fileList) {
+async function readFile(file, path) {
+  return { path, name: baseName(path), bytes: new Uint8Array(await file.arrayBuffer()) };
+}
+
+// The files of a drop, folders walked: [{file, path}], path relative to
+// what was dropped ("07/07_12.amc" for a dropped folder 07).
+async function droppedFiles(transfer) {
+  const entries = Array.from(transfer.items || []).map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+  if (entries.length === 0 || entries.some((entry) => !entry)) {
+    return Array.from(transfer.files).map((file) => ({ file, path: file.name }));
+  }
+  const found = [];
+  const walk = async (entry) => {
+    if (entry.isFile) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+      found.push({ file, path: entry.fullPath.replace(/^\//, '') });
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (batch.length === 0) break;
+        for (const child of batch) await walk(child);
+      }
+    }
+  };
+  for (const entry of entries) await walk(entry);
+  return found;
+}
+
+// Files chosen in the file picker (a folder's with their relative paths).
+function pickedFiles(fileList) {
+  return Array.from(fileList).map((file) => ({ file, path: file.webkitRelativePath || file.name }));
+}
+
+async function addFiles(chosen) {
   const notes = [];
-  for (const file of Array.from(fileList)) {
-    const kind = extension(file.name);
+  for (const { file, path } of chosen) {
+    const kind = extension(path);
     if (kind !== 'asf' && kind !== 'amc') {
-      notes.push(`${file.name} is neither an .asf nor an .amc file; it was left out.`);
+      // A folder holds other files too: only loose ones are worth a note.
+      if (!path.includes('/')) notes.push(`${path} is neither an .asf nor an .amc file; it was left out.`);
       continue;
     }
     let read;
     try {
-      read = await readFile(file);
+      read = await readFile(file, path);
     } catch (error) {
-      notes.push(`${file.name} could not be read: ${error.message || error}`);
+      notes.push(`${path} could not be read: ${error.message || error}`);
       continue;
     }
-    if (kind === 'asf') {
-      if (state.asf && state.asf.name !== read.name) notes.push(`The skeleton is now ${read.name} (one skeleton converts all motions).`);
-      state.asf = read;
-    } else {
-      state.amcs = state.amcs.filter((amc) => amc.name !== read.name);
-      state.amcs.push(read);
-    }
+    const list = kind === 'asf' ? 'skeletons' : 'motions';
+    state[list] = state[list].filter((known) => known.path !== read.path);
+    state[list].push(kind === 'asf' ? read : { ...read, skeleton: null, how: 'none', problem: '' });
   }
-  showChosen();
+  await pairAll();
   if (notes.length > 0) showMessages(notes.join('\n'), false);
-  updateButtons();
 }
+
+// Pairs every motion the user did not pair by hand with its skeleton by the
+// module's rule (the rule of pellwick-convert --folder).
+function pairAll() {
+  const run = async () => {
+    if (!state.ready) {
+      showChosen();
+      updateButtons();
+      return;
+    }
+    const paths = [...state.skeletons, ...state.motions].map((f) => f.path);
+    let pairings;
+    try {
+      pairings = await askWorker({ type: 'pair', paths });
+    } catch (error) {
+      // A worker that broke down: a new one pairs them once it is ready.
+      showMessages(`The converter stopped while pairing the files: ${error.message}`, true);
+      if (state.pairFailures++ < 1) restartWorker();
+      showChosen();
+      updateButtons();
+      return;
+    }
+    const byMotion = new Map(pairings.map((p) => [p.motion, p]));
+    for (const motion of state.motions) {
+      if (motion.how === 'chosen' && state.skeletons.some((s) => s.path === motion.skeleton)) continue;
+      const pairing = byMotion.get(motion.path);
+      motion.skeleton = pairing ? pairing.skeleton : null;
+      motion.how = pairing ? pairing.rule : 'none';
+      motion.problem = pairing ? pairing.problem : '';
+    }
+    showChosen();
+    updateButtons();
+  };
+  state.pairing = state.pairing.then(run, run);
+  return state.pairing;
+}
+
+const ruleTexts = {
+  'subject name': 'its subject\'s skeleton',
+  'only in folder': 'the only skeleton in its folder',
+  'only given': 'the only skeleton',
+  chosen: 'chosen by you',
+};
 
 function showChosen() {
   const list = $('chosen');
@@ -154,19 +240,42 @@ function showChosen() {
     li.textContent = text;
     if (cls) li.className = cls;
     list.appendChild(li);
+    return li;
   };
-  if (!state.asf && state.amcs.length === 0) item('No files chosen yet.', 'none');
-  item(state.asf ? `Skeleton: ${state.asf.name}` : 'Skeleton: none yet (an .asf file)', state.asf ? '' : 'none');
-  for (const amc of state.amcs) item(`Motion: ${amc.name}`);
-  if (state.amcs.length === 0) item('Motion: none yet (one or more .amc files)', 'none');
-  if (state.asf || state.amcs.length > 0) {
+  if (state.skeletons.length === 0 && state.motions.length === 0) item('No files chosen yet.', 'none');
+  for (const skeleton of state.skeletons) item(`Skeleton: ${skeleton.path}`, 'skeleton');
+  if (state.skeletons.length === 0) item('Skeleton: none yet (an .asf file)', 'none');
+  for (const motion of state.motions) {
+    const li = item(`Motion: ${motion.path} with `, 'motion');
+    li.dataset.motion = motion.path;
+    const pick = document.createElement('select');
+    pick.className = 'skeleton-choice';
+    if (!motion.skeleton) pick.add(new Option('no skeleton', ''));
+    for (const skeleton of state.skeletons) pick.add(new Option(skeleton.path, skeleton.path));
+    pick.value = motion.skeleton || '';
+    pick.onchange = () => {
+      motion.skeleton = pick.value || null;
+      motion.how = pick.value ? 'chosen' : 'none';
+      showChosen();
+      updateButtons();
+    };
+    li.appendChild(pick);
+    const how = document.createElement('span');
+    how.className = motion.skeleton ? 'how' : 'how problem';
+    // Loose files share one folder: the only skeleton of it is the only one.
+    const rule = motion.how === 'only in folder' && !motion.path.includes('/') ? 'only given' : motion.how;
+    how.textContent = motion.skeleton ? ` (${ruleTexts[rule] || rule})` : ` ${motion.problem}`;
+    li.appendChild(how);
+  }
+  if (state.motions.length === 0) item('Motion: none yet (one or more .amc files)', 'none');
+  if (state.skeletons.length > 0 || state.motions.length > 0) {
     const li = document.createElement('li');
     const clear = document.createElement('button');
     clear.textContent = 'Clear';
     clear.id = 'clear';
     clear.onclick = () => {
-      state.asf = null;
-      state.amcs = [];
+      state.skeletons = [];
+      state.motions = [];
       showChosen();
       updateButtons();
     };
@@ -176,7 +285,7 @@ function showChosen() {
 }
 
 function updateButtons() {
-  $('convert').disabled = !(state.ready && !state.busy && state.asf && state.amcs.length > 0);
+  $('convert').disabled = !(state.ready && !state.busy && state.motions.some((m) => m.skeleton));
   $('download-all').disabled = state.busy || !state.results.some((r) => r.bytes);
 }
 
@@ -206,15 +315,24 @@ async function convertAll() {
   updateButtons();
   setPhase('converting');
   const options = chosenOptions();
-  const sets = state.amcs.slice();
-  const asf = state.asf;
+  await state.pairing;
+  // Each motion with the skeleton the list shows for it, and no other.
+  const skeletons = new Map(state.skeletons.map((s) => [s.path, s]));
+  const sets = state.motions.map((amc) => ({ amc, asf: skeletons.get(amc.skeleton) || null }));
   const messages = [];
   const progress = $('progress');
   progress.value = 0;
   for (let i = 0; i < sets.length; i++) {
-    const amc = sets[i];
-    const bvhName = bvhNameOf(amc.name);
-    $('status').textContent = `Converting ${amc.name} (${i + 1} of ${sets.length})…`;
+    const { amc, asf } = sets[i];
+    const bvhName = bvhNameOf(amc.path);
+    if (!asf) {
+      messages.push(`${amc.problem || `No skeleton for ${amc.path}`}; it was not converted.`);
+      state.results.push({ name: bvhName, source: amc.path, bytes: null });
+      progress.value = (i + 1) / sets.length;
+      showResults();
+      continue;
+    }
+    $('status').textContent = `Converting ${amc.path} (${i + 1} of ${sets.length})…`;
     let answer;
     if (!state.ready) {
       messages.push('The converter is not available; reload the page.');
@@ -223,7 +341,7 @@ async function convertAll() {
     try {
       // postMessage copies the bytes, so the page keeps its own for the next run.
       answer = await convertInWorker({ name: asf.name, bytes: asf.bytes }, { name: amc.name, bytes: amc.bytes },
-        bvhName, options, (fraction) => { progress.value = (i + fraction) / sets.length; });
+        baseName(bvhName), options, (fraction) => { progress.value = (i + fraction) / sets.length; });
     } catch (error) {
       answer = { converted: false, optionError: '', messages: `${error.message}\n`, bvh: null };
       restartWorker();
@@ -234,7 +352,7 @@ async function convertAll() {
       break;
     }
     if (answer.messages) messages.push(answer.messages.replace(/\n$/, ''));
-    state.results.push({ name: bvhName, source: amc.name, bytes: answer.converted ? answer.bvh : null });
+    state.results.push({ name: bvhName, source: amc.path, bytes: answer.converted ? answer.bvh : null });
     progress.value = (i + 1) / sets.length;
     showResults();
   }
@@ -290,7 +408,7 @@ function showResults() {
       const save = document.createElement('button');
       save.textContent = 'Download';
       save.className = 'download';
-      save.onclick = () => download(result.name, result.bytes, 'application/octet-stream');
+      save.onclick = () => download(baseName(result.name), result.bytes, 'application/octet-stream');
       const show = document.createElement('button');
       show.textContent = 'View';
       show.className = 'show';
@@ -364,10 +482,12 @@ $('frame').oninput = () => {
 
 // ---- wiring ----
 
-$('files').onchange = async (event) => {
-  await addFiles(event.target.files);
-  event.target.value = '';
-};
+for (const id of ['files', 'folder']) {
+  $(id).onchange = async (event) => {
+    await addFiles(pickedFiles(event.target.files));
+    event.target.value = '';
+  };
+}
 const drop = $('drop');
 drop.addEventListener('dragover', (event) => {
   event.preventDefault();
@@ -377,7 +497,7 @@ drop.addEventListener('dragleave', () => drop.classList.remove('over'));
 drop.addEventListener('drop', (event) => {
   event.preventDefault();
   drop.classList.remove('over');
-  addFiles(event.dataTransfer.files);
+  droppedFiles(event.dataTransfer).then(addFiles, pageProblem);
 });
 // A file dropped beside the drop zone is not opened by the browser either.
 window.addEventListener('dragover', (event) => event.preventDefault());

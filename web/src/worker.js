@@ -3,10 +3,13 @@
 // so that the page stays responsive.
 //
 //   page -> worker  {id, asf: {name, bytes}, amc: {name, bytes}, bvhName, options}
+//                   {id, type: 'pair', paths}: the skeleton of each motion by
+//                   the module's pairing rule
 //   worker -> page  {type: 'ready', version} once the module is loaded,
 //                   {type: 'unavailable', message} when it cannot be,
 //                   {type: 'progress', id, fraction} while converting,
-//                   {type: 'done', id, answer} with the module's answer,
+//                   {type: 'done', id, answer} with the module's answer
+//                   (for 'pair': the list of Module.pairTakes),
 //                   {type: 'failed', id, message} when the module broke down.
 /* global createPellwick */
 let module = null;
@@ -36,6 +39,10 @@ onmessage = (event) => {
     return;
   }
   try {
+    if (event.data.type === 'pair') {
+      postMessage({ type: 'done', id, answer: module.pairTakes(event.data.paths) });
+      return;
+    }
     const answer = module.convert(asf.bytes, amc.bytes, {
       options,
       asfName: asf.name,

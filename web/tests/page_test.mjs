@@ -258,7 +258,7 @@ test('dropped files: a broken motion shows the command line message and no downl
   await dropFiles(page, [join(samples, 'humanoid.asf'), broken, notes, join(samples, 'walk.amc')]);
   await page.waitForFunction(() => !document.getElementById('convert').disabled);
   assert.equal(await text(page, '#messages'), 'notes.txt is neither an .asf nor an .amc file; it was left out.');
-  assert.equal(await text(page, '#chosen'), 'Skeleton: humanoid.asfMotion: broken.amcMotion: walk.amcClear');
+  assert.equal(await text(page, '#chosen'), 'Skeleton: humanoid.asfMotion: broken.amc with humanoid.asf (the only skeleton)Motion: walk.amc with humanoid.asf (the only skeleton)Clear');
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
   // The page names the file as the user picked it, without its folder.
@@ -322,7 +322,7 @@ test('a worker that breaks down mid-conversion: that set fails with the reason, 
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  // The page's first worker breaks down on its first job, as one that ran
+  // The page's first worker breaks down on its first conversion, as one that ran
   // out of memory or hit a fault would.
   await page.evaluateOnNewDocument(() => {
     const RealWorker = window.Worker;
@@ -334,7 +334,7 @@ test('a worker that breaks down mid-conversion: that set fails with the reason, 
       }
 
       postMessage(data, transfer) {
-        if (!this.first) return super.postMessage(data, transfer);
+        if (!this.first || data.type === 'pair') return super.postMessage(data, transfer);
         setTimeout(() => this.onerror(new ErrorEvent('error', { message: 'the worker broke down' })));
         return undefined;
       }
@@ -348,6 +348,73 @@ test('a worker that breaks down mid-conversion: that set fails with the reason, 
   assert.equal((await page.$$('#results tr.failed')).length, 1);
   assert.equal((await page.$$('#results button.download')).length, 1);
   assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('three subjects dropped together: each motion converts with its own skeleton, one can be changed, one without is not converted', async () => {
+  const { page, downloads, problems } = await openPage();
+  const folder = mkdtempSync(join(work, 'subjects-'));
+  const subjects = ['01', '02', '03'];
+  for (const [i, subject] of subjects.entries()) {
+    const made = mkdtempSync(join(work, `take-${subject}-`));
+    const run = spawnSync(makeTake, [String(40 + i * 7), made, String(11 + i), 'varied'], { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    // Each subject's own pelvis length.
+    const skeleton = readFileSync(join(made, 'take.asf'), 'utf8').replace('    length 1\n', `    length ${1 + i / 2}\n`);
+    writeFileSync(join(folder, `${subject}.asf`), skeleton);
+    writeFileSync(join(folder, `${subject}_01.amc`), readFileSync(join(made, 'take.amc')));
+  }
+  // The generated skeletons differ: a motion with another's skeleton would show.
+  assert.notEqual(readFileSync(join(folder, '01.asf'), 'utf8'), readFileSync(join(folder, '02.asf'), 'utf8'));
+  writeFileSync(join(folder, '04_01.amc'), readFileSync(join(folder, '01_01.amc')));
+  // The skeletons last, as a file manager may hand them over.
+  await dropFiles(page, [...subjects.map((s) => join(folder, `${s}_01.amc`)), join(folder, '04_01.amc'),
+    ...subjects.map((s) => join(folder, `${s}.asf`))]);
+  await page.waitForFunction(() => document.querySelectorAll('#chosen li.motion').length === 4);
+  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  const shown = () => page.$$eval('#chosen li.motion', (items) => items.map((li) => [
+    li.dataset.motion, li.querySelector('select').value, li.querySelector('.how').textContent]));
+  assert.deepEqual(await shown(), [
+    ['01_01.amc', '01.asf', " (its subject's skeleton)"],
+    ['02_01.amc', '02.asf', " (its subject's skeleton)"],
+    ['03_01.amc', '03.asf', " (its subject's skeleton)"],
+    ['04_01.amc', '', ' No skeleton for 04_01.amc: its folder holds 3 skeletons, and none is named 04.asf: 01.asf, 02.asf, 03.asf'],
+  ]);
+
+  await page.click('#convert');
+  await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
+  assert.equal(await text(page, '#status'), '3/4 converted.');
+  assert.equal(await text(page, '#messages'),
+    'No skeleton for 04_01.amc: its folder holds 3 skeletons, and none is named 04.asf: 01.asf, 02.asf, 03.asf; it was not converted.');
+  assert.equal((await page.$$('#results tr.failed')).length, 1);
+  const buttons = await page.$$('#results button.download');
+  assert.equal(buttons.length, 3);
+  for (const [i, subject] of subjects.entries()) {
+    await buttons[i].click();
+    const bytes = await waitForFile(downloads, `${subject}_01.bvh`);
+    const expected = native(join(folder, `${subject}.asf`), join(folder, `${subject}_01.amc`));
+    assert.equal(expected.status, 0, expected.messages);
+    assert.ok(bytes.equals(expected.bytes), `${subject}_01.bvh differs from the native output with ${subject}.asf`);
+    rmSync(join(downloads, `${subject}_01.bvh`));
+  }
+  // The native folder mode pairs and converts them alike.
+  const out = join(work, `folder-out-${serial++}`);
+  const folderRun = spawnSync(converter, ['--folder', folder, out], { encoding: 'utf8' });
+  assert.equal(folderRun.status, 1, folderRun.stderr);
+  for (const subject of subjects) {
+    assert.ok(readFileSync(join(out, `${subject}_01.bvh`)).equals(native(join(folder, `${subject}.asf`), join(folder, `${subject}_01.amc`)).bytes));
+  }
+
+  // The user gives 04_01.amc the skeleton of 01 (whose motion it copies).
+  await page.select('#chosen li[data-motion="04_01.amc"] select', '01.asf');
+  assert.equal((await shown())[3][2], ' (chosen by you)');
+  await page.click('#convert');
+  await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
+  assert.equal(await text(page, '#status'), '4/4 converted.');
+  await (await page.$$('#results button.download'))[3].click();
+  const chosen = await waitForFile(downloads, '04_01.bvh');
+  assert.ok(chosen.equals(native(join(folder, '01.asf'), join(folder, '04_01.amc')).bytes), '04_01.bvh with 01.asf');
   assert.deepEqual(problems, []);
   await page.close();
 });

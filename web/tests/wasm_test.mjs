@@ -9,10 +9,10 @@
 // and PELLWICK_NATIVE_DIR (the native release build; default build/release).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 const root = resolve(new URL('../..', import.meta.url).pathname);
@@ -265,4 +265,25 @@ describe('messages', () => {
     for (let i = 1; i < seen.length; i++) assert.ok(seen[i] >= seen[i - 1] + 0.01 - 1e-12);
     assert.ok(seen[seen.length - 1] >= 0.99);
   });
+});
+
+test('the module pairs takes as the native folder mode does', () => {
+  const tree = mkdtempSync(join(work, 'tree-'));
+  const files = ['in/01/01.asf', 'in/01/01_01.amc', 'in/01/01_02.AMC', 'in/hdm/HDM_bd.asf', 'in/hdm/HDM_bd_01.amc',
+    'in/two/a.asf', 'in/two/b.asf', 'in/two/07_01.amc', 'in/loose.amc', 'in/Sujet \u00e9t\u00e9/S\u00fc 1.amc'];
+  for (const file of files) {
+    mkdirSync(join(tree, dirname(file)), { recursive: true });
+    writeFileSync(join(tree, file), '');
+  }
+  const run = spawnSync(converter, ['--dry-run', '--folder', 'in', 'out'], { cwd: tree, encoding: 'utf8' });
+  assert.equal(run.status, 1);
+  const nativePairs = run.stdout.split('\n').filter(Boolean).map((line) => line.split('\t').slice(0, 2));
+  const nativeProblems = run.stderr.split('\n').filter(Boolean).map((line) => line.replace(/^Error: {2}/, '').replace(/ !$/, ''));
+  const pairings = module.pairTakes(files);
+  const paired = pairings.filter((p) => p.skeleton !== null);
+  assert.deepEqual(paired.map((p) => [p.skeleton, p.motion]).sort(), nativePairs.sort());
+  assert.deepEqual(pairings.filter((p) => p.skeleton === null).map((p) => p.problem).sort(), nativeProblems.sort());
+  assert.deepEqual(paired.map((p) => p.rule).sort(), ['only in folder', 'subject name', 'subject name']);
+  const two = pairings.find((p) => p.motion === 'in/two/07_01.amc');
+  assert.deepEqual(two.candidates, ['in/two/a.asf', 'in/two/b.asf']);
 });
