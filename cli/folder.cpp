@@ -46,8 +46,9 @@ int DryRun(const FolderPlan& plan) {
 int RunFolder(const Options& options) {
   const FolderPlan plan = PlanFolder(options.inFolder, options.outFolder, !options.topOnly);
   if (plan.sets.empty() && plan.problems.empty()) {
-    Write(stderr, "pellwick-convert: there is no motion (.amc file) in " + options.inFolder +
-                      (options.topOnly ? "" : " or its subfolders") + "\n");
+    Write(stderr, "pellwick-convert: there is no motion (.amc file) in " +
+                      QuoteInput(options.inFolder) + (options.topOnly ? "" : " or its subfolders") +
+                      "\n");
     return kExitNotAll;
   }
   if (options.dryRun) return DryRun(plan);

@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "support/message_quoting.h"
+
 namespace pellwick {
 namespace {
 
@@ -133,17 +135,15 @@ std::vector<MotionPairing> PairTakes(const std::vector<std::string>& paths) {
 }
 
 bool AddPairingHint(std::vector<Diagnostic>& diagnostics, std::string_view skeleton) {
-  constexpr std::string_view kLacked = ", which the skeleton does not have";
   for (Diagnostic& diagnostic : diagnostics) {
-    if (diagnostic.warning) continue;
-    const std::size_t found = diagnostic.text.find(kLacked);
-    if (found == std::string::npos) continue;
-    const std::size_t at = found + kLacked.size();
-    const std::string hint = " (" + std::string(skeleton) +
+    if (diagnostic.warning || !diagnostic.boneNotInSkeleton) continue;
+    const std::size_t at = diagnostic.hintAt;
+    if (at > diagnostic.text.size()) continue;
+    const std::string hint = " (" + QuoteInput(skeleton) +
                              " was paired with this motion by its name and folder: a skeleton "
                              "without the motion's bones is usually another subject's)";
     diagnostic.text.insert(at, hint);
-    if (diagnostic.hintAt >= at) diagnostic.hintAt += hint.size();
+    diagnostic.hintAt += hint.size();
     return true;
   }
   return false;

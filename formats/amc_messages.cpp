@@ -43,7 +43,7 @@ std::string_view PlaceName(const Bone& bone) {
 }  // namespace
 
 bool AmcReader::Fail(MessageSite where, std::uint64_t offset, std::string_view what,
-                     std::string_view bone, bool tolerable, int frame) {
+                     std::string_view bone, bool tolerable, int frame, bool notInSkeleton) {
   if (frame < 0) frame = frameLineSeen_ ? model_.frameCount + 1 : 0;
   const int line = offset == kNoLine ? 0 : reader_->LineOf(offset);
   std::string detail = "Invalid AMC format: ";
@@ -64,7 +64,8 @@ bool AmcReader::Fail(MessageSite where, std::uint64_t offset, std::string_view w
                       .line = line,
                       .frame = frame,
                       .bone = bone,
-                      .tolerantReads = tolerantReads});
+                      .tolerantReads = tolerantReads,
+                      .boneNotInSkeleton = notInSkeleton});
 }
 
 bool AmcReader::WrongCount(const Bone& bone, std::string_view name, std::span<const double> values,
@@ -125,7 +126,7 @@ bool AmcReader::UnknownBone(std::string_view name, std::uint64_t offset) {
   }
   return Fail(site::kAmcFormat, offset,
               "the line names bone " + std::string(name) + ", which the skeleton does not have",
-              name);
+              name, false, -1, true);
 }
 
 bool AmcReader::IsHeaderBoneLine(std::string_view line) const {

@@ -184,8 +184,10 @@ class AmcReader {
   // frame line), at bone. A tolerable failure is marked as one the
   // tolerant reading reads (Diagnostic::tolerantReads) when it reads the
   // file.
+  // notInSkeleton marks a bone the skeleton lacks (Diagnostic::boneNotInSkeleton).
   [[gnu::noinline]] bool Fail(MessageSite where, std::uint64_t offset, std::string_view what,
-                              std::string_view bone = {}, bool tolerable = false, int frame = -1);
+                              std::string_view bone = {}, bool tolerable = false, int frame = -1,
+                              bool notInSkeleton = false);
   bool WrongCount(const Bone& bone, std::string_view name, std::span<const double> values,
                   std::size_t line, std::uint64_t offset);
   bool OutOfRange(const Bone& bone, std::string_view rest, std::uint64_t offset);

@@ -30,9 +30,13 @@ struct Diagnostic {
   // The fixed rules refuse the file but the tolerant reading would read it.
   // The text then holds no hint of it: each front end words its own (the
   // command line's is kTolerantHint) and puts it at hintAt, the end of the
-  // message's detail (TextWithHint).
+  // message's detail (TextWithHint). hintAt is set for every failure with a
+  // place, so that a caller may add to the detail there.
   bool tolerantReads = false;
   std::size_t hintAt = 0;
+  // The motion names a bone the skeleton does not have: the usual sign of a
+  // motion paired with another subject's skeleton.
+  bool boneNotInSkeleton = false;
 
   // The text, with hint at hintAt when the tolerant reading would read the file.
   std::string TextWithHint(std::string_view hint) const;
@@ -44,7 +48,8 @@ struct ReportPlace {
   int line = 0;
   int frame = 0;
   std::string_view bone = {};
-  bool tolerantReads = false;  // the tolerant reading would read the file
+  bool tolerantReads = false;      // the tolerant reading would read the file
+  bool boneNotInSkeleton = false;  // see Diagnostic
 };
 
 // ReportError (error_report.h) with the place the report points to.

@@ -98,7 +98,8 @@ bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* plac
       diagnostic.frame = place->frame;
       diagnostic.bone = std::string(place->bone);
       diagnostic.tolerantReads = tolerantReads;
-      diagnostic.hintAt = tolerantReads ? hintAt : 0;
+      diagnostic.hintAt = hintAt;
+      diagnostic.boneNotInSkeleton = place->boneNotInSkeleton;
     }
     collector->push_back(std::move(diagnostic));
     return false;
