@@ -153,7 +153,7 @@ void BM_ReadAmcHandedOn(benchmark::State& state) {
     state.ResumeTiming();
     pellwick::AmcReadOptions options;
     options.framesPerCall = 64;
-    options.framesRead = [&model](int) {
+    options.framesRead = [&model](int, int) {
       model.root->frames.DropRecords();
       for (auto& [name, bone] : model.bones) bone->frames.DropRecords();
       return true;

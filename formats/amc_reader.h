@@ -31,11 +31,14 @@ struct AmcReadOptions {
   ReadOptions read;  // tolerant reading, notes
   // For a reader that converts while it reads: when set, called each time
   // another framesPerCall frames have been read in full, with the count
-  // read so far. The tables then hold every record of those frames, unless
-  // the file lacks one; the call may drop them (FrameTable::DropRecords),
-  // and the tables keep room for about framesPerCall frames only. Returning
-  // false stops the read: ReadAmc returns false and reports nothing more.
-  std::function<bool(int frames)> framesRead = {};
+  // read so far and the number on the frame-number line that opens the
+  // next frame (as the reader takes it: ParseInt). The tables then hold
+  // every record of those frames, unless the file lacks one; the call may
+  // drop them (FrameTable::DropRecords), and the tables keep room for about
+  // framesPerCall frames only. Returning false stops the read: ReadAmc
+  // returns false and reports nothing more. The reader then reports no
+  // progress events of its own: the caller reports what it has done.
+  std::function<bool(int frames, int nextNumber)> framesRead = {};
   int framesPerCall = 64;
 };
 
@@ -56,8 +59,12 @@ bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& o
 std::optional<int> LastFrameNumber(const std::string& path,
                                    std::size_t tailBytes = std::size_t{1} << 18);
 
-// The same for motion text held in memory; name stands for the file in
-// messages and status texts.
+// The same for motion text held in memory.
+std::optional<int> LastFrameNumberOfText(std::string_view text,
+                                         std::size_t tailBytes = std::size_t{1} << 18);
+
+// The motion text held in memory read as ReadAmc reads a file; name stands
+// for the file in messages and status texts.
 bool ReadAmcText(std::string_view text, const std::string& name, MocapModel& model,
                  const AmcReadOptions& options = {});
 

@@ -106,7 +106,7 @@ class AmcReader {
     findingsOn_ = options_.tolerant || options_.notes != nullptr;
   }
   // Hands the frames on as they are read (AmcReadOptions::framesRead).
-  void HandOver(std::function<bool(int)> framesRead, int framesPerCall) {
+  void HandOver(std::function<bool(int, int)> framesRead, int framesPerCall) {
     framesRead_ = std::move(framesRead);
     framesPerCall_ = framesPerCall > 0 ? framesPerCall : 1;
   }
@@ -128,8 +128,10 @@ class AmcReader {
                                                 std::size_t blockLine);
   // Closes the open block of blockLine lines at the frame-number line at
   // offset, which may lie ahead of the reader's position (the fast path
-  // moves the reader on once a window).
-  bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine);
+  // moves the reader on once a window); frameLine is that line's text (its
+  // number is read only for a hand-over).
+  bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine,
+                  std::string_view frameLine);
   // The bone that line `line` (from 0) of a frame block names; null when
   // there is none.
   Bone* BlockBone(std::size_t line, std::string_view name);
@@ -215,7 +217,7 @@ class AmcReader {
 
   MocapModel& model_;
   ReadOptions options_;
-  std::function<bool(int)> framesRead_;  // set by HandOver
+  std::function<bool(int, int)> framesRead_;  // set by HandOver
   int framesPerCall_ = 1;
   MotionSource source_;
   bool findingsOn_ = false;  // suspicious input is looked for
@@ -227,7 +229,7 @@ class AmcReader {
   bool frameLineHasCr_ = false;   // the last one read the general way holds a CR
   bool seenData_ = false;         // a content line before the first frame-number line
   bool status_ = false;           // status texts are shown
-  bool progress_ = false;         // progress events are reported
+  bool progress_ = false;         // progress events are reported (not with a hand-over)
   std::uint64_t firstFrameOffset_ = 0;
   std::uint64_t blockOffset_ = 0;  // the offset of the open block's frame-number line
   // The entry of `bones` (key and bone) that a line of the last frame block
