@@ -12,16 +12,12 @@ ListBatch RunListBatch(const std::string& asfList, const std::string& amcList,
   // Sized before any set runs: each worker writes only its own set's entry.
   hooks.started = [&batch](std::size_t sets) { batch.checks.assign(sets, CheckOutcome()); };
   hooks.convertSet = [&](const BatchSet& job) {
-    StatusSink status;
-    if (progress.enabled()) {
-      status = [&progress, prefix = job.Prefix()](const std::string& text) {
-        progress.Show(prefix, text);
-      };
-    }
     SetRun run;
     std::string messages;
     run.outcome =
-        RunFileSet(job.set, messages, std::move(status), options, batch.checks[job.index]);
+        RunFileSet(job.set, messages,
+                   SetProgressOnLine(progress, job.Prefix(), job.set.asfPath, job.set.bvhPath),
+                   options, batch.checks[job.index]);
     if (!messages.empty()) run.messages.push_back(std::move(messages));
     return run;
   };

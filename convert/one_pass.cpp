@@ -67,14 +67,17 @@ int CountByNumbers(int frames, int nextNumber, int lastNumber) {
 }
 
 OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
+  // The motion's end first: a motion that gives no count (or cannot be
+  // read) is declined before the skeleton is read, so that the stages read
+  // it once.
+  const std::optional<int> lastNumber = source.lastFrameNumber();
+  if (!lastNumber || *lastNumber <= 0) return OnePassOutcome::kDeclined;
   MocapModel model;
   const ReadOptions read{.tolerant = false};
   if (!source.readSkeleton(model, read)) {
     return ProgressStopped() ? OnePassOutcome::kStopped : OnePassOutcome::kFailed;
   }
   if (model.root == nullptr || model.root->dofCount != 6) return OnePassOutcome::kDeclined;
-  const std::optional<int> lastNumber = source.lastFrameNumber();
-  if (!lastNumber || *lastNumber <= 0) return OnePassOutcome::kDeclined;
   const bool progress = ProgressSinkInstalled();
 
   BvhStreamWriter writer(model, source.bvhName, options, source.memory);
