@@ -13,15 +13,27 @@
 // A result is (outcome, diagnostics): outcome 0 converted, 1 declined, 2
 // failed, 3 stopped; each diagnostic is (warning, code, text, file, line,
 // frame, bone, tolerant_reads), its text worded for Python.
+//
+// Every conversion runs under a progress relay (python/progress_relay.h),
+// which runs the interpreter's signal handlers about every 100 ms: Ctrl-C
+// stops it (no file is left) and raises KeyboardInterrupt. convert_many
+// runs its batch on a thread of its own while the calling thread checks
+// the signals; on a signal whose handler raised it stops the sets that
+// run, starts no more, and returns the error with the results, the sets
+// it did not finish marked stopped.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -165,6 +177,59 @@ py::tuple ConvertTextCall(const std::string& asfText, const std::string& amcText
                         py::bytes(bvh));
 }
 
+// Runs batch() on a thread of its own while the calling thread, holding
+// no lock between checks, runs the signal handlers every
+// ProgressRelay::kSignalInterval. When a handler raises, stop is set (the
+// sets see it at their next progress point) and the error is returned,
+// owned, once the batch has ended; null otherwise. Where no thread can be
+// started, the batch runs on the calling thread and signals wait for it.
+template <typename Batch>
+py::object RunWatchingSignals(std::atomic<bool>& stop, Batch batch) {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  {
+    const py::gil_scoped_release release;
+    std::optional<std::thread> runner;
+    try {
+      runner.emplace([&] {
+        batch();
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+      });
+    } catch (const std::system_error&) {
+      batch();
+      done = true;
+    }
+    std::unique_lock lock(mutex);
+    while (!done) {
+      if (ended.wait_for(lock, ProgressRelay::kSignalInterval, [&] { return done; })) break;
+      if (stop.load(std::memory_order_relaxed)) continue;
+      lock.unlock();
+      {
+        const py::gil_scoped_acquire acquire;
+        if (PyErr_CheckSignals() != 0) {
+          PyErr_Fetch(&type, &value, &traceback);
+          stop.store(true, std::memory_order_relaxed);
+        }
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    if (runner) runner->join();
+  }
+  if (type == nullptr) return py::none();
+  PyErr_NormalizeException(&type, &value, &traceback);
+  if (traceback != nullptr && value != nullptr) PyException_SetTraceback(value, traceback);
+  Py_XDECREF(type);
+  Py_XDECREF(traceback);
+  return py::reinterpret_steal<py::object>(value);
+}
+
 py::tuple ConvertManyCall(
     const std::vector<std::tuple<std::string, std::string, std::string>>& sets,
     const OptionSettings& settings) {
@@ -174,12 +239,21 @@ py::tuple ConvertManyCall(
   for (const auto& [asf, amc, bvh] : sets) listed.push_back({asf, amc, bvh, {}});
   std::vector<ConversionResult> results(sets.size());
   std::vector<std::string> notices;
+  std::atomic<bool> stop{false};
+  const ConversionProgress goOn = [&stop](const Progress&) {
+    return !stop.load(std::memory_order_relaxed);
+  };
   BatchHooks hooks;
   // Each set writes its own slot; with several workers nothing may throw.
+  // After a stop no set starts: each is marked stopped.
   hooks.convertSet = [&](const BatchSet& set) {
     ConversionResult& result = results[set.index];
+    if (stop.load(std::memory_order_relaxed)) {
+      result.outcome = ConversionOutcome::kStopped;
+      return SetRun{result.outcome, {}};
+    }
     try {
-      result = ConvertFiles(set.set.asfPath, set.set.amcPath, set.set.bvhPath, options);
+      result = ConvertFiles(set.set.asfPath, set.set.amcPath, set.set.bvhPath, options, goOn);
     } catch (const std::exception& e) {
       result.outcome = ConversionOutcome::kFailed;
       Diagnostic failure;
@@ -194,15 +268,13 @@ py::tuple ConvertManyCall(
   BatchOptions batch;
   batch.jobs = settings.jobs.value_or(DefaultJobCount());
   batch.programName = "pellwick";
-  {
-    const py::gil_scoped_release release;
-    RunBatchSets(listed, batch, hooks);
-  }
+  const py::object interrupted =
+      RunWatchingSignals(stop, [&] { RunBatchSets(listed, batch, hooks); });
   py::list list;
   for (const ConversionResult& result : results) list.append(ResultTuple(result));
   py::list noticeList;
   for (const std::string& notice : notices) noticeList.append(py::bytes(notice));
-  return py::make_tuple(list, noticeList);
+  return py::make_tuple(list, noticeList, interrupted);
 }
 
 // A model read by read(), kept for Take.to_bvh.
@@ -219,12 +291,11 @@ py::array_t<T> Array(std::vector<T> values, std::vector<py::ssize_t> shape) {
 
 py::tuple ReadCall(const std::string& asf, const std::string& amc, const OptionSettings& settings) {
   auto model = std::make_shared<Model>();
-  ConversionResult result;
   TakeArrays take;
-  {
-    const py::gil_scoped_release release;
-    result = ReadTake(asf, amc, settings.conversion, model->model, take);
-  }
+  ProgressRelay relay{py::none()};
+  const ConversionResult result = RunReleased(relay, [&](const ConversionProgress& watch) {
+    return ReadTake(asf, amc, settings.conversion, model->model, take, watch);
+  });
   if (!result.converted()) return py::make_tuple(ResultTuple(result), py::none());
   const auto joints = static_cast<py::ssize_t>(take.joints.size());
   const auto frames = static_cast<py::ssize_t>(take.frameCount);
