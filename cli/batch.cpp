@@ -23,15 +23,11 @@ BatchHooks Hooks(ListBatch& batch, ProgressLine& progress, const SetOptions& opt
         return run;
       }
     }
-    StatusSink status;
-    if (progress.enabled()) {
-      status = [&progress, prefix = job.Prefix()](const std::string& text) {
-        progress.Show(prefix, text);
-      };
-    }
     std::string messages;
     run.outcome =
-        RunFileSet(job.set, messages, std::move(status), options, batch.checks[job.index]);
+        RunFileSet(job.set, messages,
+                   SetProgressOnLine(progress, job.Prefix(), job.set.asfPath, job.set.bvhPath),
+                   options, batch.checks[job.index]);
     if (!messages.empty()) run.messages.push_back(std::move(messages));
     return run;
   };

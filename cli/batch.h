@@ -2,7 +2,7 @@
 // with every set converted by RunFileSet (cli/file_set.h), over the sets of
 // three list files (--batch) or of a folder (--folder, convert/folder_batch.h).
 //
-// Status texts of a set go to the progress line with the set's "file i/n "
+// The progress of a set goes to the progress line with the set's "file i/n "
 // in front, when the line is shown. Message blocks (unreadable lists, each
 // set's messages, the thread shortfall line) go above the progress line as
 // they come, in set order. The check outcome of set i lands in checks[i].

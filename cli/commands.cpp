@@ -40,13 +40,10 @@ int RunSingle(const Options& options) {
   ProgressLine progress(ProgressWanted(options.quiet));
   const ListedSet set{options.asfPath, options.amcPath, options.bvhPath, {}};
   std::string messages;
-  StatusSink status;
-  if (progress.enabled()) {
-    status = [&progress](const std::string& text) { progress.Show({}, text); };
-  }
   CheckOutcome check;
   const SetOutcome result =
-      RunFileSet(set, messages, std::move(status), SetOptionsOf(options), check);
+      RunFileSet(set, messages, SetProgressOnLine(progress, {}, set.asfPath, set.bvhPath),
+                 SetOptionsOf(options), check);
   progress.Finish();
   if (!messages.empty()) progress.PrintAbove(messages);
   if (result != SetOutcome::kConverted) return kExitNotAll;

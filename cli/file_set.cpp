@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <new>
-#include <optional>
 
 #include "check/bvh_check.h"
 #include "convert/convert.h"
@@ -11,19 +10,17 @@
 
 namespace pellwick::cli {
 
-SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
-                      const SetOptions& options, CheckOutcome& check) {
+SetOutcome RunFileSet(const ListedSet& set, std::string& messages,
+                      const ConversionProgress& progress, const SetOptions& options,
+                      CheckOutcome& check) {
   ScopedMessageSink messageSink([&messages](const std::string& text) { messages += text; });
-  // Without a status sink on the thread the core skips building texts.
-  std::optional<ScopedStatusSink> statusSink;
-  if (status) statusSink.emplace(std::move(status));
   try {
     if (!set.unusable.empty()) {
       ReportUnusableSet(set);
       return SetOutcome::kFailed;
     }
     ConversionResult result =
-        ConvertFiles(set.asfPath, set.amcPath, set.bvhPath, options.conversion);
+        ConvertFiles(set.asfPath, set.amcPath, set.bvhPath, options.conversion, progress);
     if (options.pairedByRule && !result.converted()) {
       AddPairingHint(result.diagnostics, set.asfPath);
     }

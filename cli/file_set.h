@@ -5,6 +5,7 @@
 
 #include "convert/batch_lists.h"
 #include "convert/batch_runner.h"
+#include "convert/convert.h"
 #include "convert/reporting.h"
 
 namespace pellwick::cli {
@@ -32,12 +33,13 @@ struct CheckOutcome {
 
 // Converts one set on the calling thread with options. While it runs, the
 // thread's messages are appended to `messages` (exactly as ReportError
-// built them) and its status texts go to `status` when that is set (dropped
-// otherwise); the sinks it installs end with it. A declined set adds
+// built them) and its progress goes to `progress` when that is set
+// (SetProgressOnLine, cli/progress.h); the sinks it installs end with it. A declined set adds
 // one line that names the output and says nothing was overwritten. When
 // options.check is set and the set was converted, the written file is
 // checked and `check` holds the result. Never throws.
-SetOutcome RunFileSet(const ListedSet& set, std::string& messages, StatusSink status,
-                      const SetOptions& options, CheckOutcome& check);
+SetOutcome RunFileSet(const ListedSet& set, std::string& messages,
+                      const ConversionProgress& progress, const SetOptions& options,
+                      CheckOutcome& check);
 
 }  // namespace pellwick::cli

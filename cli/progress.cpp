@@ -1,6 +1,7 @@
 #include "cli/progress.h"
 
 #include "cli/platform/console.h"
+#include "convert/reporting.h"
 
 namespace pellwick::cli {
 namespace {
@@ -37,6 +38,15 @@ void ProgressLine::Show(std::string_view prefix, std::string_view text) {
   }
 }
 
+bool ProgressLine::RedrawDue() const {
+  const std::int64_t last = lastDrawTicks_.load(std::memory_order_relaxed);
+  if (last == 0) return true;
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  const auto interval =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(kMinRedrawInterval).count();
+  return now - last >= interval;
+}
+
 void ProgressLine::PrintAbove(std::string_view block) {
   std::lock_guard lock(mutex_);
   const bool redraw = visible_;
@@ -51,6 +61,7 @@ void ProgressLine::Finish() {
   if (pending_) DrawLocked();
   WriteLocked("\n");
   visible_ = false;
+  lastDrawTicks_.store(0, std::memory_order_relaxed);
 }
 
 void ProgressLine::DrawLocked() {
@@ -63,6 +74,8 @@ void ProgressLine::DrawLocked() {
   WriteLocked(line);
   visible_ = true;
   pending_ = false;
+  lastDrawTicks_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                       std::memory_order_relaxed);
 }
 
 void ProgressLine::ClearLocked() {
@@ -77,6 +90,40 @@ void ProgressLine::ClearLocked() {
 void ProgressLine::WriteLocked(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stream_);
   std::fflush(stream_);
+}
+
+}  // namespace pellwick::cli
+
+namespace pellwick::cli {
+
+ConversionProgress SetProgressOnLine(ProgressLine& line, std::string prefix, std::string asfPath,
+                                     std::string bvhPath) {
+  if (!line.enabled()) return {};
+  // The clock is asked every 16th event only: frames come by the
+  // thousands a second.
+  // The names as every message shows them (bytes that could drive the
+  // terminal written as \xNN), quoted once.
+  return [&line, prefix = std::move(prefix), asfPath = QuoteInput(asfPath),
+          bvhPath = QuoteInput(bvhPath), events = 0u](const Progress& event) mutable {
+    const bool skeleton = event.stage == ProgressStage::kSkeleton;
+    const bool writing = event.stage == ProgressStage::kWriting;
+    // A read whose total is known is followed at once by the writing of
+    // its frames, which says more.
+    if (!skeleton && !writing && event.total > 0) return true;
+    const bool last = writing && event.frame == event.total;
+    if (!skeleton && !last && ((++events & 15u) != 0 || !line.RedrawDue())) return true;
+    std::string text = bvhPath;
+    if (skeleton) {
+      text += ": reading ";
+      text += asfPath;
+    } else if (writing) {
+      text += ": frame " + std::to_string(event.frame) + " of " + std::to_string(event.total);
+    } else {
+      text += ": reading frame " + std::to_string(event.frame);
+    }
+    line.Show(prefix, text);
+    return true;
+  };
 }
 
 }  // namespace pellwick::cli

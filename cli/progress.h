@@ -1,10 +1,19 @@
 // The progress line on the terminal, and the one writer of standard error.
 //
-// When enabled, status texts are shown on one line of stderr that is
+// When enabled, one line of stderr shows how far the conversion has come,
 // rewritten in place ("\r", the text, then "clear to end of line"). Redraws
 // are limited to about ten a second; the newest text is always the one on
 // screen when Finish is called, followed by a newline. Texts wider than the
 // terminal are cut so that the line never wraps.
+//
+// The text comes from the conversion's progress numbers (convert/convert.h:
+// ConversionProgress), made by SetProgressOnLine for one set:
+//   walk.bvh: reading 01.asf          the skeleton
+//   walk.bvh: reading frame 1200      the motion, read whole first
+//   walk.bvh: frame 1200 of 2751      frames written (the total known)
+// A batch puts "file i/n " in front. A text is made only when the line
+// would be redrawn, and for the skeleton and the last frame, so that the
+// numbers cost the conversion next to nothing.
 //
 // Message blocks (error messages, declined sets) go through PrintAbove,
 // which lifts the progress line out of the way, writes the block and draws
@@ -14,11 +23,15 @@
 // Every member may be called from any thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "convert/convert.h"
 
 namespace pellwick::cli {
 
@@ -38,6 +51,10 @@ class ProgressLine {
   // Makes prefix + text the current status text; redraws unless the last
   // redraw was less than a tenth of a second ago.
   void Show(std::string_view prefix, std::string_view text);
+
+  // Whether a Show now would redraw (a tenth of a second since the last
+  // redraw, or nothing on screen); cheap, and safe from any thread.
+  bool RedrawDue() const;
 
   // Writes block (whole lines) to the stream above the progress line.
   void PrintAbove(std::string_view block);
@@ -60,6 +77,13 @@ class ProgressLine {
   bool visible_ = false;  // a progress line is on screen
   bool pending_ = false;  // current_ is newer than what is on screen
   std::chrono::steady_clock::time_point lastDraw_{};
+  // lastDraw_ as clock ticks, for RedrawDue; 0 while nothing is on screen.
+  std::atomic<std::int64_t> lastDrawTicks_{0};
 };
+
+// The progress of the set that reads asfPath and writes bvhPath, shown on
+// line with prefix in front (see above); empty when the line is disabled.
+ConversionProgress SetProgressOnLine(ProgressLine& line, std::string prefix, std::string asfPath,
+                                     std::string bvhPath);
 
 }  // namespace pellwick::cli

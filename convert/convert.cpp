@@ -32,8 +32,9 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
 
 bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
-  // Converting while reading gives the same file and messages when it
-  // takes the set at all, in less time and memory.
+  // Converting while reading gives the same file, messages and progress
+  // units when it takes the set at all, in less time and memory; the three
+  // stages convert what it declines (convert/one_pass.h).
   const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
   if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
   const ReadOptions read{.tolerant = options.tolerant};
@@ -130,14 +131,18 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   ScopedDiagnostics collect(result.diagnostics);
   std::optional<ScopedProgressSink> sink;
   if (progress) sink.emplace(progress);
-  std::string text;
-  const ReadOptions read{.tolerant = options.tolerant};
-  const AmcReadOptions motion = WithReadOptions(read);
-  const bool converted = RunStages(
-      [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
-      [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
-      [&](const MocapModel& model) { return WriteBvhText(model, text, names.bvh, options); });
-  if (converted) bvhText += text;
+  const OnePassOutcome onePass = ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
+  bool converted = onePass == OnePassOutcome::kConverted;
+  if (onePass == OnePassOutcome::kDeclined) {
+    std::string text;
+    const ReadOptions read{.tolerant = options.tolerant};
+    const AmcReadOptions motion = WithReadOptions(read);
+    converted = RunStages(
+        [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
+        [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
+        [&](const MocapModel& model) { return WriteBvhText(model, text, names.bvh, options); });
+    if (converted) bvhText += text;
+  }
   result.outcome = Outcome(converted, sink);
   return result;
 }

@@ -1,5 +1,8 @@
 #include "convert/one_pass.h"
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <new>
 #include <optional>
 #include <vector>
@@ -20,6 +23,16 @@ namespace {
 // Frames handed from the reader to the writer at once: one batch of the
 // joint conversion.
 constexpr int kFramesPerPass = JointBatch::kLaneCount;
+
+// Where a set's texts come from and where its BVH text goes: the file
+// bvhName, or *memory (bvhName then names it in messages).
+struct Source {
+  std::function<bool(MocapModel&, const ReadOptions&)> readSkeleton;
+  std::function<bool(MocapModel&, const AmcReadOptions&)> readMotion;
+  std::function<std::optional<int>()> lastFrameNumber;
+  std::string bvhName;
+  std::string* memory = nullptr;
+};
 
 // The bones whose records the motion lines read: the root and every bone
 // with channels that the hierarchy reaches.
@@ -44,29 +57,56 @@ void DropRecords(MocapModel& model) {
   for (auto& [name, bone] : model.bones) bone->frames.DropRecords();
 }
 
-OnePassOutcome Run(const std::string& asfPath, const std::string& amcPath,
-                   const std::string& bvhPath, const ConversionOptions& options) {
+// The frames of a motion by its numbers, once `frames` frames are read and
+// the next one is numbered nextNumber: those read, and those the numbers
+// from nextNumber to the last one count. 0 when they count none.
+int CountByNumbers(int frames, int nextNumber, int lastNumber) {
+  if (nextNumber <= 0 || nextNumber > lastNumber) return 0;
+  const std::int64_t count = std::int64_t{frames} + lastNumber - nextNumber + 1;
+  return count <= std::numeric_limits<int>::max() ? static_cast<int>(count) : 0;
+}
+
+OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
+  // The motion's end first: a motion that gives no count (or cannot be
+  // read) is declined before the skeleton is read, so that the stages read
+  // it once.
+  const std::optional<int> lastNumber = source.lastFrameNumber();
+  if (!lastNumber || *lastNumber <= 0) return OnePassOutcome::kDeclined;
   MocapModel model;
   const ReadOptions read{.tolerant = false};
-  if (!ReadAsf(asfPath, model, read)) return OnePassOutcome::kFailed;
+  if (!source.readSkeleton(model, read)) {
+    return ProgressStopped() ? OnePassOutcome::kStopped : OnePassOutcome::kFailed;
+  }
   if (model.root == nullptr || model.root->dofCount != 6) return OnePassOutcome::kDeclined;
-  const std::optional<int> frameCount = LastFrameNumber(amcPath);
-  if (!frameCount || *frameCount <= 0) return OnePassOutcome::kDeclined;
+  const bool progress = ProgressSinkInstalled();
 
-  BvhStreamWriter writer(model, bvhPath, options);
-  if (!writer.Start(*frameCount)) return OnePassOutcome::kDeclined;
+  BvhStreamWriter writer(model, source.bvhName, options, source.memory);
   const std::vector<const Bone*> bones = BonesWithRecords(*model.root);
+  int frameCount = 0;  // the count the head states; 0 before the head is written
   int written = 0;
   bool declined = false;
-  // Writes the frames read since the last call; false (declining) when
-  // they are not what the stages would write. The first call tells the
-  // writer how far into the motion text its frames reach, which sizes the
-  // file by the text rather than by the frame count, a guess until the end.
-  const auto writeRead = [&](int frames, const MotionTextRead& text) {
-    if (written == 0) writer.SetMotionText(frames, text);
-    if (frames > *frameCount || !EachHolds(bones, frames) ||
-        !writer.WriteFrames(written, frames - written)) {
+  // Writes the frames read since the last call, of a motion of `count`
+  // frames by what is known now (the head is written with the first
+  // count). False when they are not what the stages would write
+  // (declined), or when the progress sink asked to stop. The first call
+  // also tells the writer how far into the motion text its frames reach,
+  // which sizes the file by the text rather than by the frame count.
+  const auto writeRead = [&](int frames, int count, const MotionTextRead& text) {
+    if (frameCount == 0) {
+      if (count <= 0 || !writer.Start(count)) {
+        declined = true;
+        return false;
+      }
+      frameCount = count;
+      writer.SetMotionText(frames, text);
+    }
+    if (count != frameCount || frames > frameCount || !EachHolds(bones, frames)) {
       declined = true;
+      return false;
+    }
+    if (progress && !ReportProgress(ProgressStage::kMotion, frames, frameCount)) return false;
+    if (!writer.WriteFrames(written, frames - written)) {
+      declined = !ProgressStopped();
       return false;
     }
     written = frames;
@@ -74,32 +114,31 @@ OnePassOutcome Run(const std::string& asfPath, const std::string& amcPath,
     return true;
   };
   AmcReadOptions motion = WithReadOptions(read);
-  motion.framesRead = writeRead;
+  motion.framesRead = [&](int frames, const MotionTextRead& text) {
+    return writeRead(frames, CountByNumbers(frames, text.nextNumber, *lastNumber), text);
+  };
   motion.framesPerCall = kFramesPerPass;
-  const bool motionRead = ReadAmc(amcPath, model, motion);
+  const bool motionRead = source.readMotion(model, motion);
   if (declined) return OnePassOutcome::kDeclined;
+  if (ProgressStopped()) return OnePassOutcome::kStopped;
   if (!motionRead) return OnePassOutcome::kFailed;
-  if (model.frameCount != *frameCount || !writeRead(model.frameCount, {})) {
-    return OnePassOutcome::kDeclined;
+  // The whole motion is read: its frame count is known.
+  if (!writeRead(model.frameCount, model.frameCount, {})) {
+    return declined ? OnePassOutcome::kDeclined : OnePassOutcome::kStopped;
   }
   // A failure to write is reported here, after the whole motion was read,
   // as the stages report it.
   return writer.Finish() ? OnePassOutcome::kConverted : OnePassOutcome::kFailed;
 }
 
-}  // namespace
-
-OnePassOutcome ConvertInOnePass(const std::string& asfPath, const std::string& amcPath,
-                                const std::string& bvhPath, const ConversionOptions& options) {
-  if (options.tolerant || StatusSinkInstalled() || ProgressSinkInstalled()) {
-    return OnePassOutcome::kDeclined;
-  }
+OnePassOutcome Attempt(const Source& source, const ConversionOptions& options) {
+  if (options.tolerant || StatusSinkInstalled()) return OnePassOutcome::kDeclined;
   std::vector<Diagnostic> reported;
   OnePassOutcome outcome = OnePassOutcome::kDeclined;
   {
     const ScopedDiagnostics collect(reported);
     try {
-      outcome = Run(asfPath, amcPath, bvhPath, options);
+      outcome = Run(source, options);
     } catch (const std::bad_alloc&) {
       outcome = OnePassOutcome::kDeclined;
     }
@@ -107,6 +146,41 @@ OnePassOutcome ConvertInOnePass(const std::string& asfPath, const std::string& a
   if (outcome != OnePassOutcome::kDeclined) {
     for (const Diagnostic& diagnostic : reported) Redeliver(diagnostic);
   }
+  return outcome;
+}
+
+}  // namespace
+
+OnePassOutcome ConvertInOnePass(const std::string& asfPath, const std::string& amcPath,
+                                const std::string& bvhPath, const ConversionOptions& options) {
+  const Source source{
+      [&](MocapModel& model, const ReadOptions& read) { return ReadAsf(asfPath, model, read); },
+      [&](MocapModel& model, const AmcReadOptions& motion) {
+        return ReadAmc(amcPath, model, motion);
+      },
+      [&] { return LastFrameNumber(amcPath); },
+      bvhPath,
+  };
+  return Attempt(source, options);
+}
+
+OnePassOutcome ConvertTextInOnePass(std::string_view asfText, std::string_view amcText,
+                                    std::string& bvhText, const ConversionOptions& options,
+                                    const TextNames& names) {
+  std::string text;
+  const Source source{
+      [&](MocapModel& model, const ReadOptions& read) {
+        return ReadAsfText(asfText, names.asf, model, read);
+      },
+      [&](MocapModel& model, const AmcReadOptions& motion) {
+        return ReadAmcText(amcText, names.amc, model, motion);
+      },
+      [&] { return LastFrameNumberOfText(amcText); },
+      names.bvh,
+      &text,
+  };
+  const OnePassOutcome outcome = Attempt(source, options);
+  if (outcome == OnePassOutcome::kConverted) bvhText += text;
   return outcome;
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "formats/amc_reader.h"
@@ -104,9 +105,12 @@ bool FillTakeArrays(const MocapModel& model, const ConversionOptions& options, T
 }  // namespace
 
 ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath,
-                          const ConversionOptions& options, MocapModel& model, TakeArrays& take) {
+                          const ConversionOptions& options, MocapModel& model, TakeArrays& take,
+                          const ConversionProgress& progress) {
   ConversionResult result;
   ScopedDiagnostics collect(result.diagnostics);
+  std::optional<ScopedProgressSink> sink;
+  if (progress) sink.emplace(progress);
   bool read = false;
   try {
     read = ReadTakeFiles(asfPath, amcPath, options.tolerant, model) &&
@@ -114,7 +118,9 @@ ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
   }
-  result.outcome = read ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+  result.outcome = read                      ? ConversionOutcome::kConverted
+                   : sink && sink->stopped() ? ConversionOutcome::kStopped
+                                             : ConversionOutcome::kFailed;
   return result;
 }
 

@@ -13,7 +13,7 @@
 // ReadTake and WriteTake (the latter beside the other entry points in
 // convert.cpp) return what happened as a conversion does
 // (convert/convert.h): the outcome and every message. They never throw; a
-// progress callback that answers false stops WriteTake as kStopped.
+// progress callback that answers false stops either as kStopped.
 #pragma once
 
 #include <cstdint>
@@ -49,7 +49,8 @@ struct TakeArrays {
 // both are done. A motion that lacks a record the writer would need fails
 // here as the writer would fail.
 ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath,
-                          const ConversionOptions& options, MocapModel& model, TakeArrays& take);
+                          const ConversionOptions& options, MocapModel& model, TakeArrays& take,
+                          const ConversionProgress& progress = {});
 
 // Writes a model that ReadTake read to a BVH file, as ConvertFiles would
 // have written it with these options; declined when something exists at

@@ -97,7 +97,8 @@ bool AmcReader::ReadFrom(LineReader& reader, bool plainLines) {
 // one unit, and the loop's code stays as it was.
 [[gnu::always_inline]] inline bool AmcReader::ReadBlocks(LineReader& reader, bool plainLines) {
   status_ = StatusSinkInstalled();
-  progress_ = ProgressSinkInstalled();
+  // A reader that hands the frames over reports the progress itself.
+  progress_ = ProgressSinkInstalled() && !framesRead_;
   model_.frameCount = 0;
   blockBones_.clear();
   std::size_t blockLine = 0;  // the lines of the open block so far
@@ -120,7 +121,7 @@ bool AmcReader::ReadFrom(LineReader& reader, bool plainLines) {
         if (IsDigit(first)) {
           taken = PlainFrameLine(text);
           const std::uint64_t offset = reader.Offset() + static_cast<std::uint64_t>(text - start);
-          if (taken != 0 && !CloseBlock(reader, offset, blockLine)) return false;
+          if (taken != 0 && !CloseBlock(reader, offset, blockLine, {text, taken})) return false;
         } else if (first != '#' && first != '+') {
           // A line that starts with "-" is never a frame-number line.
           taken = ReadPlainBoneLine(text, blockLine);
@@ -153,7 +154,7 @@ std::size_t AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset,
     // The tolerant reading reads its held block first (an empty one is
     // refused by CloseBlock).
     if (frameLineSeen_ && options_.tolerant && blockLine != 0 && !ReadHeldBlock()) return kFailed;
-    if (frameLineSeen_ && !CloseBlock(reader, offset, blockLine)) return kFailed;
+    if (frameLineSeen_ && !CloseBlock(reader, offset, blockLine, line)) return kFailed;
     // A frame-number line that holds a CR (not at its end) may be a whole
     // file with lone CRs for line ends.
     frameLineHasCr_ = line.find('\r') != std::string_view::npos;
@@ -189,7 +190,8 @@ std::size_t AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset,
 // are not used, frames count in file order.
 [[gnu::always_inline]] inline bool AmcReader::CloseBlock(LineReader& reader,
                                                          std::uint64_t frameLineOffset,
-                                                         std::size_t& blockLine) {
+                                                         std::size_t& blockLine,
+                                                         std::string_view frameLine) {
   if (blockLine == 0 && !EndBlock(blockLine, frameLineOffset)) [[unlikely]]
     return false;
   ++model_.frameCount;
@@ -205,7 +207,8 @@ std::size_t AmcReader::ReadGeneralLine(LineReader& reader, std::uint64_t offset,
   if (framesRead_ && model_.frameCount % framesPerCall_ == 0) [[unlikely]] {
     const std::uint64_t size = reader.FileSize();
     const MotionTextRead text{frameLineOffset - firstFrameOffset_,
-                              size > frameLineOffset ? size - frameLineOffset : 0};
+                              size > frameLineOffset ? size - frameLineOffset : 0,
+                              ParseInt(frameLine)};
     if (!framesRead_(model_.frameCount, text)) return false;
   }
   if (status_) {
@@ -291,12 +294,13 @@ namespace pellwick {
 using amc_detail::AmcReader;
 using amc_detail::IsFrameLine;
 
-std::optional<int> LastFrameNumber(const std::string& path, std::size_t tailBytes) {
-  std::string tail;
-  std::uint64_t start = 0;
-  if (!ReadFileTail(path, tailBytes, tail, start)) return {};
+namespace {
+
+// The number on the last frame-number line of tail, which starts at
+// offset `start` of its text.
+std::optional<int> LastFrameNumberIn(std::string& tail, std::uint64_t start) {
   // Lines from the last one back; the first line of a tail that starts
-  // inside the file may be the end of a longer one, so it is never taken.
+  // inside the text may be the end of a longer one, so it is never taken.
   std::size_t end = tail.size();
   while (end > 0) {
     const std::size_t feed = tail.rfind('\n', end - 1);
@@ -309,6 +313,21 @@ std::optional<int> LastFrameNumber(const std::string& path, std::size_t tailByte
     end = begin - 1;
   }
   return {};
+}
+
+}  // namespace
+
+std::optional<int> LastFrameNumber(const std::string& path, std::size_t tailBytes) {
+  std::string tail;
+  std::uint64_t start = 0;
+  if (!ReadFileTail(path, tailBytes, tail, start)) return {};
+  return LastFrameNumberIn(tail, start);
+}
+
+std::optional<int> LastFrameNumberOfText(std::string_view text, std::size_t tailBytes) {
+  const std::size_t start = text.size() - std::min(text.size(), tailBytes);
+  std::string tail(text.substr(start));
+  return LastFrameNumberIn(tail, start);
 }
 
 bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& options) {

@@ -23,11 +23,13 @@
 namespace pellwick {
 
 // How far a read has come through a motion text: the bytes from its first
-// frame-number line to the end of the frames read, and the bytes after them.
+// frame-number line to the end of the frames read, the bytes after them,
+// and the number of the next frame-number line.
 // (A writer that converts while the text is read sizes its file by them.)
 struct MotionTextRead {
   std::uint64_t framesBytes = 0;
   std::uint64_t bytesLeft = 0;
+  int nextNumber = 0;  // the number of the frame-number line after them
 };
 
 // How the file is read; the result depends on neither (tests compare them).
@@ -40,11 +42,14 @@ struct AmcReadOptions {
   ReadOptions read;  // tolerant reading, notes
   // For a reader that converts while it reads: when set, called each time
   // another framesPerCall frames have been read in full, with the count
-  // read so far. The tables then hold every record of those frames, unless
-  // the file lacks one; the call may drop them (FrameTable::DropRecords),
-  // and the tables keep room for about framesPerCall frames only. Returning
-  // false stops the read: ReadAmc returns false and reports nothing more.
-  // text tells how far into the motion text those frames reach.
+  // read so far; text tells how far into the motion text those frames
+  // reach and the number on the frame-number line that opens the next frame
+  // (as the reader takes it: ParseInt). The tables then hold every record
+  // of those frames, unless the file lacks one; the call may drop them
+  // (FrameTable::DropRecords), and the tables keep room for about
+  // framesPerCall frames only. Returning false stops the read: ReadAmc
+  // returns false and reports nothing more. The reader then reports no
+  // progress events of its own: the caller reports what it has done.
   std::function<bool(int frames, const MotionTextRead& text)> framesRead = {};
   int framesPerCall = 64;
 };
@@ -66,8 +71,12 @@ bool ReadAmc(const std::string& path, MocapModel& model, const AmcReadOptions& o
 std::optional<int> LastFrameNumber(const std::string& path,
                                    std::size_t tailBytes = std::size_t{1} << 18);
 
-// The same for motion text held in memory; name stands for the file in
-// messages and status texts.
+// The same for motion text held in memory.
+std::optional<int> LastFrameNumberOfText(std::string_view text,
+                                         std::size_t tailBytes = std::size_t{1} << 18);
+
+// The motion text held in memory read as ReadAmc reads a file; name stands
+// for the file in messages and status texts.
 bool ReadAmcText(std::string_view text, const std::string& name, MocapModel& model,
                  const AmcReadOptions& options = {});
 

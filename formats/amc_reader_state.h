@@ -137,8 +137,10 @@ class AmcReader {
                                                 std::size_t blockLine);
   // Closes the open block of blockLine lines at the frame-number line at
   // offset, which may lie ahead of the reader's position (the fast path
-  // moves the reader on once a window).
-  bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine);
+  // moves the reader on once a window); frameLine is that line's text (its
+  // number is read only for a hand-over).
+  bool CloseBlock(LineReader& reader, std::uint64_t offset, std::size_t& blockLine,
+                  std::string_view frameLine);
   // The bone that line `line` (from 0) of a frame block names; null when
   // there is none.
   Bone* BlockBone(std::size_t line, std::string_view name);
@@ -264,7 +266,7 @@ class AmcReader {
   std::string headerBone_;
   std::string headerRefusal_;
   bool status_ = false;    // status texts are shown
-  bool progress_ = false;  // progress events are reported
+  bool progress_ = false;  // progress events are reported (not with a hand-over)
   std::uint64_t firstFrameOffset_ = 0;
   std::uint64_t blockOffset_ = 0;  // the offset of the open block's frame-number line
   // The entry of `bones` (key and bone) that a line of the last frame block

@@ -309,7 +309,7 @@ bool BvhStreamWriter::WriteFrames(int first, int count) {
         AppendInt(statusText, frame);
         ShowStatus(statusText);
       }
-      if (progress_ && !ReportProgress(ProgressStage::kWriting, frame, framesHeld_)) return false;
+      if (progress_ && !ReportProgress(ProgressStage::kWriting, frame, frameCount_)) return false;
       // Each number followed by a space; the last space becomes the line end.
       char* const start = out.Room(lineBound_);
       static_assert(kMotionDecimals == 4);

@@ -80,7 +80,8 @@ class BvhStreamWriter {
 
   bool Start(int frameCount);
   // The frames below frameCount that the tables held a record of every
-  // bone for when Start was called; progress counts to this number.
+  // bone for when Start was called. Progress counts the frames written to
+  // frameCount.
   int FramesHeld() const { return framesHeld_; }
   bool WriteFrames(int first, int count);
   bool Finish();

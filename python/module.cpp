@@ -15,16 +15,27 @@
 // A result is (outcome, diagnostics): outcome 0 converted, 1 declined, 2
 // failed, 3 stopped; each diagnostic is (warning, code, text, file, line,
 // frame, bone, tolerant_reads), its text worded for Python.
+//
+// Every conversion runs under a progress relay (python/progress_relay.h),
+// which runs the interpreter's signal handlers about every 100 ms: Ctrl-C
+// stops it (no file is left) and raises KeyboardInterrupt. convert_many
+// runs its batch on a thread of its own while the calling thread checks
+// the signals; on a signal whose handler raised it stops the sets that
+// run, starts no more, and returns the error with the results, the sets
+// it did not finish marked stopped.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -170,15 +181,72 @@ py::tuple ConvertTextCall(const std::string& asfText, const std::string& amcText
                         py::bytes(bvh));
 }
 
-// Runs the sets on the batch runner's threads without the lock: each set's
+// Runs batch() on a thread of its own while the calling thread, holding
+// no lock between checks, runs the signal handlers every
+// ProgressRelay::kSignalInterval. When a handler raises, stop is set (the
+// sets see it at their next progress point) and the error is returned,
+// owned, once the batch has ended; null otherwise. Where no thread can be
+// started, the batch runs on the calling thread and signals wait for it.
+template <typename Batch>
+py::object RunWatchingSignals(std::atomic<bool>& stop, Batch batch) {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  {
+    const py::gil_scoped_release release;
+    std::optional<std::thread> runner;
+    try {
+      runner.emplace([&] {
+        batch();
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_all();
+      });
+    } catch (const std::system_error&) {
+      batch();
+      done = true;
+    }
+    std::unique_lock lock(mutex);
+    while (!done) {
+      if (ended.wait_for(lock, ProgressRelay::kSignalInterval, [&] { return done; })) break;
+      if (stop.load(std::memory_order_relaxed)) continue;
+      lock.unlock();
+      {
+        const py::gil_scoped_acquire acquire;
+        if (PyErr_CheckSignals() != 0) {
+          PyErr_Fetch(&type, &value, &traceback);
+          stop.store(true, std::memory_order_relaxed);
+        }
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    if (runner) runner->join();
+  }
+  if (type == nullptr) return py::none();
+  PyErr_NormalizeException(&type, &value, &traceback);
+  if (traceback != nullptr && value != nullptr) PyException_SetTraceback(value, traceback);
+  Py_XDECREF(type);
+  Py_XDECREF(traceback);
+  return py::reinterpret_steal<py::object>(value);
+}
+
+// Runs the sets on the batch runner's threads without the lock, the
+// calling thread watching for signals (RunWatchingSignals): each set's
 // result in its slot, the runner's notices, and for the folder mode the
 // output folders made first (prepare's message fails the set) and the note
-// of a wrong pairing. progress, when not None, is called as
-// progress(done, total) after each set, with the lock; if it raises, the
-// sets not yet started are stopped and the exception propagates.
+// of a wrong pairing. After a stop (a signal handler or progress raised)
+// no set starts: each is marked stopped, and the sets being converted stop
+// at their next progress point. progress, when not None, is called as
+// progress(done, total) after each set, with the lock; if it raises, that
+// exception propagates once the batch has ended.
 struct SetsRun {
   std::vector<ConversionResult> results;
   std::vector<std::string> notices;
+  py::object interrupted = py::none();  // what a signal handler raised, or None
 };
 
 SetsRun RunSets(const std::vector<ListedSet>& listed, const OptionSettings& settings,
@@ -186,24 +254,24 @@ SetsRun RunSets(const std::vector<ListedSet>& listed, const OptionSettings& sett
   const ConversionOptions& options = settings.conversion;
   SetsRun run;
   run.results.resize(listed.size());
+  std::atomic<bool> stop{false};
+  const ConversionProgress goOn = [&stop](const Progress&) {
+    return !stop.load(std::memory_order_relaxed);
+  };
   std::mutex progressMutex;
   std::size_t done = 0;
-  bool stopped = false;
   std::optional<py::error_already_set> raised;
   BatchHooks hooks;
   // Each set writes its own slot; with several workers nothing may throw.
   hooks.convertSet = [&](const BatchSet& set) {
     ConversionResult& result = run.results[set.index];
+    if (stop.load(std::memory_order_relaxed)) {
+      result.outcome = ConversionOutcome::kStopped;
+      return SetRun{result.outcome, {}};
+    }
     try {
-      bool stop = false;
-      {
-        const std::lock_guard lock(progressMutex);
-        stop = stopped;
-      }
       std::string problem;
-      if (stop) {
-        result.outcome = ConversionOutcome::kStopped;
-      } else if (!set.set.unusable.empty()) {
+      if (!set.set.unusable.empty()) {
         const ScopedDiagnostics collect(result.diagnostics);
         ReportUnusableSet(set.set);
         result.outcome = ConversionOutcome::kFailed;
@@ -214,7 +282,7 @@ SetsRun RunSets(const std::vector<ListedSet>& listed, const OptionSettings& sett
         result.diagnostics.push_back(std::move(failure));
         result.outcome = ConversionOutcome::kFailed;
       } else {
-        result = ConvertFiles(set.set.asfPath, set.set.amcPath, set.set.bvhPath, options);
+        result = ConvertFiles(set.set.asfPath, set.set.amcPath, set.set.bvhPath, options, goOn);
         if (folders != nullptr && !result.converted()) {
           AddPairingHint(result.diagnostics, set.set.asfPath);
         }
@@ -227,12 +295,12 @@ SetsRun RunSets(const std::vector<ListedSet>& listed, const OptionSettings& sett
     }
     if (!progress.is_none()) {
       const std::lock_guard lock(progressMutex);
-      if (!stopped) {
+      if (!stop.load(std::memory_order_relaxed)) {
         const py::gil_scoped_acquire acquire;
         try {
           progress(++done, set.count);
         } catch (py::error_already_set& error) {
-          stopped = true;
+          stop.store(true, std::memory_order_relaxed);
           raised.emplace(std::move(error));
         }
       }
@@ -245,11 +313,10 @@ SetsRun RunSets(const std::vector<ListedSet>& listed, const OptionSettings& sett
   BatchOptions batch;
   batch.jobs = settings.jobs.value_or(DefaultJobCount());
   batch.programName = "pellwick";
-  {
-    const py::gil_scoped_release release;
+  run.interrupted = RunWatchingSignals(stop, [&] {
     RunBatchSets(listed, batch, hooks);
     if (folders != nullptr) folders->RemoveUnused();
-  }
+  });
   if (raised) throw std::move(*raised);
   return run;
 }
@@ -259,7 +326,7 @@ py::tuple SetsTuple(const SetsRun& run) {
   for (const ConversionResult& result : run.results) list.append(ResultTuple(result));
   py::list noticeList;
   for (const std::string& notice : run.notices) noticeList.append(py::bytes(notice));
-  return py::make_tuple(list, noticeList);
+  return py::make_tuple(list, noticeList, run.interrupted);
 }
 
 py::tuple ConvertManyCall(
@@ -292,7 +359,7 @@ py::tuple ConvertFolderCall(const std::string& in, const std::string& out, bool 
   py::list problems;
   for (const std::string& problem : plan.problems) problems.append(py::bytes(problem));
   const py::tuple results = SetsTuple(run);
-  return py::make_tuple(sets, results[0], results[1], problems);
+  return py::make_tuple(sets, results[0], results[1], problems, results[2]);
 }
 
 // The pairing rule on its own: (motion, skeleton or None, rule, problem,
@@ -329,12 +396,11 @@ py::array_t<T> Array(std::vector<T> values, std::vector<py::ssize_t> shape) {
 
 py::tuple ReadCall(const std::string& asf, const std::string& amc, const OptionSettings& settings) {
   auto model = std::make_shared<Model>();
-  ConversionResult result;
   TakeArrays take;
-  {
-    const py::gil_scoped_release release;
-    result = ReadTake(asf, amc, settings.conversion, model->model, take);
-  }
+  ProgressRelay relay{py::none()};
+  const ConversionResult result = RunReleased(relay, [&](const ConversionProgress& watch) {
+    return ReadTake(asf, amc, settings.conversion, model->model, take, watch);
+  });
   if (!result.converted()) return py::make_tuple(ResultTuple(result), py::none());
   const auto joints = static_cast<py::ssize_t>(take.joints.size());
   const auto frames = static_cast<py::ssize_t>(take.frameCount);

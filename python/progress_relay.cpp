@@ -25,25 +25,33 @@ ProgressRelay::~ProgressRelay() {
 }
 
 ConversionProgress ProgressRelay::Callback() {
-  if (!wanted()) return {};
   return [this](const Progress& progress) {
-    const auto now = std::chrono::steady_clock::now();
+    const bool first = wanted() && !called_;
     const bool last = progress.stage == ProgressStage::kWriting && progress.frame == progress.total;
-    if (called_ && !last && now - last_ < kInterval) return true;
-    called_ = true;
-    last_ = now;
-    return Deliver(progress);
+    if (!first && !last && (++events_ & 15u) != 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    const bool call = wanted() && (first || last || now - lastCall_ >= kInterval);
+    if (!call && now - lastCheck_ < kSignalInterval) return true;
+    lastCheck_ = now;
+    if (call) {
+      called_ = true;
+      lastCall_ = now;
+    }
+    return Deliver(progress, call);
   };
 }
 
-bool ProgressRelay::Deliver(const Progress& progress) {
+bool ProgressRelay::Deliver(const Progress& progress, bool call) {
   const py::gil_scoped_acquire lock;
-  const py::object total = progress.total > 0 ? py::object(py::int_(progress.total)) : py::none();
-  PyObject* const result = PyObject_CallFunction(callback_.ptr(), "siO", StageName(progress.stage),
-                                                 progress.frame, total.ptr());
-  if (result != nullptr) {
-    Py_DECREF(result);
-    return true;
+  if (PyErr_CheckSignals() == 0) {
+    if (!call) return true;
+    const py::object total = progress.total > 0 ? py::object(py::int_(progress.total)) : py::none();
+    PyObject* const result = PyObject_CallFunction(
+        callback_.ptr(), "siO", StageName(progress.stage), progress.frame, total.ptr());
+    if (result != nullptr) {
+      Py_DECREF(result);
+      return true;
+    }
   }
   PyErr_Fetch(&type_, &value_, &traceback_);
   return false;

@@ -27,6 +27,11 @@ bool ProgressSinkInstalled() {
   return scope != nullptr && scope->sink_;
 }
 
+bool ProgressStopped() {
+  const ScopedProgressSink* const scope = ThreadScope();
+  return scope != nullptr && scope->stopped_;
+}
+
 ScopedProgressSink::ScopedProgressSink(ProgressSink sink)
     : sink_(std::move(sink)), previous_(std::exchange(ThreadScope(), this)) {}
 

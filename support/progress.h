@@ -1,10 +1,16 @@
 // Progress: how far a conversion has come, as numbers.
 //
 // The same units of work as the status texts (support/status.h), for front
-// ends that show progress their own way (the Python module) and need no
-// text per frame: the skeleton read (once, frame 0), each motion frame
-// block read but the last (frame n, total 0: the count is not known before
-// the file is read) and each frame written (frame n of total).
+// ends that show progress their own way (the command line's progress line,
+// the Python module, the page) and need no text per frame: the skeleton
+// read (once, frame 0), each motion frame block read but the last (frame
+// n, total 0: the count is not known before the file is read) and each
+// frame written (frame n of total).
+//
+// A conversion that converts while it reads (convert/one_pass.h) reports
+// the motion a batch of frames at a time instead: frame n of total, the
+// total being the frame count it has found from the frame numbers, each
+// such event followed by the writing events of that batch's frames.
 //
 // Events go to the sink of the current thread (ScopedProgressSink); with
 // none they are dropped, and ProgressSinkInstalled lets the core skip the
@@ -37,6 +43,10 @@ bool ReportProgress(ProgressStage stage, int frame, int total);
 
 bool ProgressSinkInstalled();
 
+// Whether the current thread's sink has asked to stop (false without one),
+// for code that must tell a stop from a failure where it happened.
+bool ProgressStopped();
+
 // Installs a sink for the current thread for the lifetime of the object;
 // scopes nest.
 class ScopedProgressSink {
@@ -52,6 +62,11 @@ class ScopedProgressSink {
  private:
   friend bool ReportProgress(ProgressStage stage, int frame, int total);
   friend bool ProgressSinkInstalled();
+  friend bool ProgressStopped();
+
+  // Whether the current thread's sink has asked to stop (false without one),
+  // for code that must tell a stop from a failure where it happened.
+  bool ProgressStopped();
 
   ProgressSink sink_;
   ScopedProgressSink* previous_;

@@ -52,9 +52,11 @@ std::string ReadOptions(const PageRequest& request, ConversionOptions& options) 
   return problem + ".";
 }
 
-// Turns the core's progress into a fraction: the first half for reading
-// the motion (against its last frame number, which the page reads ahead),
-// the second for writing.
+// Turns the core's progress into a fraction. A conversion that converts
+// while it reads (its motion events carry the total) writes each batch as
+// it reads it: the frames written are the whole bar. The three stages read
+// first: the first half for reading the motion (against its last frame
+// number, which the page reads ahead), the second for writing.
 class ProgressFraction {
  public:
   ProgressFraction(const PageProgress& progress, int frames)
@@ -63,11 +65,15 @@ class ProgressFraction {
   bool operator()(const Progress& event) {
     if (event.stage == ProgressStage::kSkeleton) return true;
     const bool writing = event.stage == ProgressStage::kWriting;
+    if (!writing && event.total > 0) {
+      onePass_ = true;
+      return true;
+    }
     const int total = writing ? event.total : frames_;
     if (total <= 0) return true;
     const int frame = event.frame < total ? event.frame : total;
     const double part = static_cast<double>(frame) / total;
-    const double fraction = writing ? 0.5 + part / 2 : part / 2;
+    const double fraction = onePass_ ? part : writing ? 0.5 + part / 2 : part / 2;
     if (fraction >= reported_ + 0.01) {
       reported_ = fraction;
       progress_(fraction);
@@ -78,6 +84,7 @@ class ProgressFraction {
  private:
   const PageProgress& progress_;
   int frames_;
+  bool onePass_ = false;
   double reported_ = 0.0;
 };
 

@@ -9,7 +9,8 @@ with the interpreter lock released, so Python threads convert at once.
     take = pellwick.read("01.asf", "01_06.amc")
     take.values          # frames x channels, the numbers of the BVH motion lines
 
-Existing files are never overwritten: an existing output raises
+Ctrl-C stops a conversion within about a tenth of a second and leaves no
+file. Existing files are never overwritten: an existing output raises
 OutputExists and nothing is read or written. Every other failure raises
 ConversionError (or one of its subclasses) with the command line's message
 as its text and the place it points to as attributes.
@@ -87,8 +88,15 @@ def _text(raw: bytes) -> str:
     return os.fsdecode(raw)
 
 
+def _no_nul(raw: bytes) -> bytes:
+    """A path or name as the file system takes it; ValueError, as open() gives, for a NUL."""
+    if b"\0" in raw:
+        raise ValueError("embedded null byte")
+    return raw
+
+
 def _path(path: PathLike) -> bytes:
-    return os.fsencode(os.fspath(path))
+    return _no_nul(os.fsencode(os.fspath(path)))
 
 
 @dataclass(frozen=True)
@@ -268,7 +276,9 @@ def convert(asf: PathLike, amc: PathLike, bvh: PathLike, *, progress: Optional[P
     progress: called as ``progress(stage, frame, total)`` a few times a
         second at most, stage being "skeleton", "motion" or "writing" and
         total None while unknown. If it raises, the conversion stops, no
-        file is written and the exception propagates.
+        file is written and the exception propagates. Without it too, the
+        conversion checks for signals about every tenth of a second: Ctrl-C
+        stops it, leaves no file and raises KeyboardInterrupt.
 
     Raises OutputExists when something exists at ``bvh`` (nothing is read
     or written), ConversionError (InputFileError, FormatError, OutputError)
@@ -296,8 +306,8 @@ def convert_text(asf_text: Union[str, bytes], amc_text: Union[str, bytes], *,
 
     settings = _options(options, "convert_text")
     outcome, diagnostics, bvh = _pellwick.convert_text(
-        raw(asf_text), raw(amc_text), asf_name=os.fsencode(asf_name),
-        amc_name=os.fsencode(amc_name), options=settings, progress=_progress(progress))
+        raw(asf_text), raw(amc_text), asf_name=_path(asf_name), amc_name=_path(amc_name),
+        options=settings, progress=_progress(progress))
     _finish((outcome, diagnostics), None)
     return bvh.decode("utf-8", "surrogateescape")
 
@@ -307,9 +317,11 @@ class SetResult:
     """What became of one set of convert_many() or convert_folder().
 
     outcome is "converted", "declined" (the output existed; nothing was read
-    or written) or "failed"; error is the exception convert() would have
-    raised (OutputExists or a ConversionError), None when converted;
-    warnings are the tolerant reading's.
+    or written), "failed", or "stopped" (the batch was interrupted before
+    the set was done: nothing was written for it; only in the results of a
+    KeyboardInterrupt, see convert_many); error is the exception convert()
+    would have raised (OutputExists or a ConversionError), None when
+    converted or stopped; warnings are the tolerant reading's.
     """
 
     asf: Optional[str]
@@ -334,19 +346,30 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
     output, or read a file another set writes, keep their order; a set whose
     output path holds a wildcard runs alone. A set that fails does not stop
     the others; nothing is raised for it. Options as for convert().
+
+    Ctrl-C (or any signal whose handler raises) interrupts the batch within
+    about a tenth of a second: the sets being converted stop and leave no
+    file, no further set starts, and the handler's exception
+    (KeyboardInterrupt) is raised with the results as ``error.results``:
+    the list convert_many would have returned, every set it did not finish
+    marked "stopped".
     """
     triples = [tuple(os.fsdecode(os.fspath(p)) for p in triple) for triple in sets]
     for triple in triples:
         if len(triple) != 3:
             raise ValueError("every set is (asf, amc, bvh)")
+    paths = [tuple(_path(p) for p in t) for t in triples]
     settings = _options(options, "convert_many", jobs=True)
-    results, notices = _pellwick.convert_many(
-        [tuple(os.fsencode(p) for p in t) for t in triples], settings)
-    return _set_results(triples, results, notices)
+    results, notices, interrupted = _pellwick.convert_many(paths, settings)
+    return _set_results(triples, results, notices, interrupted)
 
 
-def _set_results(triples: list, results: list, notices: list) -> list:
-    """SetResult per set from the native results; the runner's notices as warnings."""
+def _set_results(triples: list, results: list, notices: list, interrupted: Any) -> list:
+    """SetResult per set from the native results; the runner's notices as warnings.
+
+    When a signal handler raised during the batch (interrupted), its
+    exception is raised with the results as ``error.results``.
+    """
     for notice in notices:
         warnings.warn(_text(notice).rstrip("\n"), RuntimeWarning, stacklevel=3)
     out = []
@@ -357,8 +380,13 @@ def _set_results(triples: list, results: list, notices: list) -> list:
             out.append(SetResult(asf, amc, bvh, "converted", None, found))
         elif outcome == Outcome.DECLINED:
             out.append(SetResult(asf, amc, bvh, "declined", OutputExists(bvh), found))
+        elif outcome == Outcome.STOPPED:
+            out.append(SetResult(asf, amc, bvh, "stopped", None, found))
         else:
             out.append(SetResult(asf, amc, bvh, "failed", _error(diagnostics), found))
+    if interrupted is not None:
+        interrupted.results = out
+        raise interrupted
     return out
 
 
@@ -433,7 +461,7 @@ def convert_folder(in_dir: PathLike, out_dir: PathLike, *, recursive: bool = Tru
     if progress is not None and not callable(progress):
         raise TypeError("progress must be a callable(done, total) or None")
     settings = _options(options, "convert_folder", jobs=True)
-    sets, results, notices, problems = _pellwick.convert_folder(
+    sets, results, notices, problems, interrupted = _pellwick.convert_folder(
         _path(in_dir), _path(out_dir), bool(recursive), settings, progress)
     if problems and not sets:
         text = _text(problems[0])
@@ -441,7 +469,7 @@ def convert_folder(in_dir: PathLike, out_dir: PathLike, *, recursive: bool = Tru
                                          os.fsdecode(os.fspath(in_dir)), None, None, None)])
     triples = [(None if asf is None else _text(asf), _text(amc), _text(bvh))
                for asf, amc, bvh in sets]
-    return _set_results(triples, results, list(problems) + list(notices))
+    return _set_results(triples, results, list(problems) + list(notices), interrupted)
 
 
 class Take:

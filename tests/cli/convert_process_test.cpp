@@ -322,7 +322,7 @@ TEST_F(ConvertProcess, no_progress_when_stderr_is_not_a_terminal) {
   EXPECT_EQ(batch.err, "");
 }
 
-TEST(ConvertTerminal, progress_line_shows_status_texts_in_place) {
+TEST(ConvertTerminal, progress_line_shows_the_numbers_in_place) {
   TempDir dir;
   dir.Write("tiny.asf", kAsf);
   dir.Write("m.amc", Amc(3));
@@ -337,19 +337,72 @@ TEST(ConvertTerminal, progress_line_shows_status_texts_in_place) {
   // The line is redrawn in place and ends with the newest text.
   EXPECT_EQ(result.err.rfind("\rfile 1/", 0), 0u) << result.err;
   EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line only";
-  const std::string last = "\rfile 2/2 Converting to b2.bvh, frame 3\033[K\n";
+  const std::string last = "\rfile 2/2 b2.bvh: frame 3 of 3\033[K\n";
   ASSERT_GE(result.err.size(), last.size());
   EXPECT_EQ(result.err.substr(result.err.size() - last.size()), last);
 
   const ProcessResult single =
       RunProcessWithTerminal(kConverter, {"tiny.asf", "m.amc", "s.bvh"}, dir.path());
-  EXPECT_EQ(single.err.rfind("\rParsing tiny.asf", 0), 0u) << single.err;
-  EXPECT_NE(single.err.find("\rConverting to s.bvh, frame 3\033[K\n"), std::string::npos);
+  EXPECT_EQ(single.err.rfind("\rs.bvh: reading tiny.asf", 0), 0u) << single.err;
+  EXPECT_NE(single.err.find("\rs.bvh: frame 3 of 3\033[K\n"), std::string::npos);
 
   const ProcessResult quiet =
       RunProcessWithTerminal(kConverter, {"--quiet", "tiny.asf", "m.amc", "q.bvh"}, dir.path());
   EXPECT_EQ(quiet.exitCode, 0);
   EXPECT_EQ(quiet.err, "");
+}
+
+// A motion of `frames` frames numbered from `first`, with the frames from
+// gapAt on numbered `gap` higher.
+std::string NumberedAmc(int frames, int first, int gapAt = 0, int gap = 0) {
+  std::string text = ":FULLY-SPECIFIED\n:DEGREES\n";
+  for (int f = 1; f <= frames; ++f) {
+    const int number = first + f - 1 + (gapAt != 0 && f >= gapAt ? gap : 0);
+    text += std::to_string(number) + "\nroot 1 2 " + std::to_string(f % 50) +
+            " 10 20 30\nlfemur -5 5 3\nltibia 7\n";
+  }
+  return text;
+}
+
+// On a terminal every conversion shows its numbers on one line and writes
+// the file a quiet run writes: through the one pass (numbered from 1 or
+// from anywhere) and through the three stages (tolerant reading, numbers
+// with a gap, which the one pass declines).
+TEST(ConvertTerminal, the_line_counts_frames_on_every_path_and_the_file_is_the_quiet_one) {
+  struct Case {
+    const char* name;
+    std::string amc;
+    std::vector<std::string> options;
+    const char* last;  // the text the line ends with
+  };
+  const std::vector<Case> cases = {
+      {"numbered from 1", NumberedAmc(3, 1), {}, "s.bvh: frame 3 of 3"},
+      {"a long take", NumberedAmc(5000, 1), {}, "s.bvh: frame 5000 of 5000"},
+      {"numbered from 6813", NumberedAmc(300, 6813), {}, "s.bvh: frame 300 of 300"},
+      {"a gap after the first batch", NumberedAmc(300, 1, 200, 9), {}, "s.bvh: frame 300 of 300"},
+      {"tolerant", NumberedAmc(70, 1), {"--tolerant"}, "s.bvh: frame 70 of 70"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.Write("tiny.asf", kAsf);
+    dir.Write("m.amc", c.amc);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"tiny.asf", "m.amc", "s.bvh"});
+    const ProcessResult shown = RunProcessWithTerminal(kConverter, args, dir.path());
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(shown.err.rfind("\rs.bvh: reading tiny.asf\033[K", 0), 0u) << shown.err;
+    const std::string end = "\r" + std::string(c.last) + "\033[K\n";
+    ASSERT_GE(shown.err.size(), end.size());
+    EXPECT_EQ(shown.err.substr(shown.err.size() - end.size()), end) << shown.err;
+    EXPECT_EQ(shown.err.find('\n'), shown.err.size() - 1) << "one line only";
+    args.back() = "q.bvh";
+    args.insert(args.begin(), "--quiet");
+    const ProcessResult quiet = RunProcessWithTerminal(kConverter, args, dir.path());
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_TRUE(ReadFile(dir.File("s.bvh")) == ReadFile(dir.File("q.bvh")));
+  }
 }
 
 TEST(ConvertTerminal, messages_are_printed_above_the_progress_line) {
@@ -363,7 +416,7 @@ TEST(ConvertTerminal, messages_are_printed_above_the_progress_line) {
   // its own lines.
   const std::size_t message = result.err.find("Error: Can not open file absent.amc !\n");
   ASSERT_NE(message, std::string::npos) << result.err;
-  EXPECT_EQ(result.err.substr(0, message), "\rParsing tiny.asf\033[K\n");
+  EXPECT_EQ(result.err.substr(0, message), "\rs.bvh: reading tiny.asf\033[K\n");
 }
 
 }  // namespace

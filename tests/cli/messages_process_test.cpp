@@ -167,7 +167,7 @@ TEST_F(MessagesProcess, paths_are_quoted_wherever_a_message_names_them) {
   const ProcessResult terminal =
       RunProcessWithTerminal(kConverter, {"small.asf", name + ".amc", name + "2.bvh"}, dir.path());
   EXPECT_EQ(terminal.exitCode, 0);
-  const std::string last = "\rConverting to " + shown + "2.bvh, frame 2\033[K\n";
+  const std::string last = "\r" + shown + "2.bvh: frame 2 of 2\033[K\n";
   EXPECT_EQ(terminal.err.substr(terminal.err.size() - std::min(last.size(), terminal.err.size())),
             last);
   // Only the progress line's own CR and "ESC [K" reach the terminal.

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/convert.h"
 #include "small_take.h"
+#include "support/progress.h"
 #include "support/status.h"
 #include "test_support.h"
 #include "testing/synthetic_take.h"
@@ -105,15 +108,37 @@ std::vector<Case> Cases() {
        O::kConverted},
       {"varied skeleton", synthetic::VariedSkeletonText(), synthetic::VariedMotionText(300, 7),
        chosen, O::kConverted},
-      {"frames numbered from 2", small, Renumbered(SmallMotion(100), 2), {}, O::kDeclined},
+      // The count comes from the numbers from the first hand-over on.
+      {"frames numbered from 2", small, Renumbered(SmallMotion(100), 2), {}, O::kConverted},
+      {"frames numbered from 6813", small, Renumbered(SmallMotion(300), 6813), {}, O::kConverted},
       // A first frame numbered 0 would be lost as header: both refuse it,
       // and the stages read it with tolerant.
       {"frames numbered from 0", small, Renumbered(SmallMotion(100), 0), {}, O::kFailed},
       {"frames numbered from 0, tolerant", small, Renumbered(SmallMotion(100), 0), tolerant,
        O::kDeclined},
-      {"frames numbered from 1 with a gap",
+      {"a gap in the first batch",
        small,
        Renumbered(SmallMotion(40), 1) + Renumbered(SmallMotion(40), 60).substr(46),
+       {},
+       O::kConverted},
+      {"fewer frames than one batch, numbered anyhow",
+       small,
+       Renumbered(SmallMotion(30), 500) + Renumbered(SmallMotion(20), 7).substr(46),
+       {},
+       O::kConverted},
+      {"a gap after the first batch",
+       small,
+       Renumbered(SmallMotion(100), 1) + Renumbered(SmallMotion(100), 120).substr(46),
+       {},
+       O::kDeclined},
+      {"numbers that start again",
+       small,
+       Renumbered(SmallMotion(100), 1) + Renumbered(SmallMotion(100), 1).substr(46),
+       {},
+       O::kDeclined},
+      {"a number repeated in the last batch",
+       small,
+       Renumbered(SmallMotion(190), 1) + Renumbered(SmallMotion(10), 190).substr(46),
        {},
        O::kDeclined},
       {"a frame without a bone",
@@ -177,12 +202,24 @@ TEST(one_pass, gives_what_the_three_stages_give) {
               staged.messages.find("Error") == std::string::npos)
         << staged.messages;
     std::remove(bvh.c_str());
-    const Result chosen = Convert(asf, amc, bvh, c.options);
-    EXPECT_EQ(chosen.outcome, staged.outcome);
-    EXPECT_EQ(chosen.messages, staged.messages);
-    EXPECT_EQ(chosen.written, staged.written);
-    EXPECT_TRUE(chosen.text == staged.text) << "the files differ";
-    std::remove(bvh.c_str());
+    // Without progress and with it, as the front ends convert.
+    for (const bool progress : {false, true}) {
+      std::optional<ScopedProgressSink> sink;
+      if (progress) sink.emplace([](const Progress&) { return true; });
+      const Result chosen = Convert(asf, amc, bvh, c.options);
+      EXPECT_EQ(chosen.outcome, staged.outcome);
+      EXPECT_EQ(chosen.messages, staged.messages);
+      EXPECT_EQ(chosen.written, staged.written);
+      EXPECT_TRUE(chosen.text == staged.text) << "the files differ";
+      std::remove(bvh.c_str());
+    }
+    // The same from memory.
+    std::string text;
+    const ConversionResult inMemory =
+        ConvertText(c.asf, c.amc, text, c.options, {.asf = asf, .amc = amc, .bvh = bvh});
+    EXPECT_EQ(inMemory.outcome, staged.outcome);
+    EXPECT_EQ(inMemory.Messages(), staged.messages);
+    EXPECT_TRUE(text == staged.text) << "the texts differ";
 
     // What the one pass itself does; declining leaves nothing.
     std::vector<Diagnostic> reported;
@@ -197,6 +234,36 @@ TEST(one_pass, gives_what_the_three_stages_give) {
       EXPECT_FALSE(Exists(bvh));
     }
   }
+}
+
+// Numbers that stop giving the count the head states are found at the
+// next hand-over: the three stages start over from there, not after the
+// whole motion was read a first time.
+TEST(one_pass, declines_where_the_numbers_break_the_count) {
+  TempDir dir;
+  const std::string asf = dir.Write("in.asf", test::kSmallAsf);
+  const std::string amc =
+      dir.Write("in.amc", SmallMotion(300) + Renumbered(SmallMotion(3000), 320).substr(46));
+  std::vector<Progress> events;
+  const ConversionResult result =
+      ConvertFiles(asf, amc, dir.File("out.bvh"), {}, [&](const Progress& p) {
+        events.push_back(p);
+        return true;
+      });
+  EXPECT_TRUE(result.converted());
+  // The one pass's events, then the stages' from the skeleton on.
+  const auto restart = std::find_if(events.begin() + 1, events.end(), [](const Progress& p) {
+    return p.stage == ProgressStage::kSkeleton;
+  });
+  ASSERT_NE(restart, events.end());
+  const Progress& lastOfOnePass = *(restart - 1);
+  EXPECT_EQ(lastOfOnePass.stage, ProgressStage::kWriting);
+  EXPECT_EQ(lastOfOnePass.frame, 256);
+  // Frames numbered 1 to 300, then 320 to 3319: the head said 3319, the
+  // hand-over after frame 320 found the gap.
+  EXPECT_EQ(lastOfOnePass.total, 3319);
+  EXPECT_EQ(events.back().frame, 3300);
+  EXPECT_EQ(events.back().total, 3300);
 }
 
 TEST(one_pass, declines_while_status_texts_are_shown) {

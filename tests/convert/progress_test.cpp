@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/convert.h"
+#include "support/status.h"
 #include "test_support.h"
 #include "testing/synthetic_take.h"
 
@@ -20,35 +23,68 @@ struct Event {
 };
 
 // The events of one conversion of a generated take of `frames` frames,
-// from files and from memory.
-std::vector<Event> EventsOf(bool files, int frames) {
+// from files or from memory; a status sink makes it take the three stages.
+std::vector<Event> EventsOf(bool files, bool staged, int frames,
+                            const ConversionProgress& stop = {},
+                            ConversionOutcome* outcome = nullptr) {
   std::vector<Event> events;
   const ConversionProgress progress = [&](const Progress& p) {
     events.push_back({p.stage, p.frame, p.total});
-    return true;
+    return !stop || stop(p);
   };
+  std::optional<ScopedStatusSink> status;
+  if (staged) status.emplace([](const std::string&) {});
   const std::string asf = synthetic::SkeletonText();
   const std::string amc = synthetic::MotionText(frames);
+  ConversionResult result;
   if (files) {
     test::TempDir dir;
-    EXPECT_TRUE(ConvertFiles(dir.Write("t.asf", asf), dir.Write("t.amc", amc), dir.File("t.bvh"),
-                             {}, progress)
-                    .converted());
+    result = ConvertFiles(dir.Write("t.asf", asf), dir.Write("t.amc", amc), dir.File("t.bvh"), {},
+                          progress);
+    EXPECT_EQ(result.converted(), !stop);
+    if (stop) {
+      EXPECT_EQ(test::ListDir(dir.path()), (std::vector<std::string>{"t.amc", "t.asf"}));
+    }
   } else {
     std::string bvh;
-    EXPECT_TRUE(ConvertText(asf, amc, bvh, {}, {}, progress).converted());
+    result = ConvertText(asf, amc, bvh, {}, {}, progress);
+    EXPECT_EQ(bvh.empty(), static_cast<bool>(stop));
   }
+  if (stop) {
+    EXPECT_EQ(result.Messages(), "");
+  }
+  if (outcome != nullptr) *outcome = result.outcome;
   return events;
 }
 
-TEST(progress, counts_the_units_of_the_status_texts_with_the_total_where_known) {
-  for (const bool files : {true, false}) {
-    const std::vector<Event> events = EventsOf(files, 70);
-    std::vector<Event> expected{{ProgressStage::kSkeleton, 0, 0}};
-    // Every motion frame block but the last, as the status texts count them.
-    for (int f = 1; f < 70; ++f) expected.push_back({ProgressStage::kMotion, f, 0});
-    for (int f = 1; f <= 70; ++f) expected.push_back({ProgressStage::kWriting, f, 70});
-    EXPECT_EQ(events, expected) << (files ? "files" : "memory");
+// The three stages: every motion frame block but the last, as the status
+// texts count them, then every frame written. The one pass: a batch of 64
+// frames read at a time, with the count, each followed by its frames
+// written.
+std::vector<Event> Expected(bool staged, int frames) {
+  std::vector<Event> expected{{ProgressStage::kSkeleton, 0, 0}};
+  if (staged) {
+    for (int f = 1; f < frames; ++f) expected.push_back({ProgressStage::kMotion, f, 0});
+    for (int f = 1; f <= frames; ++f) expected.push_back({ProgressStage::kWriting, f, frames});
+    return expected;
+  }
+  for (int first = 1; first <= frames; first += 64) {
+    const int last = std::min(first + 63, frames);
+    expected.push_back({ProgressStage::kMotion, last, frames});
+    for (int f = first; f <= last; ++f) expected.push_back({ProgressStage::kWriting, f, frames});
+  }
+  return expected;
+}
+
+TEST(progress, counts_the_units_of_the_work_with_the_total_where_known) {
+  for (const bool staged : {false, true}) {
+    for (const bool files : {true, false}) {
+      for (const int frames : {1, 64, 70, 200}) {
+        SCOPED_TRACE(std::string(staged ? "stages " : "one pass ") +
+                     (files ? "files " : "memory ") + std::to_string(frames));
+        EXPECT_EQ(EventsOf(files, staged, frames), Expected(staged, frames));
+      }
+    }
   }
 }
 
@@ -70,32 +106,29 @@ TEST(progress, without_a_sink_nothing_is_reported_and_scopes_nest) {
   EXPECT_FALSE(ProgressSinkInstalled());
 }
 
-// A front end stops a conversion by answering false: in every stage, from
-// files and from memory, the outcome is kStopped without a message, and no
-// file is left in the folder.
+// A front end stops a conversion by answering false: at every kind of
+// event of either path, from files and from memory, the outcome is
+// kStopped without a message, nothing is left, and no event follows.
 TEST(progress, a_callback_that_answers_false_stops_the_conversion_and_leaves_no_file) {
-  const std::vector<Event> stops = {{ProgressStage::kSkeleton, 0, 0},
-                                    {ProgressStage::kMotion, 3, 0},
-                                    {ProgressStage::kWriting, 1, 200},
-                                    {ProgressStage::kWriting, 200, 200}};
-  for (const Event& at : stops) {
-    SCOPED_TRACE(at.frame);
-    test::TempDir dir;
-    const std::string asfText = synthetic::SkeletonText();
-    const std::string amcText = synthetic::MotionText(200);
-    const std::string asf = dir.Write("t.asf", asfText);
-    const std::string amc = dir.Write("t.amc", amcText);
-    const ConversionProgress progress = [&](const Progress& p) {
-      return !(Event{p.stage, p.frame, p.total} == at);
-    };
-    const ConversionResult files = ConvertFiles(asf, amc, dir.File("t.bvh"), {}, progress);
-    EXPECT_EQ(files.outcome, ConversionOutcome::kStopped);
-    EXPECT_EQ(files.Messages(), "");
-    EXPECT_EQ(test::ListDir(dir.path()), (std::vector<std::string>{"t.amc", "t.asf"}));
-    std::string bvh;
-    const ConversionResult text = ConvertText(asfText, amcText, bvh, {}, {}, progress);
-    EXPECT_EQ(text.outcome, ConversionOutcome::kStopped);
-    EXPECT_EQ(bvh, "");
+  for (const bool staged : {false, true}) {
+    const std::vector<Event> all = Expected(staged, 200);
+    const std::vector<Event> stops = {all[0], all[1], all[2], all[all.size() / 2], all.back()};
+    for (const Event& at : stops) {
+      for (const bool files : {true, false}) {
+        SCOPED_TRACE(std::string(staged ? "stages " : "one pass ") +
+                     (files ? "files " : "memory ") + std::to_string(static_cast<int>(at.stage)) +
+                     " " + std::to_string(at.frame));
+        const ConversionProgress stop = [&](const Progress& p) {
+          return !(Event{p.stage, p.frame, p.total} == at);
+        };
+        ConversionOutcome outcome = ConversionOutcome::kConverted;
+        const std::vector<Event> events = EventsOf(files, staged, 200, stop, &outcome);
+        EXPECT_EQ(outcome, ConversionOutcome::kStopped);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back(), at);
+        EXPECT_EQ(std::count(events.begin(), events.end(), at), 1);
+      }
+    }
   }
   // A conversion that fails on its own is no stop.
   std::string bvh;
