@@ -175,7 +175,10 @@ CheckReport CheckConversion(const std::string& asfPath, const std::string& amcPa
     ScopedStatusSink silent{StatusSink{}};
     MocapModel model;
     std::vector<Diagnostic> notes;
-    const ReadOptions read{.tolerant = options.tolerant, .notes = &notes, .warn = false};
+    const ReadOptions read{.tolerant = options.tolerant,
+                           .maxSkeletonBytes = options.maxSkeletonBytes,
+                           .notes = &notes,
+                           .warn = false};
     const AmcReadOptions motion = WithReadOptions(read);
     if (!ReadAsf(asfPath, model, read)) return Problem("cannot read the skeleton " + asfPath);
     if (!ReadAmc(amcPath, model, motion)) return Problem("cannot read the motion " + amcPath);

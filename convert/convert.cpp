@@ -37,7 +37,8 @@ bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
   // stages convert what it declines (convert/one_pass.h).
   const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
   if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
-  const ReadOptions read{.tolerant = options.tolerant};
+  const ReadOptions read{.tolerant = options.tolerant,
+                         .maxSkeletonBytes = options.maxSkeletonBytes};
   const AmcReadOptions motion = WithReadOptions(read);
   return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model, read); },
                    [&](MocapModel& model) { return ReadAmc(amcPath, model, motion); },
@@ -135,7 +136,8 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   bool converted = onePass == OnePassOutcome::kConverted;
   if (onePass == OnePassOutcome::kDeclined) {
     std::string text;
-    const ReadOptions read{.tolerant = options.tolerant};
+    const ReadOptions read{.tolerant = options.tolerant,
+                           .maxSkeletonBytes = options.maxSkeletonBytes};
     const AmcReadOptions motion = WithReadOptions(read);
     converted = RunStages(
         [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },

@@ -73,7 +73,7 @@ OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
   const std::optional<int> lastNumber = source.lastFrameNumber();
   if (!lastNumber || *lastNumber <= 0) return OnePassOutcome::kDeclined;
   MocapModel model;
-  const ReadOptions read{.tolerant = false};
+  const ReadOptions read{.tolerant = false, .maxSkeletonBytes = options.maxSkeletonBytes};
   if (!source.readSkeleton(model, read)) {
     return ProgressStopped() ? OnePassOutcome::kStopped : OnePassOutcome::kFailed;
   }

@@ -157,6 +157,18 @@ constexpr std::array kOptions{
                {},
                "batch",
                kCommandLineOnly},
+    OptionSpec{OptionId::kMaxSkeletonSize,
+               "max-skeleton-size",
+               0,
+               OptionValue::kCount,
+               "MB",
+               "The skeleton size limit",
+               "Read skeleton files of up to MB megabytes (1 to 4096); a larger one is refused "
+               "before it is read",
+               "64",
+               {},
+               "",
+               kCommandLineAndPython},
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ enum class OptionId {
   kTolerant,
   kCheck,
   kPreview,
+  kMaxSkeletonSize,
 };
 
 enum class OptionValue {

@@ -121,6 +121,13 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
       }
       conversion.exactOffsets = value == "exact";
       return {};
+    case OptionId::kMaxSkeletonSize: {
+      const std::optional<unsigned> megabytes = WholeNumber(value, 4096);
+      if (!megabytes)
+        return name + " needs a whole number of megabytes from 1 to 4096, not " + Quoted(value);
+      conversion.maxSkeletonBytes = std::uint64_t{*megabytes} << 20;
+      return {};
+    }
     case OptionId::kJobs: {
       const std::optional<unsigned> jobs = WholeNumber(value, kMostJobs);
       if (!jobs) return name + " needs a whole number from 1 to 4096, not " + Quoted(value);

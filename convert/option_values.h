@@ -13,6 +13,7 @@
 //   scale        a decimal number from 0.000001 to 1000000
 //   offsets      standard or exact
 //   jobs         a whole number from 1 to 4096
+//   max-skeleton-size  a whole number of megabytes from 1 to 4096
 //   preview      any name but the empty one
 //   flags        true or false
 // A decimal number is one token as the input formats write numbers (an

@@ -33,9 +33,10 @@ void AddRaw(const Bone& bone, int frames, TakeArrays& take) {
   take.raw.push_back(std::move(raw));
 }
 
-bool ReadTakeFiles(const std::string& asfPath, const std::string& amcPath, bool tolerant,
-                   MocapModel& model) {
-  const ReadOptions read{.tolerant = tolerant};
+bool ReadTakeFiles(const std::string& asfPath, const std::string& amcPath,
+                   const ConversionOptions& options, MocapModel& model) {
+  const ReadOptions read{.tolerant = options.tolerant,
+                         .maxSkeletonBytes = options.maxSkeletonBytes};
   try {
     return ReadAsf(asfPath, model, read) && ReadAmc(amcPath, model, WithReadOptions(read));
   } catch (const std::bad_alloc&) {
@@ -113,8 +114,7 @@ ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath
   if (progress) sink.emplace(progress);
   bool read = false;
   try {
-    read = ReadTakeFiles(asfPath, amcPath, options.tolerant, model) &&
-           FillTakeArrays(model, options, take);
+    read = ReadTakeFiles(asfPath, amcPath, options, model) && FillTakeArrays(model, options, take);
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
   }

@@ -59,10 +59,11 @@ std::string_view AsfReader::LineOfNode(const HierarchyNode* node) const {
   return {};
 }
 
-std::string AsfReader::TooLargeText(const std::string& name, std::uint64_t size) {
+std::string AsfReader::TooLargeText(const std::string& name, std::uint64_t size,
+                                    std::uint64_t most) {
   return JoinText(kHierarchyText, ": ", name.empty() ? std::string("the skeleton file") : name,
                   ": the file holds ", std::to_string(size), " bytes, more than the ",
-                  std::to_string(kMaxBytes), " (", std::to_string(kMaxBytes >> 20),
+                  std::to_string(most), " (", std::to_string(most >> 20),
                   " MB) a skeleton file may hold");
 }
 

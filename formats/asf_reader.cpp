@@ -99,10 +99,11 @@ bool AsfReader::Read(const std::string& path) {
   path_ = path;
   FileBuffer buffer;
   std::uint64_t size = 0;
-  const LoadOutcome loaded = LoadTextFileUpTo(path, kMaxBytes, buffer, size);
+  const std::uint64_t most = options_.maxSkeletonBytes;
+  const LoadOutcome loaded = LoadTextFileUpTo(path, most, buffer, size);
   if (loaded == LoadOutcome::kTooLarge) {
     if (StatusSinkInstalled()) ShowStatus("Parsing " + path);
-    return ReportError(kFormatError, TooLargeText(path, size), site::kAsfHierarchy,
+    return ReportError(kFormatError, TooLargeText(path, size, most), site::kAsfHierarchy,
                        {.file = path_});
   }
   if (loaded == LoadOutcome::kFailed) {
@@ -510,8 +511,9 @@ bool ReadAsfText(std::string_view text, const std::string& name, MocapModel& mod
                  const ReadOptions& options) {
   const std::size_t mark = ByteOrderMarkLength(text.data(), text.size());
   text.remove_prefix(mark);
-  if (text.size() > AsfReader::kMaxBytes) {
-    return ReportError(kFormatError, AsfReader::TooLargeText(name, text.size()),
+  if (text.size() > options.maxSkeletonBytes) {
+    return ReportError(kFormatError,
+                       AsfReader::TooLargeText(name, text.size(), options.maxSkeletonBytes),
                        site::kAsfHierarchy, {.file = name});
   }
   // The reader normalises its own copy; messages take the text as written

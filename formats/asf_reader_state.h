@@ -73,11 +73,9 @@ class AsfReader {
   // for the file in messages and status texts, and written gives the text
   // as written again for them.
   bool Parse(FileBuffer& buffer, const std::string& name, WrittenSource written);
-  // The refusal of a skeleton of `size` bytes, more than kMaxBytes.
-  static std::string TooLargeText(const std::string& name, std::uint64_t size);
-  // The most bytes a skeleton file may hold: CMU skeletons hold about
-  // 10 KB, the longest real ones a few hundred.
-  static constexpr std::uint64_t kMaxBytes = std::uint64_t{64} << 20;
+  // The refusal of a skeleton of `size` bytes, more than `most`
+  // (ReadOptions::maxSkeletonBytes).
+  static std::string TooLargeText(const std::string& name, std::uint64_t size, std::uint64_t most);
 
  private:
   enum class Listing { kRead, kWaits, kFailed };

@@ -5,7 +5,10 @@
 // offsets for the children of the root and of a bone with several children.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+
+#include "formats/read_options.h"
 
 namespace pellwick {
 
@@ -30,6 +33,9 @@ struct ConversionOptions {
   // a warning for each leniency (formats/read_options.h); a file that the
   // fixed rules accept gives the same text either way.
   bool tolerant = false;
+
+  // The most bytes a skeleton file may hold (ReadOptions::maxSkeletonBytes).
+  std::uint64_t maxSkeletonBytes = kDefaultMaxSkeletonBytes;
 };
 
 }  // namespace pellwick

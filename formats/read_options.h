@@ -12,6 +12,7 @@
 // model either way.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,10 +22,15 @@
 
 namespace pellwick {
 
+// The most bytes a skeleton file may hold unless the caller allows more:
+// CMU skeletons hold about 10 KB, the longest real ones a few hundred.
+inline constexpr std::uint64_t kDefaultMaxSkeletonBytes = std::uint64_t{64} << 20;
+
 struct ReadOptions {
   bool tolerant = false;
-  std::vector<Diagnostic>* notes = nullptr;  // collects the suspicious input
-  bool warn = true;                          // with tolerant, report the findings as warnings
+  std::uint64_t maxSkeletonBytes = kDefaultMaxSkeletonBytes;  // a larger skeleton is refused
+  std::vector<Diagnostic>* notes = nullptr;                   // collects the suspicious input
+  bool warn = true;  // with tolerant, report the findings as warnings
 };
 
 // The findings of one read of one file.

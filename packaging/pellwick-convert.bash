@@ -16,7 +16,7 @@ _pellwick_convert()
         -h | --help | --version)
             return
             ;;
-        -j | --jobs | --fps | --frame-time | --scale)
+        -j | --jobs | --fps | --frame-time | --scale | --max-skeleton-size)
             return
             ;;
         --offsets)
@@ -39,7 +39,7 @@ _pellwick_convert()
                 --) options=false; continue ;;
                 --batch) batch=true; continue ;;
                 --folder) folder=true; continue ;;
-                -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview)
+                -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview | --max-skeleton-size)
                     ((i++)); continue ;;
                 -*) continue ;;
             esac
@@ -56,7 +56,7 @@ _pellwick_convert()
     if $options && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --batch --folder --top-only --dry-run
             --jobs --quiet --fps --frame-time --scale --offsets= --tolerant --check
-            --preview' -- "$cur"))
+            --preview --max-skeleton-size' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -46,6 +46,7 @@ if TYPE_CHECKING:
         offsets: Optional[Literal["standard", "exact"]]
         exact_offsets: bool
         tolerant: Optional[bool]
+        max_skeleton_size: Optional[Union[int, str]]
 
     class ManyOptions(Options, total=False):
         jobs: Optional[Union[int, str]]

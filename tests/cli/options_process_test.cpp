@@ -281,6 +281,26 @@ TEST_F(OptionsProcess, tolerant_reads_what_the_fixed_rules_refuse_and_check_note
 // fixed rules refuse it (also with --check), --tolerant reads every frame
 // with a warning; a header whose bone lines follow no 0 is refused either
 // way.
+// A skeleton larger than the limit is refused before it is read; the limit
+// is the option's, in megabytes.
+TEST_F(OptionsProcess, max_skeleton_size_sets_the_largest_skeleton_read) {
+  std::string large = kBranchingAsf;
+  const std::size_t at = large.find(":documentation") + std::string(":documentation\n").size();
+  large.insert(at, std::string(1500000, 'x') + "\n");  // a documentation line of 1.5 MB
+  dir.Write("large.asf", large);
+  const ProcessResult refused =
+      Run({"--max-skeleton-size", "1", "large.asf", "take.amc", "refused.bvh"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("large.asf: the file holds " + std::to_string(large.size()) +
+                             " bytes, more than the 1048576 (1 MB) a skeleton file may hold !"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(Exists(dir.File("refused.bvh")));
+  const ProcessResult read = Run({"--max-skeleton-size=2", "large.asf", "take.amc", "read.bvh"});
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_TRUE(Exists(dir.File("read.bvh")));
+}
+
 TEST_F(OptionsProcess, a_take_numbered_from_0_keeps_its_first_frame_or_is_refused) {
   dir.Write("small.asf", test::kSmallAsf);
   const std::string frame = "root 1 2 3 4 5 6\nlfemur 1 2 3\nltibia 1\n";
