@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "pellwick/version.h"
 
@@ -22,6 +23,34 @@ std::string Names(const OptionSpec& option) {
   return names + CommandLineName(option);
 }
 
+// --help as prose, which the manual page is made from: the usage names the
+// three paths of each form (so the positional is not listed again) and an
+// option's names read "-j, --jobs" with no parser words (types, counts,
+// REQUIRED) beside them.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* /*app*/, std::string name) const override {
+    return "Usage: " + name + " [OPTIONS] SKELETON.asf MOTION.amc OUTPUT.bvh\n" +
+           "  or:  " + name + " --batch [OPTIONS] LIST_ASF LIST_AMC LIST_BVH\n";
+  }
+  std::string make_positionals(const CLI::App* /*app*/) const override { return {}; }
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    std::string names = option->get_name(positional, true);
+    for (std::size_t comma = names.find(','); comma != std::string::npos;
+         comma = names.find(',', comma + 2)) {
+      names.insert(comma + 1, " ");
+    }
+    return names;
+  }
+};
+
+void ConfigureHelp(CLI::App& app) {
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_help_flag("-h,--help", "Show this help and exit");
+  app.set_version_flag("--version", "pellwick-convert " PELLWICK_VERSION,
+                       "Show the version and exit");
+}
+
 int UsageError(const std::string& problem) {
   std::cerr << "pellwick-convert: " << problem << "\n"
             << "Run with --help for more information.\n";
@@ -33,7 +62,7 @@ int UsageError(const std::string& problem) {
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& options) {
   CLI::App app{"Converts motion capture from ASF/AMC (skeleton and motion) to BVH.",
                "pellwick-convert"};
-  app.set_version_flag("--version", "pellwick-convert " PELLWICK_VERSION);
+  ConfigureHelp(app);
   // CLI11 would read "/option" as an option on Windows, and so a path from
   // the root of the drive ("/data/walk.asf"): options take dashes only.
   app.allow_windows_style_options(false);
