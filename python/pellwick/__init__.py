@@ -21,8 +21,8 @@ import errno
 import os
 import warnings
 from dataclasses import dataclass, field
-from typing import (TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Literal, Optional,
-                    Sequence, Tuple, Union)
+from typing import (TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Literal, Mapping,
+                    Optional, Sequence, Tuple, Union)
 
 from . import _pellwick
 
@@ -178,7 +178,7 @@ class ConversionError(Exception):
     """
 
     def __init__(self, diagnostics: Sequence[Diagnostic]) -> None:
-        self.diagnostics = list(diagnostics)
+        self.diagnostics: List[Diagnostic] = list(diagnostics)
         failures = [d for d in self.diagnostics if not d.warning]
         first = failures[0] if failures else None
         self.code: Optional[ErrorCode] = first.code if first else None
@@ -198,8 +198,6 @@ class ConversionError(Exception):
 def _os_error(error: OSError, path: Optional[str], probe: Callable[[str], object]) -> None:
     """Gives error the errno, strerror and filename of what probe(path) meets now."""
     error.filename = path
-    error.errno = None
-    error.strerror = None
     if path is None:
         return
     try:
@@ -255,8 +253,9 @@ class OutputError(ConversionError, OSError):
 def _error(diagnostics: Sequence[Diagnostic]) -> ConversionError:
     failures = [d for d in diagnostics if not d.warning]
     code = failures[0].code if failures else None
-    kind = {ErrorCode.CANNOT_OPEN_FILE: InputFileError, ErrorCode.FORMAT_ERROR: FormatError,
-            ErrorCode.CANNOT_CREATE_FILE: OutputError}.get(code, ConversionError)
+    kinds = {ErrorCode.CANNOT_OPEN_FILE: InputFileError, ErrorCode.FORMAT_ERROR: FormatError,
+             ErrorCode.CANNOT_CREATE_FILE: OutputError}
+    kind = kinds.get(code, ConversionError) if code is not None else ConversionError
     return kind(diagnostics)
 
 
@@ -293,14 +292,14 @@ def _finish(result: _NativeResult, bvh: Optional[str]) -> List[Diagnostic]:
     return diagnostics
 
 
-def _options(options: Dict[str, Any], call: str, jobs: bool = False,
+def _options(given: Mapping[str, object], call: str, jobs: bool = False,
              tolerant: bool = True) -> _pellwick.Options:
     """The keyword arguments of a call, read by the command line's option rules.
 
     Raises ValueError with the command line's reason for a value it refuses
     and TypeError for a keyword that is no option of the call.
     """
-    options = dict(options)
+    options = dict(given)
     if "exact_offsets" in options:  # the older spelling of offsets="exact"
         exact = options.pop("exact_offsets")
         if "offsets" in options and options["offsets"] is not None:
@@ -442,7 +441,7 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
     triples = [_triple(item) for item in sets]
     settings = _options(options, "convert_many", jobs=True)
     results, notices = _pellwick.convert_many(
-        [tuple(os.fsencode(p) for p in t) for t in triples], settings)
+        [(os.fsencode(a), os.fsencode(b), os.fsencode(c)) for a, b, c in triples], settings)
     for notice in notices:
         warnings.warn(_text(notice).rstrip("\n"), RuntimeWarning, stacklevel=2)
     out: List[SetResult] = []
@@ -489,7 +488,9 @@ class Take:
             _text(k): list(v) for k, v in arrays["raw_channels"].items()}
         self.length_unit: float = arrays["length_unit"]
         self.frame_count: int = arrays["frame_count"]
-        for array in (self.parents, self.offsets, self.end_sites, self.values, *self.raw.values()):
+        frozen: List[npt.NDArray[Any]] = [self.parents, self.offsets, self.end_sites, self.values,
+                                          *self.raw.values()]
+        for array in frozen:
             array.flags.writeable = False
 
     def __repr__(self) -> str:
