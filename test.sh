@@ -77,7 +77,7 @@ PELLWICK_JOBS=$jobs PELLWICK_CMAKE_BUILD_DIR="$PWD/$pydir/cmake" \
   "$pydir/venv/bin/python" -m pip install --no-build-isolation --no-index --quiet -e .
 (cd /tmp && "$OLDPWD/$pydir/venv/bin/python" -c \
   'import pellwick, sys; assert pellwick.__file__.startswith(sys.argv[1]), pellwick.__file__' \
-  "$PWD/python/pellwick")
+  "$OLDPWD/python/pellwick")
 "$pydir/venv/bin/python" -m pip uninstall --yes --quiet pellwick
 if [ "$(git status --porcelain --untracked-files=all)" != "$untracked_before" ]; then
   echo "the editable install left files in the tree:" >&2
