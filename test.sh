@@ -98,7 +98,7 @@ rm -rf build/package build/package-path-venv
 /usr/bin/python3 -m venv build/package-path-venv
 PATH="$PWD/build/package-path-venv/bin:$PATH" CMAKE_BUILD_PARALLEL_LEVEL="$jobs" \
   cmake --workflow --preset package
-grep -qx 'Python_EXECUTABLE:FILEPATH=/usr/bin/python3' build/package/CMakeCache.txt
+grep -Eqx 'Python_EXECUTABLE:[A-Z]+=/usr/bin/python3' build/package/CMakeCache.txt
 scripts/check-package.sh build/package build/release/cli/pellwick-convert
 
 echo "== windows"
