@@ -44,8 +44,7 @@ std::optional<int> AnswerInformationRequest(int argc, const char* const* argv, s
 }
 
 std::optional<std::string> MissingDisplay(
-    int argc, const char* const* argv,
-    const std::function<const char*(const char*)>& environment) {
+    int argc, const char* const* argv, const std::function<const char*(const char*)>& environment) {
 #if defined(_WIN32) || defined(__APPLE__)
   (void)argc;
   (void)argv;

@@ -25,7 +25,6 @@ std::optional<int> AnswerInformationRequest(int argc, const char* const* argv, s
 // empty where Qt is left to open the window. environment reads a variable
 // (null when unset), as getenv does.
 std::optional<std::string> MissingDisplay(
-    int argc, const char* const* argv,
-    const std::function<const char*(const char*)>& environment);
+    int argc, const char* const* argv, const std::function<const char*(const char*)>& environment);
 
 }  // namespace pellwick::app

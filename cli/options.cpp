@@ -30,8 +30,8 @@ std::string Names(const OptionSpec& option) {
 class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* /*app*/, std::string name) const override {
-    return "Usage: " + name + " [OPTIONS] SKELETON.asf MOTION.amc OUTPUT.bvh\n" +
-           "  or:  " + name + " --batch [OPTIONS] LIST_ASF LIST_AMC LIST_BVH\n";
+    return "Usage: " + name + " [OPTIONS] SKELETON.asf MOTION.amc OUTPUT.bvh\n" + "  or:  " + name +
+           " --batch [OPTIONS] LIST_ASF LIST_AMC LIST_BVH\n";
   }
   std::string make_positionals(const CLI::App* /*app*/) const override { return {}; }
   std::string make_option_name(const CLI::Option* option, bool positional) const override {

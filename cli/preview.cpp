@@ -65,8 +65,9 @@ DrawSheetFunction SheetPainter(std::string& problem) {
     failure = path + " has no preview painter";
   }
   if (painter == nullptr && failure.empty())
-    failure = "the preview painter is not installed (pellwick-preview.so, in the package "
-              "pellwick-preview)";
+    failure =
+        "the preview painter is not installed (pellwick-preview.so, in the package "
+        "pellwick-preview)";
   if (painter != nullptr) failure.clear();
   problem = failure;
   return painter;

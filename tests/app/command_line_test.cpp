@@ -65,8 +65,8 @@ class CommandLineTest : public QObject {
     QTest::newRow("empty DISPLAY") << QStringList{"DISPLAY="} << QStringList{} << true;
     QTest::newRow("X11") << QStringList{"DISPLAY=:0"} << QStringList{} << false;
     QTest::newRow("Wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << QStringList{} << false;
-    QTest::newRow("QT_QPA_PLATFORM") << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{}
-                                     << false;
+    QTest::newRow("QT_QPA_PLATFORM")
+        << QStringList{"QT_QPA_PLATFORM=offscreen"} << QStringList{} << false;
     QTest::newRow("-platform") << QStringList{} << QStringList{"-platform", "offscreen"} << false;
     QTest::newRow("other Qt options") << QStringList{} << QStringList{"-style", "fusion"} << true;
   }
@@ -82,7 +82,8 @@ class CommandLineTest : public QObject {
     for (const QString& variable : environment) variables.push_back(variable.toStdString());
     const auto lookup = [&](const char* name) -> const char* {
       for (const std::string& variable : variables) {
-        if (variable.starts_with(std::string(name) + "=")) return variable.c_str() + strlen(name) + 1;
+        if (variable.starts_with(std::string(name) + "="))
+          return variable.c_str() + strlen(name) + 1;
       }
       return nullptr;
     };
