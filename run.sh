@@ -1,24 +1,30 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset, and converts the
+# Installs what building and running the converter and the dialog need
+# (scripts/install-deps.sh run), builds them with the release preset (no
+# tests or benchmarks: ./test.sh adds those), and converts the
 # bundled samples into a fresh folder under out/ (out/run-1, out/run-2, ...),
 # so that earlier results are never touched. Quick on a second run: the
 # package check and the build have nothing to do.
 #
-# ./run.sh --web builds the browser page instead and serves it on
+# ./run.sh --web installs what the page needs (scripts/install-deps.sh web),
+# builds the browser page instead and serves it on
 # http://127.0.0.1:8080/ (PELLWICK_WEB_PORT picks another port) until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
-
 if [ "${1:-}" = "--web" ]; then
+  scripts/install-deps.sh web
   web/build.sh
   port=${PELLWICK_WEB_PORT:-8080}
   echo "Open http://127.0.0.1:$port/ in a browser (Ctrl-C stops the server)."
   exec python3 -m http.server --bind 127.0.0.1 --directory build/web/site "$port"
 fi
 
-cmake --preset release >/dev/null
+# Only what converting and the dialog need: the tests and benchmarks (and
+# what they need installed) are ./test.sh's, which builds them in the same
+# folder.
+scripts/install-deps.sh run
+cmake --preset release -DPELLWICK_BUILD_TESTS=OFF -DPELLWICK_BUILD_BENCH=OFF >/dev/null
 cmake --build --preset release
 
 converter=build/release/cli/pellwick-convert

@@ -43,4 +43,27 @@ std::optional<int> AnswerInformationRequest(int argc, const char* const* argv, s
   return std::nullopt;
 }
 
+std::optional<std::string> MissingDisplay(
+    int argc, const char* const* argv, const std::function<const char*(const char*)>& environment) {
+#if defined(_WIN32) || defined(__APPLE__)
+  (void)argc;
+  (void)argv;
+  (void)environment;
+  return std::nullopt;
+#else
+  const auto set = [&](const char* name) {
+    const char* value = environment(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")) return std::nullopt;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (argument == "-platform" || argument.starts_with("-platform=")) return std::nullopt;
+  }
+  return std::string(
+      "Pellwick: no display to open the dialog on (DISPLAY and WAYLAND_DISPLAY are unset); "
+      "run it on a desktop, or convert with pellwick-convert");
+#endif
+}
+
 }  // namespace pellwick::app

@@ -10,11 +10,21 @@
 // is otherwise ignored, as it always was. Standard C++ only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 
 namespace pellwick::app {
 
 std::optional<int> AnswerInformationRequest(int argc, const char* const* argv, std::ostream& out);
+
+// Where Qt would find no display and abort (on X11/Wayland systems: no
+// DISPLAY, no WAYLAND_DISPLAY, and no platform chosen by QT_QPA_PLATFORM or
+// -platform), the one line Pellwick prints instead, to exit with status 1;
+// empty where Qt is left to open the window. environment reads a variable
+// (null when unset), as getenv does.
+std::optional<std::string> MissingDisplay(
+    int argc, const char* const* argv, const std::function<const char*(const char*)>& environment);
 
 }  // namespace pellwick::app

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,43 @@ std::string FolderModeProblem(const OptionSettings& settings, std::size_t paths)
   if (!settings.preview.empty()) return "--preview and --folder cannot be given together";
   if (paths != 2) return "--folder needs 2 paths, the folders IN OUT, not 3";
   return {};
+}
+
+// --help as prose, which the manual page is made from: the usage names the
+// three paths of each form (so the positional is not listed again) and an
+// option's names read "-j, --jobs" with no parser words (types, counts,
+// REQUIRED) beside them.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* /*app*/, std::string name) const override {
+    std::string usage;
+    for (const char* form :
+         {" [OPTIONS] SKELETON.asf MOTION.amc OUTPUT.bvh\n",
+          " --batch [OPTIONS] LIST_ASF LIST_AMC LIST_BVH\n", " --folder [OPTIONS] IN OUT\n"}) {
+      usage.append(usage.empty() ? "Usage: " : "  or:  ");
+      usage.append(name);
+      usage.append(form);
+    }
+    return usage;
+  }
+  std::string make_positionals(const CLI::App* /*app*/) const override { return {}; }
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    const std::string given = option->get_name(positional, true);
+    std::string names;
+    names.reserve(given.size() + 4);
+    for (const char c : given) {
+      names.push_back(c);
+      if (c == ',') names.push_back(' ');
+    }
+    return names;
+  }
+};
+
+void ConfigureHelp(CLI::App& app) {
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_help_flag("-h,--help", "Show this help and exit");
+  app.set_version_flag("--version", "pellwick-convert " PELLWICK_VERSION,
+                       "Show the version and exit");
 }
 
 int UsageError(const std::string& problem) {
@@ -85,7 +123,7 @@ std::vector<std::string> WithEmptyValuesKept(int argc, const char* const* argv) 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& options) {
   CLI::App app{"Converts motion capture from ASF/AMC (skeleton and motion) to BVH.",
                "pellwick-convert"};
-  app.set_version_flag("--version", "pellwick-convert " PELLWICK_VERSION);
+  ConfigureHelp(app);
   // CLI11 would read "/option" as an option on Windows, and so a path from
   // the root of the drive ("/data/walk.asf"): options take dashes only.
   app.allow_windows_style_options(false);

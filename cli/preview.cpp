@@ -50,6 +50,9 @@ DrawSheetFunction SheetPainter(std::string& problem) {
   const std::string folder = ExecutableFolder();
   for (const char* name : {PELLWICK_PREVIEW_MODULE, PELLWICK_PREVIEW_MODULE_INSTALLED}) {
     const std::string path = folder + name;
+    // A missing module is an optional part not installed (the converter
+    // itself needs no Qt): it counts only when neither place has it.
+    if (access(path.c_str(), F_OK) != 0) continue;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
       if (failure.empty())
@@ -61,6 +64,10 @@ DrawSheetFunction SheetPainter(std::string& problem) {
     if (painter != nullptr) break;
     failure = path + " has no preview painter";
   }
+  if (painter == nullptr && failure.empty())
+    failure =
+        "the preview painter is not installed (pellwick-preview.so, in the package "
+        "pellwick-preview)";
   if (painter != nullptr) failure.clear();
   problem = failure;
   return painter;

@@ -47,6 +47,7 @@
 #include "convert/pairing.h"
 #include "convert/take.h"
 #include "pellwick/version.h"
+#include "python/command_line_call.h"
 #include "python/progress_relay.h"
 
 namespace py = pybind11;
@@ -482,4 +483,5 @@ PYBIND11_MODULE(_pellwick, m) {
   m.def("read", &ReadCall, py::arg("asf"), py::arg("amc"), py::arg("options"));
   m.def("write_model", &WriteModelCall, py::arg("model"), py::arg("bvh"), py::arg("options"),
         py::arg("progress"));
+  pellwick::python::BindCommandLine(m);
 }

@@ -19,7 +19,7 @@ folders named here, never what lies below those:
     web                    -> convert (the browser page's module)
     app                    -> dialog (the Qt dialog)
     win                    -> dialog, convert (the native Windows dialog)
-    python                 -> convert (the Python module)
+    python                 -> convert, cli (the Python module; cli for python -m pellwick)
     preview                -> nothing (Qt only)
     tests, bench, tools    -> anything
 
@@ -51,7 +51,7 @@ DIRECT = {
     "web": {"convert"},
     "app": {"dialog"},
     "win": {"dialog", "convert"},
-    "python": {"convert"},
+    "python": {"convert", "cli"},
     "testing": {"convert"},
 }
 

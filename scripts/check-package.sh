@@ -2,7 +2,8 @@
 # Checks the Debian packages that `cmake --workflow --preset package` made,
 # with the ecosystem's own validators and by using what they install,
 # unpacked into a temporary folder (nothing is installed on the machine):
-# - lintian finds no error and no warning in any package;
+# - lintian --pedantic finds no error and no warning in any of the four
+#   packages (pellwick-convert, pellwick-preview, pellwick, python3-pellwick);
 # - the changelog's newest entry has the package's version;
 # - desktop-file-validate passes the menu entry and appstreamcli the
 #   metainfo, alone and with the installed tree (validate-tree), with no
@@ -16,8 +17,12 @@
 # - man -l renders both manual pages without a warning, with the options
 #   of --help;
 # - the bash completion offers the options and the right files;
-# - the Python module's package, when there is one, imports in Debian's
-#   python3 from the unpacked folder.
+# - the copyright and changelog.gz of every package are packaging/'s;
+# - the Python module's package imports in Debian's python3 from the
+#   unpacked folder;
+# - Pellwick without a display says so in one line and exits with 1;
+# - scripts/check-package-install.sh: the dependencies of each package, and
+#   dpkg installs, the module imports as root, dpkg purges, nothing is left.
 #
 # Usage: scripts/check-package.sh PACKAGE_BUILD_DIR REFERENCE_CONVERTER
 # (./test.sh: build/package and build/release/cli/pellwick-convert)
@@ -27,20 +32,23 @@ build=$(realpath "$1")
 reference=$(realpath "$2")
 
 version=$("$reference" --version | sed -n 's/^pellwick-convert //p')
-main_deb="$build/packages/pellwick_${version}_$(dpkg --print-architecture).deb"
-if [ ! -f "$main_deb" ]; then
-  echo "no package $main_deb: run cmake --workflow --preset package" >&2
-  exit 1
-fi
-python_deb=$(find "$build/packages" -name "python3-pellwick_${version}_*.deb" | head -n 1)
-debs=("$main_deb")
-[ -n "$python_deb" ] && debs+=("$python_deb")
+arch=$(dpkg --print-architecture)
+debs=()
+for name in pellwick-convert pellwick-preview pellwick python3-pellwick; do
+  deb="$build/packages/${name}_${version}_$arch.deb"
+  if [ ! -f "$deb" ]; then
+    echo "no package $deb: run cmake --workflow --preset package" >&2
+    exit 1
+  fi
+  debs+=("$deb")
+done
+python_deb="$build/packages/python3-pellwick_${version}_$arch.deb"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "-- lintian ${debs[*]##*/}"
-lintian --fail-on error,warning --display-info "${debs[@]}"
+lintian --pedantic --fail-on error,warning --display-info "${debs[@]}"
 
 changelog_version=$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)
 if [ "$changelog_version" != "$version" ]; then
@@ -54,6 +62,13 @@ for deb in "${debs[@]}"; do
   dpkg-deb -x "$deb" "$unpacked"
 done
 usr="$unpacked/usr"
+
+echo "-- copyright and changelog.gz of each package"
+for deb in "${debs[@]}"; do
+  name=$(dpkg-deb -f "$deb" Package)
+  cmp "$usr/share/doc/$name/copyright" "$root/packaging/copyright"
+  gzip -dc "$usr/share/doc/$name/changelog.gz" | cmp - "$root/packaging/changelog"
+done
 
 echo "-- desktop-file-validate, appstreamcli validate, validate-tree"
 desktop-file-validate "$usr/share/applications/pellwick.desktop"
@@ -115,6 +130,22 @@ fi
 cmp "$work/package/walk.png" "$work/reference/walk.png"
 echo "--preview: drawn through ${module#"$unpacked"}, the build tree's picture"
 
+# The converter's package alone converts, and --preview names the package
+# it needs.
+alone="$work/alone"
+dpkg-deb -x "${debs[0]}" "$alone"
+(cd "$root/samples" && "$alone/usr/bin/pellwick-convert" -q humanoid.asf walk.amc "$alone/walk.bvh")
+cmp "$alone/walk.bvh" "$work/reference/walk.bvh"
+status=0
+(cd "$root/samples" && "$alone/usr/bin/pellwick-convert" --preview "$alone/walk.png" humanoid.asf \
+  walk.amc "$alone/preview.bvh") 2>"$alone/preview.err" || status=$?
+if [ "$status" -ne 2 ] || ! grep -q "package pellwick-preview" "$alone/preview.err"; then
+  echo "pellwick-convert without pellwick-preview: --preview gave $status:" >&2
+  cat "$alone/preview.err" >&2
+  exit 1
+fi
+echo "pellwick-convert alone: converts; --preview: $(cat "$alone/preview.err")"
+
 echo "-- man -l"
 for page in pellwick-convert Pellwick; do
   file="$usr/share/man/man1/$page.1.gz"
@@ -138,11 +169,22 @@ echo "-- bash completion"
 "$root/scripts/check-completion.sh" "$usr/share/bash-completion/completions/pellwick-convert" \
   "$converter"
 
-if [ -n "$python_deb" ]; then
-  echo "-- python3-pellwick"
-  (cd "$work" && PYTHONPATH="$usr/lib/python3/dist-packages" PYTHONNOUSERSITE=1 \
-    /usr/bin/python3 -c "import pellwick; print('import pellwick:', pellwick.__file__)")
+echo "-- python3-pellwick"
+(cd "$work" && PYTHONPATH="$usr/lib/python3/dist-packages" PYTHONNOUSERSITE=1 \
+  /usr/bin/python3 -c "import pellwick; print('import pellwick:', pellwick.__file__)")
+
+echo "-- Pellwick without a display"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$usr/bin/Pellwick" >"$work/dialog.out" \
+  2>"$work/dialog.err" || status=$?
+if [ "$status" -ne 1 ] || [ "$(wc -l <"$work/dialog.err")" -ne 1 ] || [ -s "$work/dialog.out" ]; then
+  echo "Pellwick without a display: exit $status, not 1 with one line:" >&2
+  cat "$work/dialog.err" >&2
+  exit 1
 fi
+echo "exit 1: $(cat "$work/dialog.err")"
+
+"$root/scripts/check-package-install.sh" "$build/packages"
 
 echo "-- contents"
 for deb in "${debs[@]}"; do

@@ -18,15 +18,17 @@ as its text and the place it points to as attributes.
 from __future__ import annotations
 
 import enum
+import errno
 import os
 import warnings
 from dataclasses import dataclass, field
-from typing import (TYPE_CHECKING, Any, Callable, Iterable, Literal, NamedTuple, Optional,
-                    Sequence, Tuple, Union)
-
-import numpy as np
+from typing import (TYPE_CHECKING, Any, Callable, Dict, Iterable, List, Literal, Mapping,
+                    NamedTuple, Optional, Sequence, Tuple, Union)
 
 from . import _pellwick
+
+# NumPy is imported by the native part where it makes arrays (read()), not
+# by `import pellwick`: converting needs none of it.
 
 __version__: str = _pellwick.__version__
 
@@ -34,6 +36,8 @@ PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Progress = Callable[[str, int, Optional[int]], Any]
 
 if TYPE_CHECKING:
+    import numpy as np
+    import numpy.typing as npt
     from typing_extensions import TypedDict, Unpack
 
     # The keyword options, as _pellwick.option_table() declares them (a
@@ -74,14 +78,42 @@ __all__ = [
 ]
 
 # The outcomes of a conversion and the numbers of its messages, as the
-# core declares them.
-Outcome = enum.IntEnum("Outcome", {name.upper(): number
-                                   for name, number in _pellwick.outcomes.items()})
-Outcome.__doc__ = "What became of a conversion: CONVERTED, DECLINED, FAILED or STOPPED."
-Outcome.__module__ = __name__
-ErrorCode = enum.IntEnum("ErrorCode", dict(_pellwick.error_codes))
-ErrorCode.__doc__ = "The numbers of the messages (ConversionError.code, Diagnostic.code)."
-ErrorCode.__module__ = __name__
+# core declares them (_pellwick.outcomes and _pellwick.error_codes; a test
+# holds them together), written out so that type checkers know them.
+class Outcome(enum.IntEnum):
+    """What became of a conversion: CONVERTED, DECLINED, FAILED or STOPPED."""
+
+    CONVERTED = 0
+    DECLINED = 1
+    FAILED = 2
+    STOPPED = 3
+
+
+class ErrorCode(enum.IntEnum):
+    """The numbers of the messages (ConversionError.code, Diagnostic.code)."""
+
+    SUCCEED = 0
+    CANNOT_ALLOCATE_MEMORY = 1
+    CANNOT_CREATE_OBJECT = 2
+    IMAGE_SIZE_TOO_SMALL = 3
+    CANNOT_GET_IMAGE_INFORMATION = 4
+    COLOR_VALUE_RANGE = 5
+    IMAGE_GRAY_OR_TRUE_COLOR = 6
+    CANNOT_OPEN_FILE = 7
+    CANNOT_CREATE_FILE = 8
+    FILE_NAME_EMPTY = 9
+    CANNOT_OPEN_DIRECTORY = 10
+    CANNOT_CREATE_DIRECTORY = 11
+    DIRECTORY_NAME_EMPTY = 12
+    CANNOT_CREATE_WINDOW = 13
+    CANNOT_CREATE_DIALOG = 14
+    ITEM_CANNOT_BE_EMPTY = 15
+    CANNOT_GET_ACTIVE_VIEW = 16
+    CANNOT_CREATE_DOCUMENT = 17
+    CANNOT_GET_DOC_TEMPLATE = 18
+    CALL_STACK_ERROR = 19
+    CANNOT_INITIATE_AVI = 20
+    FORMAT_ERROR = 21
 
 
 def _text(raw: bytes) -> str:
@@ -112,7 +144,7 @@ class Diagnostic:
     """
 
     warning: bool
-    code: int
+    code: ErrorCode
     text: str
     file: Optional[str]
     line: Optional[int]
@@ -121,7 +153,8 @@ class Diagnostic:
     tolerant_reads: bool = False
 
     @classmethod
-    def _from_native(cls, raw: tuple) -> "Diagnostic":
+    def _from_native(cls, raw: Tuple[bool, int, bytes, bytes, int, int, bytes, bool]
+                     ) -> "Diagnostic":
         warning, code, text, file, line, frame, bone, tolerant_reads = raw
         return cls(bool(warning), ErrorCode(int(code)), _text(text), _text(file) or None,
                    line or None, frame or None, _text(bone) or None, bool(tolerant_reads))
@@ -140,7 +173,7 @@ class OutputExists(FileExistsError):
 
     def __init__(self, path: str) -> None:
         self._text = _text(_pellwick.declined_message(os.fsencode(path))).rstrip("\n")
-        super().__init__(self._text)
+        super().__init__(errno.EEXIST, os.strerror(errno.EEXIST))
         self.filename = path
 
     def __str__(self) -> str:
@@ -158,10 +191,10 @@ class ConversionError(Exception):
     """
 
     def __init__(self, diagnostics: Sequence[Diagnostic]) -> None:
-        self.diagnostics = list(diagnostics)
+        self.diagnostics: List[Diagnostic] = list(diagnostics)
         failures = [d for d in self.diagnostics if not d.warning]
         first = failures[0] if failures else None
-        self.code: Optional[int] = first.code if first else None
+        self.code: Optional[ErrorCode] = first.code if first else None
         self.message: str = first.text.rstrip("\n") if first else "the conversion failed"
         self.file: Optional[str] = first.file if first else None
         self.line: Optional[int] = first.line if first else None
@@ -175,12 +208,42 @@ class ConversionError(Exception):
         return self._text
 
 
+def _os_error(error: OSError, path: Optional[str], probe: Callable[[str], object]) -> None:
+    """Gives error the errno, strerror and filename of what probe(path) meets now."""
+    error.filename = path
+    if path is None:
+        return
+    try:
+        probe(path)
+    except OSError as found:
+        error.errno = found.errno
+        error.strerror = found.strerror
+
+
+def _read_probe(path: str) -> None:
+    with open(path, "rb"):
+        pass
+
+
+def _write_probe(path: str) -> None:
+    folder = os.path.dirname(os.path.abspath(path))
+    os.stat(folder)
+    if not os.path.isdir(folder):
+        raise NotADirectoryError(errno.ENOTDIR, os.strerror(errno.ENOTDIR), folder)
+    if not os.access(folder, os.W_OK):
+        raise PermissionError(errno.EACCES, os.strerror(errno.EACCES), folder)
+
+
 class InputFileError(ConversionError, FileNotFoundError):
-    """A skeleton or motion file cannot be opened (missing, or not readable)."""
+    """A skeleton or motion file cannot be opened (missing, or not readable).
+
+    As an OSError it has ``filename`` (the file) and ``errno`` and
+    ``strerror`` (ENOENT, EACCES, EISDIR, ...: what opening it meets).
+    """
 
     def __init__(self, diagnostics: Sequence[Diagnostic]) -> None:
         ConversionError.__init__(self, diagnostics)
-        self.filename = self.file
+        _os_error(self, self.file, _read_probe)
 
 
 class FormatError(ConversionError, ValueError):
@@ -188,14 +251,24 @@ class FormatError(ConversionError, ValueError):
 
 
 class OutputError(ConversionError, OSError):
-    """The BVH file cannot be written (a full disk, a folder without write access)."""
+    """The BVH file cannot be written (a full disk, a folder without write access).
+
+    As an OSError it has ``filename`` (the BVH file) and, where its folder
+    shows the reason, ``errno`` and ``strerror`` (ENOENT, ENOTDIR, EACCES);
+    None where it does not.
+    """
+
+    def __init__(self, diagnostics: Sequence[Diagnostic]) -> None:
+        ConversionError.__init__(self, diagnostics)
+        _os_error(self, self.file, _write_probe)
 
 
 def _error(diagnostics: Sequence[Diagnostic]) -> ConversionError:
     failures = [d for d in diagnostics if not d.warning]
     code = failures[0].code if failures else None
-    kind = {ErrorCode.CANNOT_OPEN_FILE: InputFileError, ErrorCode.FORMAT_ERROR: FormatError,
-            ErrorCode.CANNOT_CREATE_FILE: OutputError}.get(code, ConversionError)
+    kinds = {ErrorCode.CANNOT_OPEN_FILE: InputFileError, ErrorCode.FORMAT_ERROR: FormatError,
+             ErrorCode.CANNOT_CREATE_FILE: OutputError}
+    kind = kinds.get(code, ConversionError) if code is not None else ConversionError
     return kind(diagnostics)
 
 
@@ -205,25 +278,41 @@ def _warn(diagnostics: Sequence[Diagnostic]) -> None:
             warnings.warn(diagnostic.text.rstrip("\n"), InputWarning, stacklevel=4)
 
 
-def _finish(result: tuple, bvh: Optional[str]) -> list:
-    """Raises for a result that is not converted; warns of its warnings."""
+_NativeResult = Tuple[int, List[Tuple[bool, int, bytes, bytes, int, int, bytes, bool]]]
+
+
+def _finish(result: _NativeResult, bvh: Optional[str]) -> List[Diagnostic]:
+    """Raises for a result that is not converted; warns of its warnings.
+
+    A warning that the warning filters make an error takes the file just
+    written with it, so that a call that raises never leaves an output.
+    """
     outcome, raw = result
     diagnostics = [Diagnostic._from_native(d) for d in raw]
     if outcome == Outcome.DECLINED:
         raise OutputExists(bvh or "")
     if outcome != Outcome.CONVERTED:
         raise _error(diagnostics)
-    _warn(diagnostics)
+    try:
+        _warn(diagnostics)
+    except BaseException:
+        if bvh is not None:
+            try:
+                os.remove(bvh)  # written by this call: pellwick never overwrites
+            except FileNotFoundError:
+                pass
+        raise
     return diagnostics
 
 
-def _options(options: dict, call: str, jobs: bool = False, tolerant: bool = True):
+def _options(given: Mapping[str, object], call: str, jobs: bool = False,
+             tolerant: bool = True) -> _pellwick.Options:
     """The keyword arguments of a call, read by the command line's option rules.
 
     Raises ValueError with the command line's reason for a value it refuses
     and TypeError for a keyword that is no option of the call.
     """
-    options = dict(options)
+    options = dict(given)
     if "exact_offsets" in options:  # the older spelling of offsets="exact"
         exact = options.pop("exact_offsets")
         if "offsets" in options and options["offsets"] is not None:
@@ -240,7 +329,7 @@ def _options(options: dict, call: str, jobs: bool = False, tolerant: bool = True
 
 def _option_doc(jobs: bool = False) -> str:
     """The options of a call as its docstring lists them, from the option table."""
-    lines = []
+    lines: List[str] = []
     for option in _pellwick.option_table():
         if not option["python"] or (option["keyword"] == "jobs" and not jobs):
             continue
@@ -302,7 +391,7 @@ def convert_text(asf_text: Union[str, bytes], amc_text: Union[str, bytes], *,
     for the files in messages. Options and errors as for convert(), which
     writes these very characters (CR LF line ends included).
     """
-    def raw(text):
+    def raw(text: Union[str, bytes]) -> bytes:
         return text if isinstance(text, bytes) else text.encode("utf-8", "surrogateescape")
 
     settings = _options(options, "convert_text")
@@ -330,15 +419,31 @@ class SetResult:
     bvh: str
     outcome: str
     error: Optional[Exception] = None
-    warnings: list = field(default_factory=list)
+    warnings: List[Diagnostic] = field(default_factory=list)
 
     @property
     def ok(self) -> bool:
         return self.outcome == "converted"
 
 
+def _triple(item: object) -> Tuple[str, str, str]:
+    """One set of convert_many() as three path texts; TypeError for anything else."""
+    if isinstance(item, (str, bytes, os.PathLike)) or not isinstance(item, (tuple, list)):
+        raise TypeError("convert_many() takes (asf, amc, bvh) sets of three paths, "
+                        f"not {type(item).__name__} {item!r}")
+    if len(item) != 3:
+        raise ValueError(f"every set is (asf, amc, bvh), not {len(item)} paths: {item!r}")
+    paths = []
+    for path in item:
+        if not isinstance(path, (str, bytes, os.PathLike)):
+            raise TypeError(f"a set's paths are str, bytes or os.PathLike, not "
+                            f"{type(path).__name__} {path!r}")
+        paths.append(os.fsdecode(os.fspath(path)))
+    return paths[0], paths[1], paths[2]
+
+
 def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
-                 **options: Unpack[ManyOptions]) -> list:
+                 **options: Unpack[ManyOptions]) -> List[SetResult]:
     """Converts many (asf, amc, bvh) sets on native threads; one SetResult per set, in order.
 
     jobs: worker threads (default: the processor cores; 1 converts the sets
@@ -355,10 +460,9 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
     the list convert_many would have returned, every set it did not finish
     marked "stopped".
     """
-    triples = [tuple(os.fsdecode(os.fspath(p)) for p in triple) for triple in sets]
-    for triple in triples:
-        if len(triple) != 3:
-            raise ValueError("every set is (asf, amc, bvh)")
+    if isinstance(sets, (str, bytes, os.PathLike)):
+        raise TypeError("convert_many() takes an iterable of (asf, amc, bvh) sets, not a path")
+    triples = [_triple(item) for item in sets]
     paths = [tuple(_path(p) for p in t) for t in triples]
     settings = _options(options, "convert_many", jobs=True)
     results, notices, interrupted = _pellwick.convert_many(paths, settings)
@@ -373,7 +477,7 @@ def _set_results(triples: list, results: list, notices: list, interrupted: Any) 
     """
     for notice in notices:
         warnings.warn(_text(notice).rstrip("\n"), RuntimeWarning, stacklevel=3)
-    out = []
+    out: List[SetResult] = []
     for (asf, amc, bvh), (outcome, raw) in zip(triples, results):
         diagnostics = [Diagnostic._from_native(d) for d in raw]
         found = [d for d in diagnostics if d.warning]
@@ -490,19 +594,23 @@ class Take:
     length_unit: the skeleton's length unit (0.45 for CMU); frame_count.
     """
 
-    def __init__(self, arrays: dict) -> None:
-        self._model = arrays["model"]
-        self.joints: list = [_text(n) for n in arrays["joints"]]
-        self.parents: np.ndarray = arrays["parents"]
-        self.offsets: np.ndarray = arrays["offsets"]
-        self.end_sites: np.ndarray = arrays["end_sites"]
-        self.channels: list = [_text(n) for n in arrays["channels"]]
-        self.values: np.ndarray = arrays["values"]
-        self.raw: dict = {_text(k): v for k, v in arrays["raw"].items()}
-        self.raw_channels: dict = {_text(k): list(v) for k, v in arrays["raw_channels"].items()}
+    def __init__(self, arrays: Dict[str, Any]) -> None:
+        self._model: _pellwick.Model = arrays["model"]
+        self.joints: List[str] = [_text(n) for n in arrays["joints"]]
+        self.parents: npt.NDArray[np.int32] = arrays["parents"]
+        self.offsets: npt.NDArray[np.float64] = arrays["offsets"]
+        self.end_sites: npt.NDArray[np.float64] = arrays["end_sites"]
+        self.channels: List[str] = [_text(n) for n in arrays["channels"]]
+        self.values: npt.NDArray[np.float64] = arrays["values"]
+        self.raw: Dict[str, npt.NDArray[np.float64]] = {
+            _text(k): v for k, v in arrays["raw"].items()}
+        self.raw_channels: Dict[str, List[str]] = {
+            _text(k): list(v) for k, v in arrays["raw_channels"].items()}
         self.length_unit: float = arrays["length_unit"]
         self.frame_count: int = arrays["frame_count"]
-        for array in (self.parents, self.offsets, self.end_sites, self.values, *self.raw.values()):
+        frozen: List[npt.NDArray[Any]] = [self.parents, self.offsets, self.end_sites, self.values,
+                                          *self.raw.values()]
+        for array in frozen:
             array.flags.writeable = False
 
     def __repr__(self) -> str:
@@ -531,6 +639,7 @@ def read(asf: PathLike, amc: PathLike, **options: Unpack[Options]) -> Take:
     """
     result, arrays = _pellwick.read(_path(asf), _path(amc), _options(options, "read"))
     _finish(result, None)
+    assert arrays is not None  # converted: the arrays are there
     return Take(arrays)
 
 

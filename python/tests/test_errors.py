@@ -1,4 +1,8 @@
 """Every failure raises with the command line's text and the place it points to."""
+import errno
+import os
+import warnings
+
 import pytest
 
 import pellwick
@@ -110,3 +114,39 @@ def test_the_tolerant_reading_warns_and_converts(cli, tmp_path):
     status, _ = cli("--tolerant", asf, amc, tmp_path / "cli.bvh")
     assert status == 0
     assert out.read_bytes() == (tmp_path / "cli.bvh").read_bytes()
+
+
+def test_os_errors_carry_errno_and_filename(tmp_path):
+    missing = tmp_path / "missing.amc"
+    with pytest.raises(pellwick.InputFileError) as caught:
+        pellwick.convert(ASF, missing, tmp_path / "a.bvh")
+    assert (caught.value.errno, caught.value.filename) == (errno.ENOENT, str(missing))
+    assert caught.value.strerror == os.strerror(errno.ENOENT)
+    with pytest.raises(pellwick.InputFileError) as caught:
+        pellwick.convert(ASF, tmp_path, tmp_path / "b.bvh")  # a folder, not a motion
+    assert caught.value.errno == errno.EISDIR
+    out = tmp_path / "no such folder" / "out.bvh"
+    with pytest.raises(pellwick.OutputError) as caught:
+        pellwick.convert(ASF, AMC, out)
+    assert (caught.value.errno, caught.value.filename) == (errno.ENOENT, str(out))
+    existing = tmp_path / "there.bvh"
+    existing.write_text("x")
+    with pytest.raises(pellwick.OutputExists) as caught:
+        pellwick.convert(ASF, AMC, existing)
+    assert (caught.value.errno, caught.value.filename) == (errno.EEXIST, str(existing))
+    assert str(caught.value).startswith("Not converted")
+
+
+def test_a_warning_made_an_error_leaves_no_file(tmp_path):
+    asf, amc, _ = hierarchy_order(tmp_path)
+    out = tmp_path / "out.bvh"
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", pellwick.InputWarning)
+        with pytest.raises(pellwick.InputWarning):
+            pellwick.convert(asf, amc, out, tolerant=True)
+        assert not out.exists()
+        take = pellwick.read(ASF, AMC)
+        with pytest.raises(pellwick.InputWarning):
+            pellwick.read(asf, amc, tolerant=True)
+    take.to_bvh(out)  # the same path is free again
+    assert out.exists()

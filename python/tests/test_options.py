@@ -98,3 +98,9 @@ def test_outcomes_and_codes_are_the_cores_named_constants(tmp_path):
     with pytest.raises(pellwick.InputFileError) as raised:
         pellwick.convert(tmp_path / "none.asf", tmp_path / "none.amc", tmp_path / "out.bvh")
     assert raised.value.code is pellwick.ErrorCode.CANNOT_OPEN_FILE
+
+
+def test_the_named_constants_are_the_cores_tables():
+    from pellwick import _pellwick
+    assert {o.name.lower(): o.value for o in pellwick.Outcome} == _pellwick.outcomes
+    assert {c.name: c.value for c in pellwick.ErrorCode} == _pellwick.error_codes

@@ -1,4 +1,5 @@
 """convert_many on native threads, and Python threads converting at once."""
+import subprocess
 import sys
 import threading
 
@@ -105,3 +106,20 @@ def test_the_interpreter_runs_other_threads_while_a_conversion_runs(make_take, t
         sys.setswitchinterval(old)
     assert len(seen) >= 2
     assert seen[-1] > 0
+
+
+@pytest.mark.parametrize("sets", [["abc"], "abc", [("a.asf", "b.amc")], [("a", "b", 3)], [b"x.asf"]],
+                         ids=["a str as a set", "a str as the sets", "two paths", "a number",
+                              "bytes as a set"])
+def test_convert_many_refuses_what_is_no_set_of_triples(sets, tmp_path):
+    with pytest.raises((TypeError, ValueError)) as caught:
+        pellwick.convert_many(sets)
+    assert "set" in str(caught.value) or "paths" in str(caught.value)
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_import_pellwick_leaves_numpy_to_read():
+    code = ("import sys, pellwick; assert 'numpy' not in sys.modules; "
+            "pellwick.read(sys.argv[1], sys.argv[2]); assert 'numpy' in sys.modules")
+    subprocess.run([sys.executable, "-c", code, str(SAMPLES / "humanoid.asf"),
+                    str(SAMPLES / "walk.amc")], check=True)
