@@ -358,7 +358,7 @@ TEST_F(OptionsProcess, refusals_name_the_file_and_the_place) {
   std::string farAmc = test::SmallAmc(3);
   farAmc.replace(farAmc.find("root 1 2 3", farAmc.find("\n2\n")), 10, "root 1 -2e303 3");
   dir.Write("far.amc", farAmc);
-  dir.Write("nul.bin", std::string(100000, '\0'));
+  dir.Write("zeros.bin", std::string(100000, '\0'));
   struct Case {
     std::vector<std::string> args;
     std::string err;  // the first line of stderr
@@ -369,16 +369,16 @@ TEST_F(OptionsProcess, refusals_name_the_file_and_the_place) {
       {{"--scale", "1e6", "small.asf", "far.amc", "b.bvh"},
        "Error:  Root translation beyond the number range after scaling: b.bvh, frame 2: the root's "
        "ty value -2e+303 times the scale 1e+06 !"},
-      {{"nul.bin", "small.amc", "c.bvh"},
-       "Error:  Invalid ASF Hierarchy format: nul.bin: the file holds NUL bytes, so it is no text "
+      {{"zeros.bin", "small.amc", "c.bvh"},
+       "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no text "
        "file !"},
-      {{"--tolerant", "nul.bin", "small.amc", "d.bvh"},
-       "Error:  Invalid ASF Hierarchy format: nul.bin: the file holds NUL bytes, so it is no text "
+      {{"--tolerant", "zeros.bin", "small.amc", "d.bvh"},
+       "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no text "
        "file !"},
-      {{"small.asf", "nul.bin", "e.bvh"},
-       "Error:  Invalid AMC format: nul.bin: the file holds NUL bytes, so it is no text file !"},
-      {{"--tolerant", "small.asf", "nul.bin", "f.bvh"},
-       "Error:  Invalid AMC format: nul.bin: the file holds NUL bytes, so it is no text file !"},
+      {{"small.asf", "zeros.bin", "e.bvh"},
+       "Error:  Invalid AMC format: zeros.bin: the file holds NUL bytes, so it is no text file !"},
+      {{"--tolerant", "small.asf", "zeros.bin", "f.bvh"},
+       "Error:  Invalid AMC format: zeros.bin: the file holds NUL bytes, so it is no text file !"},
   };
   for (const Case& c : cases) {
     const ProcessResult result = Run(c.args);
