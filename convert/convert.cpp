@@ -5,6 +5,7 @@
 
 #include "convert/one_pass.h"
 #include "convert/take.h"
+#include "edit/edited_bvh.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -28,17 +29,31 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
   }
 }
 
+// The writer of a conversion: the standard one, or with the edits of
+// options.edit made first (skeletonName names the skeleton in their notes).
+bool WriteModel(const MocapModel& model, const std::string& bvhPath,
+                const ConversionOptions& options, const std::string& skeletonName,
+                std::string* memory = nullptr) {
+  if (options.edit.Any()) return WriteEditedBvh(model, bvhPath, options, skeletonName, memory);
+  return memory != nullptr ? WriteBvhText(model, *memory, bvhPath, options)
+                           : WriteBvh(model, bvhPath, options);
+}
+
 bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
   // Converting while reading gives the same file and messages when it
-  // takes the set at all, in less time and memory.
-  const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
-  if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
+  // takes the set at all, in less time and memory; an edited take is
+  // written once the whole motion is read.
+  if (!options.edit.Any()) {
+    const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
+    if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
+  }
   const ReadOptions read{.tolerant = options.tolerant};
   const AmcReadOptions motion = WithReadOptions(read);
-  return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model, read); },
-                   [&](MocapModel& model) { return ReadAmc(amcPath, model, motion); },
-                   [&](const MocapModel& model) { return WriteBvh(model, bvhPath, options); });
+  return RunStages(
+      [&](MocapModel& model) { return ReadAsf(asfPath, model, read); },
+      [&](MocapModel& model) { return ReadAmc(amcPath, model, motion); },
+      [&](const MocapModel& model) { return WriteModel(model, bvhPath, options, asfPath); });
 }
 
 // The outcome of a conversion that ran under progress: a stop asked for
@@ -102,7 +117,7 @@ ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
                            const ConversionOptions& options, const ConversionProgress& progress) {
   return ConvertToFile(bvhPath, progress, [&] {
     try {
-      return WriteBvh(model, bvhPath, options);
+      return WriteModel(model, bvhPath, options, "skeleton");
     } catch (const std::bad_alloc&) {
       return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
     }
@@ -122,7 +137,9 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   const bool converted = RunStages(
       [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
       [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
-      [&](const MocapModel& model) { return WriteBvhText(model, text, names.bvh, options); });
+      [&](const MocapModel& model) {
+        return WriteModel(model, names.bvh, options, names.asf, &text);
+      });
   if (converted) bvhText += text;
   result.outcome = Outcome(converted, sink);
   return result;

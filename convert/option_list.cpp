@@ -6,6 +6,8 @@ namespace pellwick {
 namespace {
 
 constexpr std::string_view kOffsetRules[] = {"standard", "exact"};
+constexpr std::string_view kPresets[] = {"none", "cmu", "hdm05"};
+constexpr std::string_view kUnitChoices[] = {"asf", "m", "cm", "in"};
 
 constexpr unsigned kCommandLineOnly = kOfferedByCommandLine;
 constexpr unsigned kCommandLineAndPython = kOfferedByCommandLine | kOfferedByPython;
@@ -84,6 +86,65 @@ constexpr std::array kOptions{
                "standard: children of a bone with several children get OFFSET 0 0 0; exact: "
                "they get that bone's vector, so every joint sits where the skeleton puts it",
                "standard", kOffsetRules, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kPreset, "preset", 0, OptionValue::kChoice, "NAME", "The preset",
+               "Settings of a motion database by one name: cmu and hdm05 are 120 frames per "
+               "second and write metres (as --fps 120 --units m); --fps, --frame-time and "
+               "--units given beside it win",
+               "none", kPresets, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kUnits, "units", 0, OptionValue::kChoice, "UNIT", "The units",
+               "Write lengths in metres (m), centimetres (cm) or inches (in) from the "
+               "skeleton's \":units length L\" (lengths in 1/L inch, the Acclaim convention; "
+               "CMU's L = 0.45 gives metres = 0.056444 x value); asf keeps its numbers; "
+               "--scale multiplies after it",
+               "asf", kUnitChoices, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kPortableRoot, "portable-root", 0, OptionValue::kFlag, "",
+               "Portable root",
+               "Write the root OFFSET as zero and carry the skeleton's root position in the "
+               "root's translation channels, so that every BVH reader places the figure alike",
+               "", {}, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kFirstFrame, "first-frame", 0, OptionValue::kCount, "N",
+               "The first frame",
+               "Trim: the first frame to keep, by its number in the motion (from 1)", "", {},
+               "start-time", kOfferedEverywhere},
+    OptionSpec{OptionId::kLastFrame, "last-frame", 0, OptionValue::kCount, "N", "The last frame",
+               "Trim: the last frame to keep, by its number in the motion (past the end: the "
+               "last frame)",
+               "", {}, "end-time", kOfferedEverywhere},
+    OptionSpec{OptionId::kStartTime, "start-time", 0, OptionValue::kNumber, "SECONDS",
+               "The start time",
+               "Trim: keep the frames from this time on, in seconds from the first frame at "
+               "the source frame rate",
+               "", {}, "first-frame", kOfferedEverywhere},
+    OptionSpec{OptionId::kEndTime, "end-time", 0, OptionValue::kNumber, "SECONDS",
+               "The end time", "Trim: keep the frames up to this time, in seconds", "", {},
+               "last-frame", kOfferedEverywhere},
+    OptionSpec{OptionId::kResample, "resample", 0, OptionValue::kNumber, "RATE",
+               "The new frame rate",
+               "Resample to RATE frames per second from the source rate (--fps, --frame-time "
+               "or the preset; else 30): an integer ratio keeps every k-th frame, any other "
+               "interpolates (rotations by slerp); the frame time follows",
+               "", {}, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kDrop, "drop", 0, OptionValue::kText, "BONES", "The bones to drop",
+               "Drop these ASF bones, comma-separated, with every bone below them", "", {}, "",
+               kOfferedEverywhere},
+    OptionSpec{OptionId::kDropGroups, "drop-groups", 0, OptionValue::kText, "GROUPS",
+               "The groups to drop",
+               "Drop groups of bones, comma-separated: fingers (names with finger or thumb), "
+               "toes (names with toe), fixed (bones without rotation, folded into their "
+               "children so that every kept joint stays where it was)",
+               "", {}, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kJointNames, "joint-names", 0, OptionValue::kPath, "FILE",
+               "The joint-name map",
+               "Write joints under the names of a map file: per line an ASF bone name and "
+               "the name to write; # starts a comment",
+               "", {}, "", kOfferedEverywhere},
+    OptionSpec{OptionId::kRootName, "root-name", 0, OptionValue::kText, "NAME",
+               "The root's name", "The name of the root joint", "hip", {}, "",
+               kOfferedEverywhere},
+    OptionSpec{OptionId::kRestFrame, "rest-frame", 0, OptionValue::kFlag, "", "Rest frame",
+               "Put the skeleton's rest pose (every channel zero, the root at its rest "
+               "position) before the first frame",
+               "", {}, "", kOfferedEverywhere},
     OptionSpec{OptionId::kTolerant,
                "tolerant",
                0,

@@ -1,11 +1,14 @@
 // ConversionOptions: choices that change the BVH text a conversion writes.
 //
 // A default-built ConversionOptions is the standard conversion, byte for
-// byte: the fixed frame time line, numbers unscaled, and the literal zero
-// offsets for the children of the root and of a bone with several children.
+// byte: the fixed frame time line, numbers unscaled, the literal zero
+// offsets for the children of the root and of a bone with several children,
+// and no edits.
 #pragma once
 
 #include <optional>
+
+#include "formats/edit_options.h"
 
 namespace pellwick {
 
@@ -30,6 +33,10 @@ struct ConversionOptions {
   // a warning for each leniency (formats/read_options.h); a file that the
   // fixed rules accept gives the same text either way.
   bool tolerant = false;
+
+  // Edits of the take before it is written (formats/edit_options.h); none
+  // by default.
+  EditOptions edit = {};
 };
 
 }  // namespace pellwick
