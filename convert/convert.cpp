@@ -134,12 +134,12 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   std::string text;
   const ReadOptions read{.tolerant = options.tolerant};
   const AmcReadOptions motion = WithReadOptions(read);
-  const bool converted = RunStages(
-      [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
-      [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
-      [&](const MocapModel& model) {
-        return WriteModel(model, names.bvh, options, names.asf, &text);
-      });
+  const bool converted =
+      RunStages([&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
+                [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
+                [&](const MocapModel& model) {
+                  return WriteModel(model, names.bvh, options, names.asf, &text);
+                });
   if (converted) bvhText += text;
   result.outcome = Outcome(converted, sink);
   return result;

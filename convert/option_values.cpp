@@ -7,9 +7,9 @@
 #include "edit/name_map.h"
 #include "support/diagnostics.h"
 #include "support/float_chars.h"
-#include "support/text_file.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
+#include "support/text_file.h"
 
 namespace pellwick {
 namespace {
@@ -218,8 +218,9 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
     case OptionId::kResample: {
       const std::optional<double> rate = PositiveNumber(value);
       if (!rate || !IsWritableFrameTime(1.0 / *rate)) {
-        return name + " needs a number of frames per second above 0 whose frame time the "
-                      "Frame Time line shows (at most 1000000), not " +
+        return name +
+               " needs a number of frames per second above 0 whose frame time the "
+               "Frame Time line shows (at most 1000000), not " +
                Quoted(value);
       }
       edit.resampleRate = *rate;

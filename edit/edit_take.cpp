@@ -98,11 +98,10 @@ bool TrimFrames(EditableTake& take, const EditOptions& edit, double frameTime) {
   if (last > take.frameCount - 1.0) last = take.frameCount - 1.0;
   if (first > last) {
     return ReportError(kFormatError,
-                       "The frame range from frame " + Number(static_cast<int>(std::min(
-                                                           first + 1.0, 2e9))) +
-                           " to frame " + Number(static_cast<int>(last + 1.0)) +
-                           " holds none of the " + Number(take.frameCount) +
-                           " frames of the motion",
+                       "The frame range from frame " +
+                           Number(static_cast<int>(std::min(first + 1.0, 2e9))) + " to frame " +
+                           Number(static_cast<int>(last + 1.0)) + " holds none of the " +
+                           Number(take.frameCount) + " frames of the motion",
                        site::kEditFrames);
   }
   std::vector<int> frames;
@@ -224,18 +223,19 @@ bool PruneJoints(EditableTake& take, const EditOptions& edit, const MocapModel& 
       const std::array<double, 3> turnedOffset = Apply(turn[p], offset);
       for (std::size_t k = 0; k < 3; ++k) offset[k] = place[p][k] + turnedOffset[k];
     }
-    const int newParent = parent < 0                                              ? -1
+    const int newParent = parent < 0  ? -1
                           : underFold ? base[static_cast<std::size_t>(parent)]
                                       : newIndex[static_cast<std::size_t>(parent)];
     if (edit.dropFixed && !joint.isEndSite && !bone.isRoot && !HasRotation(bone)) {
       fate[i] = Fate::kFolded;
       base[i] = newParent;
       place[i] = offset;
-      const std::array<double, 3> angles{take.values[static_cast<std::size_t>(joint.firstValue)],
-                                         take.values[static_cast<std::size_t>(joint.firstValue) + 1],
-                                         take.values[static_cast<std::size_t>(joint.firstValue) + 2]};
-      const RotationBlock own = take.frameCount > 0 ? RotationOfChannels(kJointAxes, angles)
-                                                    : RotationBlock::Identity();
+      const std::array<double, 3> angles{
+          take.values[static_cast<std::size_t>(joint.firstValue)],
+          take.values[static_cast<std::size_t>(joint.firstValue) + 1],
+          take.values[static_cast<std::size_t>(joint.firstValue) + 2]};
+      const RotationBlock own =
+          take.frameCount > 0 ? RotationOfChannels(kJointAxes, angles) : RotationBlock::Identity();
       const auto p = static_cast<std::size_t>(parent);
       turn[i] = underFold ? Product(turn[p], own) : own;
       turned[i] = true;
@@ -256,7 +256,8 @@ bool PruneJoints(EditableTake& take, const EditOptions& edit, const MocapModel& 
   // one (the end of its bone) when all below it went.
   std::vector<int> jointChildren(joints.size(), 0);
   for (const TakeJoint& joint : joints) {
-    if (joint.parent >= 0 && !joint.isEndSite) ++jointChildren[static_cast<std::size_t>(joint.parent)];
+    if (joint.parent >= 0 && !joint.isEndSite)
+      ++jointChildren[static_cast<std::size_t>(joint.parent)];
   }
   std::vector<bool> hasEnd(joints.size(), false);
   std::vector<TakeJoint> tidy;
@@ -321,7 +322,8 @@ bool PruneJoints(EditableTake& take, const EditOptions& edit, const MocapModel& 
     const std::size_t count = before.channels.size();
     for (int frame = 0; frame < take.frameCount; ++frame) {
       const double* from = take.Frame(frame) + before.firstValue;
-      double* to = values.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(width) +
+      double* to = values.data() +
+                   static_cast<std::size_t>(frame) * static_cast<std::size_t>(width) +
                    finalJoints[j].firstValue;
       if (!folded) {
         std::copy(from, from + count, to);

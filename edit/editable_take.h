@@ -38,7 +38,7 @@ struct EditableTake {
   std::vector<TakeJoint> joints;  // in file order: a parent before its children
   int channelCount = 0;
   int frameCount = 0;
-  std::vector<double> values;      // frameCount * channelCount
+  std::vector<double> values;       // frameCount * channelCount
   std::optional<double> frameTime;  // unset: the fixed "Frame Time: 0.033333"
 
   double* Frame(int frame) {

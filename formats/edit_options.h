@@ -66,9 +66,9 @@ struct EditOptions {
   bool restFrame = false;     // the rest pose before the first frame
 
   bool Any() const {
-    return firstFrame || lastFrame || startTime || endTime || resampleRate ||
-           !dropBones.empty() || dropFingers || dropToes || dropFixed || !nameMap.empty() ||
-           !rootName.empty() || unitsGiven || presetFrameTime || portableRoot || restFrame;
+    return firstFrame || lastFrame || startTime || endTime || resampleRate || !dropBones.empty() ||
+           dropFingers || dropToes || dropFixed || !nameMap.empty() || !rootName.empty() ||
+           unitsGiven || presetFrameTime || portableRoot || restFrame;
   }
   // The units to write: the given ones, else the preset's.
   LengthUnits EffectiveUnits() const { return unitsGiven ? units : presetUnits; }

@@ -4,6 +4,8 @@
 // ones between; the rest frame is zeros before an unchanged file; renaming
 // changes only names; units multiply lengths by the skeleton's factor; a
 // portable root moves the figure nowhere.
+#include "edit/edit_take.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "check/bvh_poses.h"
-#include "edit/edit_take.h"
 #include "edit/editable_take.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
@@ -125,8 +126,14 @@ TEST(edit_take, trimming_and_integer_resampling_keep_frames_byte_for_byte) {
       {"one frame", 7, 7, {}, {}, 1.0 / 30, {}, {7}},
       {"by time", {}, {}, 0.1, 0.2, 1.0 / 30, {}, {4, 5, 6, 7}},
       {"time between frames", {}, {}, 0.09, 0.11, 1.0 / 30, {}, {4}},
-      {"every fourth of 120", {}, {}, {}, {}, 1.0 / 120, 30.0, {1, 5, 9, 13, 17, 21, 25, 29,
-                                                                33, 37, 41, 45, 49}},
+      {"every fourth of 120",
+       {},
+       {},
+       {},
+       {},
+       1.0 / 120,
+       30.0,
+       {1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 45, 49}},
       {"trimmed, then every second", 10, 16, {}, {}, 1.0 / 60, 30.0, {10, 12, 14, 16}},
       {"the same rate", 1, 4, {}, {}, 1.0 / 30, 30.0, {1, 2, 3, 4}},
   };
@@ -328,8 +335,7 @@ TEST(edit_take, a_name_map_that_does_not_fit_the_skeleton_names_its_line) {
     std::string message;
   } cases[] = {
       {{{"lfemur", "A", 1}, {"lfemr", "B", 4}}, "rig.map, line 4: the skeleton has no bone lfemr"},
-      {{{"lfemur", "head", 7}},
-       "rig.map, line 7: the name head is also written for the bone head"},
+      {{{"lfemur", "head", 7}}, "rig.map, line 7: the name head is also written for the bone head"},
   };
   for (const auto& c : cases) {
     EditableTake edited = Made(take.model);

@@ -35,10 +35,12 @@ TEST(name_map, refusals_name_the_line) {
     const char* text;
     const char* problem;
   } cases[] = {
-      {"root Hips\nlfemur\n", "rig.map, line 2: needs two names, the bone's and the one to "
-                              "write, not 1"},
-      {"root Hips Pelvis\n", "rig.map, line 1: needs two names, the bone's and the one to "
-                             "write, not 3"},
+      {"root Hips\nlfemur\n",
+       "rig.map, line 2: needs two names, the bone's and the one to "
+       "write, not 1"},
+      {"root Hips Pelvis\n",
+       "rig.map, line 1: needs two names, the bone's and the one to "
+       "write, not 3"},
       {"a X\n\n# c\na Y\n", "rig.map, line 4: the bone a is named already on line 1"},
       {"a X\nb X\n", "rig.map, line 2: the name X is given already on line 1"},
       {"a {X}\n", "rig.map, line 1: \"{X}\" cannot be a joint name (no braces)"},

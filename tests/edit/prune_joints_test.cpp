@@ -46,16 +46,46 @@ TEST(prune_joints, kept_joints_stay_where_they_were) {
     bool fingers, toes, fixed;
     std::vector<std::string> gone;  // joints that must not be there any more
   } cases[] = {
-      {"a subtree", synthetic::SkeletonText(), synthetic::MotionText(12, 3), {"lhumerus"},
-       false, false, false, {"lhumerus", "lradius", "lwrist", "lhand", "lfingers", "lthumb"}},
-      {"fingers and toes", synthetic::SkeletonText(), synthetic::MotionText(12, 4), {}, true, true,
-       false, {"lfingers", "rfingers", "lthumb", "rthumb", "ltoes", "rtoes"}},
-      {"fixed bones folded", synthetic::SkeletonText(), synthetic::MotionText(12, 5), {}, false,
-       false, true, {"lhipjoint", "rhipjoint"}},
-      {"all at once", synthetic::SkeletonText(), synthetic::MotionText(12, 6), {"head"}, true,
-       true, true, {"head", "lhipjoint", "ltoes", "lthumb"}},
-      {"varied skeleton, fixed bones", synthetic::VariedSkeletonText(),
-       synthetic::VariedMotionText(8, 3), {}, false, false, true, {}},
+      {"a subtree",
+       synthetic::SkeletonText(),
+       synthetic::MotionText(12, 3),
+       {"lhumerus"},
+       false,
+       false,
+       false,
+       {"lhumerus", "lradius", "lwrist", "lhand", "lfingers", "lthumb"}},
+      {"fingers and toes",
+       synthetic::SkeletonText(),
+       synthetic::MotionText(12, 4),
+       {},
+       true,
+       true,
+       false,
+       {"lfingers", "rfingers", "lthumb", "rthumb", "ltoes", "rtoes"}},
+      {"fixed bones folded",
+       synthetic::SkeletonText(),
+       synthetic::MotionText(12, 5),
+       {},
+       false,
+       false,
+       true,
+       {"lhipjoint", "rhipjoint"}},
+      {"all at once",
+       synthetic::SkeletonText(),
+       synthetic::MotionText(12, 6),
+       {"head"},
+       true,
+       true,
+       true,
+       {"head", "lhipjoint", "ltoes", "lthumb"}},
+      {"varied skeleton, fixed bones",
+       synthetic::VariedSkeletonText(),
+       synthetic::VariedMotionText(8, 3),
+       {},
+       false,
+       false,
+       true,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,8 +132,9 @@ TEST(prune_joints, refuses_the_root_and_bones_that_are_not_there) {
   MocapModel model;
   ASSERT_TRUE(ReadAsfText(synthetic::SkeletonText(), "take.asf", model));
   ASSERT_TRUE(ReadAmcText(synthetic::MotionText(2, 1), "take.amc", model));
-  for (const auto& [bone, message] : {std::pair{"root", "The root cannot be dropped"},
-                                      std::pair{"lhumerous", "The skeleton has no bone lhumerous"}}) {
+  for (const auto& [bone, message] :
+       {std::pair{"root", "The root cannot be dropped"},
+        std::pair{"lhumerous", "The skeleton has no bone lhumerous"}}) {
     EditableTake take;
     ASSERT_TRUE(MakeEditableTake(model, {}, take));
     EditOptions edit;
