@@ -22,15 +22,6 @@ std::string Number(int n) {
   return text;
 }
 
-// Keeps the frames listed in `frames` (source indices, in order).
-void KeepFrames(EditableTake& take, const std::vector<int>& frames) {
-  std::vector<double> kept;
-  kept.reserve(frames.size() * static_cast<std::size_t>(take.channelCount));
-  for (const int frame : frames) kept.insert(kept.end(), take.Frame(frame), take.Frame(frame + 1));
-  take.values = std::move(kept);
-  take.frameCount = static_cast<int>(frames.size());
-}
-
 // The rotation axes of a joint's channels, in the listed order; false when
 // they are not three distinct axes (such a joint is interpolated angle by
 // angle).
@@ -84,56 +75,80 @@ double SourceFrameTime(const ConversionOptions& options) {
   return 1.0 / 30.0;
 }
 
-bool TrimFrames(EditableTake& take, const EditOptions& edit, double frameTime) {
-  if (!edit.firstFrame && !edit.lastFrame && !edit.startTime && !edit.endTime) return true;
+bool TrimRange(int frameCount, const EditOptions& edit, double frameTime, int& first, int& last) {
   // Frame indices from 0; a time picks the frames at or after the start
   // and at or before the end, with a margin for the rounding of times.
   constexpr double kMargin = 1e-9;
-  double first = 0.0;
-  double last = take.frameCount - 1.0;
-  if (edit.firstFrame) first = *edit.firstFrame - 1.0;
-  if (edit.startTime) first = std::ceil(*edit.startTime / frameTime - kMargin);
-  if (edit.lastFrame) last = *edit.lastFrame - 1.0;
-  if (edit.endTime) last = std::floor(*edit.endTime / frameTime + kMargin);
-  if (last > take.frameCount - 1.0) last = take.frameCount - 1.0;
-  if (first > last) {
+  double from = 0.0;
+  double to = frameCount - 1.0;
+  if (edit.firstFrame) from = *edit.firstFrame - 1.0;
+  if (edit.startTime) from = std::ceil(*edit.startTime / frameTime - kMargin);
+  if (edit.lastFrame) to = *edit.lastFrame - 1.0;
+  if (edit.endTime) to = std::floor(*edit.endTime / frameTime + kMargin);
+  if (to > frameCount - 1.0) to = frameCount - 1.0;
+  const bool trimmed = edit.firstFrame || edit.lastFrame || edit.startTime || edit.endTime;
+  if (trimmed && from > to) {
     return ReportError(kFormatError,
                        "The frame range from frame " +
-                           Number(static_cast<int>(std::min(first + 1.0, 2e9))) + " to frame " +
-                           Number(static_cast<int>(last + 1.0)) + " holds none of the " +
-                           Number(take.frameCount) + " frames of the motion",
+                           Number(static_cast<int>(std::min(from + 1.0, 2e9))) + " to frame " +
+                           Number(static_cast<int>(to + 1.0)) + " holds none of the " +
+                           Number(frameCount) + " frames of the motion",
                        site::kEditFrames);
   }
-  std::vector<int> frames;
-  for (int frame = static_cast<int>(first); frame <= static_cast<int>(last); ++frame) {
-    frames.push_back(frame);
-  }
-  KeepFrames(take, frames);
+  first = static_cast<int>(from);
+  last = static_cast<int>(to);
   return true;
 }
 
-bool ResampleFrames(EditableTake& take, double frameTime, double rate) {
-  const double ratio = (1.0 / frameTime) / rate;  // source frames per new frame
-  take.frameTime = 1.0 / rate;
-  if (take.frameCount == 0) return true;
+std::vector<FrameSample> ResamplePlan(int first, int last, double ratio) {
+  std::vector<FrameSample> plan;
+  if (last < first) return plan;
   constexpr double kMargin = 1e-9;
   const double rounded = std::round(ratio);
-  const int count = static_cast<int>(std::floor((take.frameCount - 1) / ratio + kMargin)) + 1;
   if (rounded >= 1.0 && std::fabs(ratio - rounded) <= kMargin * rounded) {
     // Every k-th frame, exactly as it is.
     const int step = static_cast<int>(rounded);
-    std::vector<int> frames;
-    for (int frame = 0; frame < take.frameCount; frame += step) frames.push_back(frame);
-    KeepFrames(take, frames);
-    return true;
+    for (int frame = first; frame <= last; frame += step) plan.push_back({frame, 0.0});
+    return plan;
   }
+  const int count = static_cast<int>(std::floor((last - first) / ratio + kMargin)) + 1;
+  for (int j = 0; j < count; ++j) {
+    const double at = j * ratio;
+    int i = static_cast<int>(std::floor(at + kMargin));
+    double t = at - i;
+    if (std::fabs(t) <= kMargin || first + i >= last) t = 0.0;  // on a source frame
+    if (first + i > last) i = last - first;
+    plan.push_back({first + i, t});
+  }
+  return plan;
+}
+
+bool PlanFrames(int frameCount, const ConversionOptions& options, std::vector<FrameSample>& plan,
+                std::optional<double>& frameTime) {
+  const EditOptions& edit = options.edit;
+  const double sourceTime = SourceFrameTime(options);
+  frameTime = options.frameTime ? options.frameTime : edit.presetFrameTime;
+  int first = 0;
+  int last = frameCount - 1;
+  if (!TrimRange(frameCount, edit, sourceTime, first, last)) return false;
+  double ratio = 1.0;
+  if (edit.resampleRate) {
+    ratio = (1.0 / sourceTime) / *edit.resampleRate;  // source frames per new frame
+    frameTime = 1.0 / *edit.resampleRate;
+  }
+  plan = ResamplePlan(first, last, ratio);
+  return true;
+}
+
+EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
+                          std::span<const FrameSample> plan) {
   struct Rotation {
     std::array<int, 3> axes;
     std::array<int, 3> slots;
   };
   std::vector<Rotation> rotations;  // joints interpolated by slerp
   std::vector<int> linear;          // values interpolated linearly
-  for (const TakeJoint& joint : take.joints) {
+  for (const TakeJoint& joint : source.joints) {
     Rotation rotation{};
     const bool slerp = RotationAxes(joint, rotation.axes, rotation.slots);
     if (slerp) rotations.push_back(rotation);
@@ -143,33 +158,67 @@ bool ResampleFrames(EditableTake& take, double frameTime, double rate) {
       }
     }
   }
-  const auto width = static_cast<std::size_t>(take.channelCount);
-  std::vector<double> out(static_cast<std::size_t>(count) * width);
-  for (int j = 0; j < count; ++j) {
-    const double at = j * ratio;
-    int i = static_cast<int>(std::floor(at + kMargin));
-    if (i > take.frameCount - 1) i = take.frameCount - 1;
-    const double t = at - i;
-    double* const line = out.data() + static_cast<std::size_t>(j) * width;
-    const double* const a = take.Frame(i);
-    if (std::fabs(t) <= kMargin || i + 1 >= take.frameCount) {
-      std::copy(a, a + width, line);  // on a source frame: that frame
+  EditableTake out;
+  out.joints = source.joints;
+  out.channelCount = source.channelCount;
+  out.frameCount = static_cast<int>(plan.size());
+  out.frameTime = source.frameTime;
+  const auto width = static_cast<std::size_t>(source.channelCount);
+  out.values.resize(plan.size() * width);
+  // The quaternions of the two source frames last interpolated between.
+  std::vector<Quaternion> from(rotations.size());
+  std::vector<Quaternion> to(rotations.size());
+  int held = -2;  // the source frame `from` holds
+  const auto quaternions = [&](const double* frame, std::vector<Quaternion>& into) {
+    for (std::size_t r = 0; r < rotations.size(); ++r) {
+      const Rotation& rotation = rotations[r];
+      const std::array<double, 3> angles{frame[rotation.slots[0]], frame[rotation.slots[1]],
+                                         frame[rotation.slots[2]]};
+      into[r] = QuaternionOf(RotationOfChannels(rotation.axes, angles));
+    }
+  };
+  for (std::size_t j = 0; j < plan.size(); ++j) {
+    const int i = plan[j].frame - sourceFirst;
+    const double t = plan[j].t;
+    double* const line = out.values.data() + j * width;
+    const double* const a = source.Frame(i);
+    if (t == 0.0) {
+      std::copy(a, a + width, line);
       continue;
     }
-    const double* const b = take.Frame(i + 1);
+    const double* const b = source.Frame(i + 1);
     for (const int slot : linear) line[slot] = a[slot] + (b[slot] - a[slot]) * t;
-    for (const Rotation& r : rotations) {
-      const auto angles = [&](const double* frame) {
-        return std::array<double, 3>{frame[r.slots[0]], frame[r.slots[1]], frame[r.slots[2]]};
-      };
-      const Quaternion qa = QuaternionOf(RotationOfChannels(r.axes, angles(a)));
-      const Quaternion qb = QuaternionOf(RotationOfChannels(r.axes, angles(b)));
-      const std::array<double, 3> blended = ChannelAngles(r.axes, RotationOf(Slerp(qa, qb, t)));
-      for (std::size_t k = 0; k < 3; ++k) line[r.slots[k]] = blended[k];
+    if (held == i - 1) {
+      std::swap(from, to);
+      quaternions(b, to);
+    } else if (held != i) {
+      quaternions(a, from);
+      quaternions(b, to);
+    }
+    held = i;
+    for (std::size_t r = 0; r < rotations.size(); ++r) {
+      const Rotation& rotation = rotations[r];
+      const std::array<double, 3> blended =
+          ChannelAngles(rotation.axes, RotationOf(Slerp(from[r], to[r], t)));
+      for (std::size_t k = 0; k < 3; ++k) line[rotation.slots[k]] = blended[k];
     }
   }
-  take.values = std::move(out);
-  take.frameCount = count;
+  return out;
+}
+
+bool TrimFrames(EditableTake& take, const EditOptions& edit, double frameTime) {
+  int first = 0;
+  int last = 0;
+  if (!TrimRange(take.frameCount, edit, frameTime, first, last)) return false;
+  take = SampleFrames(take, 0, ResamplePlan(first, last, 1.0));
+  return true;
+}
+
+bool ResampleFrames(EditableTake& take, double frameTime, double rate) {
+  const std::vector<FrameSample> plan =
+      ResamplePlan(0, take.frameCount - 1, (1.0 / frameTime) / rate);
+  take = SampleFrames(take, 0, plan);
+  take.frameTime = 1.0 / rate;
   return true;
 }
 
@@ -230,12 +279,12 @@ bool PruneJoints(EditableTake& take, const EditOptions& edit, const MocapModel& 
       fate[i] = Fate::kFolded;
       base[i] = newParent;
       place[i] = offset;
-      const std::array<double, 3> angles{
-          take.values[static_cast<std::size_t>(joint.firstValue)],
-          take.values[static_cast<std::size_t>(joint.firstValue) + 1],
-          take.values[static_cast<std::size_t>(joint.firstValue) + 2]};
-      const RotationBlock own =
-          take.frameCount > 0 ? RotationOfChannels(kJointAxes, angles) : RotationBlock::Identity();
+      // Its rotation is the same in every frame: that of the first.
+      RotationBlock own = RotationBlock::Identity();
+      if (take.frameCount > 0) {
+        const double* const angles = take.Frame(0) + joint.firstValue;
+        own = RotationOfChannels(kJointAxes, {angles[0], angles[1], angles[2]});
+      }
       const auto p = static_cast<std::size_t>(parent);
       turn[i] = underFold ? Product(turn[p], own) : own;
       turned[i] = true;
@@ -448,24 +497,28 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
   ++take.frameCount;
 }
 
-bool EditTake(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
-              const std::string& skeletonName) {
+bool EditStructure(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
+                   const std::string& skeletonName, std::array<double, 3>& rest) {
   const EditOptions& edit = options.edit;
-  const double frameTime = SourceFrameTime(options);
-  if (!options.frameTime && edit.presetFrameTime) take.frameTime = edit.presetFrameTime;
-  if (!TrimFrames(take, edit, frameTime)) return false;
-  if (edit.resampleRate && !ResampleFrames(take, frameTime, *edit.resampleRate)) return false;
   if (!PruneJoints(take, edit, model) || !RenameJoints(take, edit, model)) return false;
   const LengthUnits units = edit.EffectiveUnits();
-  if (units != LengthUnits::kAsWritten) {
+  if (!skeletonName.empty() && units != LengthUnits::kAsWritten) {
     ReportNote(skeletonName, UnitsNoteText(units, model.lengthUnit, options.scale));
   }
+  return ScaleLengths(take, LengthFactor(units, model.lengthUnit), options.scale, edit.portableRoot,
+                      rest);
+}
+
+bool EditTake(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
+              const std::string& skeletonName) {
+  std::vector<FrameSample> plan;
+  std::optional<double> frameTime;
+  if (!PlanFrames(take.frameCount, options, plan, frameTime)) return false;
+  take = SampleFrames(take, 0, plan);
+  take.frameTime = frameTime;
   std::array<double, 3> rest{};
-  if (!ScaleLengths(take, LengthFactor(units, model.lengthUnit), options.scale, edit.portableRoot,
-                    rest)) {
-    return false;
-  }
-  if (edit.restFrame) AddRestFrame(take, rest);
+  if (!EditStructure(take, model, options, skeletonName, rest)) return false;
+  if (options.edit.restFrame) AddRestFrame(take, rest);
   return true;
 }
 

@@ -22,7 +22,10 @@
 // returns false; nothing is written then.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "edit/editable_take.h"
 #include "formats/conversion_options.h"
@@ -33,6 +36,24 @@ namespace pellwick {
 // Seconds per frame of the motion as the options give it.
 double SourceFrameTime(const ConversionOptions& options);
 
+// One frame to write: a source frame (from 0), or the point a fraction t
+// of the way from it to the next.
+struct FrameSample {
+  int frame = 0;
+  double t = 0.0;
+};
+
+// The frames to write of a motion of frameCount frames after trimming and
+// resampling, and the frame time to label them with (unset: the fixed
+// line); false after reporting a range without frames.
+bool PlanFrames(int frameCount, const ConversionOptions& options, std::vector<FrameSample>& plan,
+                std::optional<double>& frameTime);
+// The frames of plan from a take that holds the source frames from
+// sourceFirst on (each sample's frame, and the next where t is not 0).
+EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
+                          std::span<const FrameSample> plan);
+
+// The edits one at a time, on a whole take.
 bool TrimFrames(EditableTake& take, const EditOptions& edit, double frameTime);
 bool ResampleFrames(EditableTake& take, double frameTime, double rate);
 bool PruneJoints(EditableTake& take, const EditOptions& edit, const MocapModel& model);
@@ -45,8 +66,13 @@ bool ScaleLengths(EditableTake& take, double factor, double scale, bool portable
                   std::array<double, 3>& rest);
 void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslation);
 
-// Every edit of options, in the order above, with the note on the units
-// (skeletonName names the skeleton in it).
+// Prune, rename and units (with the note on the units unless skeletonName
+// is empty): the edits that change the joints, the same for every frame.
+bool EditStructure(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
+                   const std::string& skeletonName, std::array<double, 3>& rest);
+
+// Every edit of options on a whole take, in the order above, with the
+// note on the units (skeletonName names the skeleton in it).
 bool EditTake(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
               const std::string& skeletonName);
 

@@ -38,8 +38,8 @@ void AddLine(TextFileWriter& out, std::string& line, int tabs, std::string_view 
 
 }  // namespace
 
-bool MakeEditableTake(const MocapModel& model, const ConversionOptions& options,
-                      EditableTake& take) {
+bool MakeEditableTake(const MocapModel& model, const ConversionOptions& options, EditableTake& take,
+                      bool withFrames) {
   if (model.root == nullptr || model.root->dofCount != 6) return false;
   const MotionLines converter(*model.root);
   if (converter.FrameLimit() < model.frameCount) return false;
@@ -89,12 +89,22 @@ bool MakeEditableTake(const MocapModel& model, const ConversionOptions& options,
   take.channelCount = values;
   take.frameCount = model.frameCount;
   take.frameTime = options.frameTime;
-  take.values.resize(static_cast<std::size_t>(values) * static_cast<std::size_t>(model.frameCount));
-  if (model.frameCount > 0) converter.FillFrames(0, model.frameCount, take.values.data());
+  if (withFrames) {
+    take.values.resize(static_cast<std::size_t>(values) *
+                       static_cast<std::size_t>(model.frameCount));
+    if (model.frameCount > 0) converter.FillFrames(0, model.frameCount, take.values.data());
+  } else {
+    take.frameCount = 0;
+  }
   return static_cast<std::size_t>(values) == converter.ValueCount();
 }
 
 void WriteEditableTake(const EditableTake& take, TextFileWriter& out) {
+  WriteEditableHead(take, take.frameCount, out);
+  WriteEditableFrames(take, out);
+}
+
+void WriteEditableHead(const EditableTake& take, int frameCount, TextFileWriter& out) {
   out.AddLine("HIERARCHY");
   std::vector<int> depth(take.joints.size(), 0);
   std::vector<int> open;  // the joints whose block is open, innermost last
@@ -137,7 +147,7 @@ void WriteEditableTake(const EditableTake& take, TextFileWriter& out) {
   close(0);
   out.AddLine("MOTION");
   text = "Frames: ";
-  AppendInt(text, take.frameCount);
+  AppendInt(text, frameCount);
   out.AddLine(text);
   if (take.frameTime) {
     text = "Frame Time: ";
@@ -146,6 +156,9 @@ void WriteEditableTake(const EditableTake& take, TextFileWriter& out) {
   } else {
     out.AddLine(kFixedFrameTimeLine);
   }
+}
+
+void WriteEditableFrames(const EditableTake& take, TextFileWriter& out) {
   const auto count = static_cast<std::size_t>(take.channelCount);
   const std::size_t bound = count * (kMaxFixedChars + 1) + 2;
   for (int frame = 0; frame < take.frameCount; ++frame) {

@@ -51,12 +51,17 @@ struct EditableTake {
 
 // The take of model (whose root has six channels and whose reached bones
 // hold a record for every frame) by the offset rule of options; false when
-// the model cannot be written (the writer reports why then).
-bool MakeEditableTake(const MocapModel& model, const ConversionOptions& options,
-                      EditableTake& take);
+// the model cannot be written (the writer reports why then). Without
+// frames, the take holds the joints alone (frameCount 0).
+bool MakeEditableTake(const MocapModel& model, const ConversionOptions& options, EditableTake& take,
+                      bool withFrames = true);
 
 // The HIERARCHY and MOTION text of take.
 void WriteEditableTake(const EditableTake& take, TextFileWriter& out);
+// The same in parts: the HIERARCHY block and the MOTION head for
+// frameCount frames, then the motion lines of take's frames.
+void WriteEditableHead(const EditableTake& take, int frameCount, TextFileWriter& out);
+void WriteEditableFrames(const EditableTake& take, TextFileWriter& out);
 
 // The same joints, channels and numbers as a BVH document (for the poses of
 // check/bvh_poses.h and for tests).
