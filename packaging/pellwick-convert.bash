@@ -17,7 +17,7 @@ _pellwick_convert()
             return
             ;;
         -j | --jobs | --fps | --frame-time | --scale | --first-frame | --last-frame | \
-            --start-time | --end-time | --resample | --drop | --root-name)
+            --start-time | --end-time | --resample | --drop-bones | --root-name)
             return
             ;;
         --offsets)
@@ -57,7 +57,7 @@ _pellwick_convert()
                 --batch) batch=true; continue ;;
                 -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview | \
                     --preset | --units | --first-frame | --last-frame | --start-time | \
-                    --end-time | --resample | --drop | --drop-groups | --joint-names | \
+                    --end-time | --resample | --drop-bones | --drop-groups | --joint-names | \
                     --root-name)
                     ((i++)); continue ;;
                 -*) continue ;;
@@ -74,7 +74,7 @@ _pellwick_convert()
     if $options && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --batch --jobs --quiet --fps
             --frame-time --scale --offsets= --preset= --units= --portable-root
-            --first-frame --last-frame --start-time --end-time --resample --drop
+            --first-frame --last-frame --start-time --end-time --resample --drop-bones
             --drop-groups= --joint-names --root-name --rest-frame --tolerant --check
             --preview' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace

@@ -52,7 +52,7 @@ if TYPE_CHECKING:
         start_time: Optional[Union[float, str]]
         end_time: Optional[Union[float, str]]
         resample: Optional[Union[float, str]]
-        drop: Optional[str]
+        drop_bones: Optional[str]
         drop_groups: Optional[str]
         joint_names: Optional[str]
         root_name: Optional[str]

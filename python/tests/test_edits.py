@@ -15,8 +15,8 @@ EDITS = [
     ({"first_frame": 10, "last_frame": 40, "drop_groups": "fingers,fixed", "root_name": "Hips"},
      ["--first-frame", "10", "--last-frame", "40", "--drop-groups", "fingers,fixed",
       "--root-name", "Hips"]),
-    ({"start_time": 0.5, "drop": "lhumerus,rtoes", "joint_names": "rig.map"},
-     ["--start-time", "0.5", "--drop", "lhumerus,rtoes", "--joint-names", "rig.map"]),
+    ({"start_time": 0.5, "drop_bones": "lhumerus,rtoes", "joint_names": "rig.map"},
+     ["--start-time", "0.5", "--drop-bones", "lhumerus,rtoes", "--joint-names", "rig.map"]),
 ]
 
 
