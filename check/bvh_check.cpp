@@ -182,7 +182,42 @@ CheckReport CheckConversion(const std::string& asfPath, const std::string& amcPa
     const AmcReadOptions motion = WithReadOptions(read);
     if (!ReadAsf(asfPath, model, read)) return Problem("cannot read the skeleton " + asfPath);
     if (!ReadAmc(amcPath, model, motion)) return Problem("cannot read the motion " + amcPath);
-    CheckReport report = CheckBvhFile(model, bvhPath, options);
+    const EditOptions& edit = options.edit;
+    const auto note = [&](const std::string& text) {
+      Diagnostic found;
+      found.warning = true;
+      found.file = asfPath;
+      found.text = "note: " + asfPath + ": " + text + "\n";
+      notes.push_back(std::move(found));
+    };
+    const LengthUnits units = edit.EffectiveUnits();
+    if (units != LengthUnits::kAsWritten) {
+      note(UnitsNoteText(units, model.lengthUnit, options.scale));
+    }
+    const std::array<float, 3>& position = model.root->direction;
+    if (!edit.portableRoot && (position[0] != 0.0f || position[1] != 0.0f || position[2] != 0.0f)) {
+      note(
+          "the root position is not zero: it is the root OFFSET, which Blender, Babylon.js and "
+          "Assimp ignore on a root with position channels while three.js adds it, so readers "
+          "place the figure apart; --portable-root carries it in the translation channels");
+    }
+    // Units and a portable root change no pose but its scale; the other
+    // edits change the joints or frames that the file holds.
+    const bool reshaped = edit.firstFrame || edit.lastFrame || edit.startTime || edit.endTime ||
+                          edit.resampleRate || !edit.dropBones.empty() || edit.dropFingers ||
+                          edit.dropToes || edit.dropFixed || !edit.nameMap.empty() ||
+                          !edit.rootName.empty() || edit.restFrame;
+    CheckReport report;
+    if (reshaped) {
+      report = Problem(
+          "the take was edited (trimmed, resampled, pruned, renamed or given a "
+          "rest frame), so the file no longer holds the skeleton's joints frame "
+          "for frame");
+    } else {
+      ConversionOptions checked = options;
+      checked.scale = LengthFactor(units, model.lengthUnit) * options.scale;
+      report = CheckBvhFile(model, bvhPath, checked);
+    }
     report.notes = std::move(notes);
     return report;
   } catch (const std::bad_alloc&) {

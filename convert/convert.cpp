@@ -5,6 +5,7 @@
 
 #include "convert/one_pass.h"
 #include "convert/take.h"
+#include "edit/edited_bvh.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -30,19 +31,33 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
   }
 }
 
+// The writer of a conversion: the standard one, or with the edits of
+// options.edit made first (skeletonName names the skeleton in their notes).
+bool WriteModel(const MocapModel& model, const std::string& bvhPath,
+                const ConversionOptions& options, const std::string& skeletonName,
+                std::string* memory = nullptr) {
+  if (options.edit.Any()) return WriteEditedBvh(model, bvhPath, options, skeletonName, memory);
+  return memory != nullptr ? WriteBvhText(model, *memory, bvhPath, options)
+                           : WriteBvh(model, bvhPath, options);
+}
+
 bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
   // Converting while reading gives the same file, messages and progress
   // units when it takes the set at all, in less time and memory; the three
-  // stages convert what it declines (convert/one_pass.h).
-  const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
-  if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
+  // stages convert what it declines (convert/one_pass.h), and an edited
+  // take is written once the whole motion is read.
+  if (!options.edit.Any()) {
+    const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
+    if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
+  }
   const ReadOptions read{.tolerant = options.tolerant,
                          .maxSkeletonBytes = options.maxSkeletonBytes};
   const AmcReadOptions motion = WithReadOptions(read);
-  return RunStages([&](MocapModel& model) { return ReadAsf(asfPath, model, read); },
-                   [&](MocapModel& model) { return ReadAmc(amcPath, model, motion); },
-                   [&](const MocapModel& model) { return WriteBvh(model, bvhPath, options); });
+  return RunStages(
+      [&](MocapModel& model) { return ReadAsf(asfPath, model, read); },
+      [&](MocapModel& model) { return ReadAmc(amcPath, model, motion); },
+      [&](const MocapModel& model) { return WriteModel(model, bvhPath, options, asfPath); });
 }
 
 // The outcome of a conversion that ran under progress: a stop asked for
@@ -118,7 +133,7 @@ ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
                            const ConversionOptions& options, const ConversionProgress& progress) {
   return ConvertToFile(bvhPath, progress, [&] {
     try {
-      return WriteBvh(model, bvhPath, options);
+      return WriteModel(model, bvhPath, options, "skeleton");
     } catch (const std::bad_alloc&) {
       return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
     }
@@ -132,17 +147,21 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   ScopedDiagnostics collect(result.diagnostics);
   std::optional<ScopedProgressSink> sink;
   if (progress) sink.emplace(progress);
-  const OnePassOutcome onePass = ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
+  const OnePassOutcome onePass =
+      options.edit.Any() ? OnePassOutcome::kDeclined
+                         : ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
   bool converted = onePass == OnePassOutcome::kConverted;
   if (onePass == OnePassOutcome::kDeclined) {
     std::string text;
     const ReadOptions read{.tolerant = options.tolerant,
                            .maxSkeletonBytes = options.maxSkeletonBytes};
     const AmcReadOptions motion = WithReadOptions(read);
-    converted = RunStages(
-        [&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
-        [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
-        [&](const MocapModel& model) { return WriteBvhText(model, text, names.bvh, options); });
+    converted =
+        RunStages([&](MocapModel& model) { return ReadAsfText(asfText, names.asf, model, read); },
+                  [&](MocapModel& model) { return ReadAmcText(amcText, names.amc, model, motion); },
+                  [&](const MocapModel& model) {
+                    return WriteModel(model, names.bvh, options, names.asf, &text);
+                  });
     if (converted) bvhText += text;
   }
   result.outcome = Outcome(converted, sink);

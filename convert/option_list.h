@@ -41,6 +41,19 @@ enum class OptionId {
   kFrameTime,
   kScale,
   kOffsets,
+  kPreset,
+  kUnits,
+  kPortableRoot,
+  kFirstFrame,
+  kLastFrame,
+  kStartTime,
+  kEndTime,
+  kResample,
+  kDrop,
+  kDropGroups,
+  kJointNames,
+  kRootName,
+  kRestFrame,
   kTolerant,
   kCheck,
   kPreview,
@@ -53,6 +66,7 @@ enum class OptionValue {
   kCount,   // a whole number
   kChoice,  // one of `choices`
   kPath,    // a file name, taken as written
+  kText,    // a word or a list of words (the rule of the option reads it)
 };
 
 struct OptionSpec {

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <thread>
 
+#include "edit/name_map.h"
+#include "support/diagnostics.h"
 #include "support/float_chars.h"
 #include "support/message_quoting.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
+#include "support/text_file.h"
 
 namespace pellwick {
 namespace {
@@ -72,6 +75,51 @@ std::optional<unsigned> WholeNumber(std::string_view text, unsigned most) {
   return value;
 }
 
+// The whole text as one finite decimal number of 0 or more, or nothing.
+std::optional<double> NonNegativeNumber(std::string_view text) {
+  if (text.empty() || !StartsNumber(text.front())) return std::nullopt;
+  const char* const last = text.data() + text.size();
+  const NumberParse parse = ParseLeadingDouble(text.data(), last);
+  if (!parse.found || !parse.finite || parse.end != last || !(parse.value >= 0.0)) {
+    return std::nullopt;
+  }
+  return parse.value;
+}
+
+// The comma-separated words of text, blanks around each dropped; nothing
+// when one is empty.
+std::optional<std::vector<std::string>> Words(std::string_view text) {
+  std::vector<std::string> words;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view word = Trimmed(text.substr(0, comma));
+    if (!IsWritableJointName(word)) return std::nullopt;
+    words.emplace_back(word);
+    if (comma == std::string_view::npos) return words;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::string SetNameMap(std::string_view path, const std::string& name, EditOptions& edit) {
+  if (path.empty()) return name + " needs the name of a joint-name map file, not \"\"";
+  std::vector<Diagnostic> found;
+  FileBuffer buffer;
+  bool loaded = false;
+  {
+    const ScopedDiagnostics collect(found);
+    loaded = LoadTextFile(std::string(path), buffer);
+  }
+  if (!loaded) return name + " cannot read the map file " + Quoted(path);
+  std::vector<NameMapEntry> entries;
+  const std::string problem =
+      ParseNameMap(std::string_view(buffer.data.get(), buffer.size), path, entries);
+  if (!problem.empty()) return name + ": " + problem;
+  if (entries.empty()) return name + ": " + std::string(path) + " names no bone";
+  edit.nameMapPath = std::string(path);
+  edit.nameMap = std::move(entries);
+  return {};
+}
+
 std::optional<bool> Truth(std::string_view text) {
   if (text == "true") return true;
   if (text == "false") return false;
@@ -83,6 +131,8 @@ std::optional<bool> Truth(std::string_view text) {
 std::string SetOption(const OptionSpec& option, std::string_view text, std::string_view spelled,
                       OptionSettings& settings) {
   const std::string name(spelled);
+  EditOptions& edit = settings.conversion.edit;
+  if (option.id == OptionId::kJointNames) return SetNameMap(text, name, edit);
   if (option.value == OptionValue::kPath) {
     if (text.empty()) return name + " needs the name of the PNG file to write, not \"\"";
     settings.preview = std::string(text);
@@ -128,6 +178,96 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
       conversion.maxSkeletonBytes = std::uint64_t{*megabytes} << 20;
       return {};
     }
+    case OptionId::kPreset:
+      if (value != "none" && value != "cmu" && value != "hdm05") {
+        return name + " needs none, cmu or hdm05, not " + Quoted(value);
+      }
+      // CMU and HDM05 record at 120 frames per second; their skeletons
+      // give ":units length 0.45", lengths in 1/0.45 inch.
+      edit.presetFrameTime.reset();
+      edit.presetUnits = LengthUnits::kAsWritten;
+      if (value != "none") {
+        edit.presetFrameTime = 1.0 / 120.0;
+        edit.presetUnits = LengthUnits::kMetres;
+      }
+      return {};
+    case OptionId::kUnits: {
+      constexpr std::pair<std::string_view, LengthUnits> kUnits[] = {
+          {"asf", LengthUnits::kAsWritten},
+          {"m", LengthUnits::kMetres},
+          {"cm", LengthUnits::kCentimetres},
+          {"in", LengthUnits::kInches}};
+      for (const auto& [word, units] : kUnits) {
+        if (value == word) {
+          edit.units = units;
+          edit.unitsGiven = true;
+          return {};
+        }
+      }
+      return name + " needs asf, m, cm or in, not " + Quoted(value);
+    }
+    case OptionId::kFirstFrame:
+    case OptionId::kLastFrame: {
+      const std::optional<unsigned> frame = WholeNumber(value, 1000000000u);
+      if (!frame) {
+        return name + " needs a frame number from 1 to 1000000000, not " + Quoted(value);
+      }
+      (option.id == OptionId::kFirstFrame ? edit.firstFrame : edit.lastFrame) =
+          static_cast<int>(*frame);
+      return {};
+    }
+    case OptionId::kStartTime:
+    case OptionId::kEndTime: {
+      const std::optional<double> seconds = NonNegativeNumber(value);
+      if (!seconds || *seconds > 1e9) {
+        return name + " needs a number of seconds from 0 to 1000000000, not " + Quoted(value);
+      }
+      (option.id == OptionId::kStartTime ? edit.startTime : edit.endTime) = *seconds;
+      return {};
+    }
+    case OptionId::kResample: {
+      const std::optional<double> rate = PositiveNumber(value);
+      if (!rate || !IsWritableFrameTime(1.0 / *rate)) {
+        return name +
+               " needs a number of frames per second above 0 whose frame time the "
+               "Frame Time line shows (at most 1000000), not " +
+               Quoted(value);
+      }
+      edit.resampleRate = *rate;
+      return {};
+    }
+    case OptionId::kDrop: {
+      const std::optional<std::vector<std::string>> bones = Words(value);
+      if (!bones) return name + " needs bone names separated by commas, not " + Quoted(value);
+      edit.dropBones = *bones;
+      return {};
+    }
+    case OptionId::kDropGroups: {
+      const std::optional<std::vector<std::string>> groups = Words(value);
+      bool known = groups.has_value();
+      bool fingers = false;
+      bool toes = false;
+      bool fixed = false;
+      for (const std::string& group : groups.value_or(std::vector<std::string>{})) {
+        fingers = fingers || group == "fingers";
+        toes = toes || group == "toes";
+        fixed = fixed || group == "fixed";
+        known = known && (group == "fingers" || group == "toes" || group == "fixed");
+      }
+      if (!known) {
+        return name + " needs fingers, toes or fixed, separated by commas, not " + Quoted(value);
+      }
+      edit.dropFingers = fingers;
+      edit.dropToes = toes;
+      edit.dropFixed = fixed;
+      return {};
+    }
+    case OptionId::kRootName:
+      if (!IsWritableJointName(value)) {
+        return name + " needs one word without blanks, # or braces, not " + Quoted(value);
+      }
+      edit.rootName = std::string(value);
+      return {};
     case OptionId::kJobs: {
       const std::optional<unsigned> jobs = WholeNumber(value, kMostJobs);
       if (!jobs) return name + " needs a whole number from 1 to 4096, not " + Quoted(value);
@@ -169,6 +309,8 @@ void SetFlag(const OptionSpec& option, bool on, OptionSettings& settings) {
     case OptionId::kDryRun: settings.dryRun = on; break;
     case OptionId::kQuiet: settings.quiet = on; break;
     case OptionId::kTolerant: settings.conversion.tolerant = on; break;
+    case OptionId::kPortableRoot: settings.conversion.edit.portableRoot = on; break;
+    case OptionId::kRestFrame: settings.conversion.edit.restFrame = on; break;
     case OptionId::kCheck: settings.check = on; break;
     default: break;
   }

@@ -1,13 +1,15 @@
 // ConversionOptions: choices that change the BVH text a conversion writes.
 //
 // A default-built ConversionOptions is the standard conversion, byte for
-// byte: the fixed frame time line, numbers unscaled, and the literal zero
-// offsets for the children of the root and of a bone with several children.
+// byte: the fixed frame time line, numbers unscaled, the literal zero
+// offsets for the children of the root and of a bone with several children,
+// and no edits.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "formats/edit_options.h"
 #include "formats/read_options.h"
 
 namespace pellwick {
@@ -36,6 +38,9 @@ struct ConversionOptions {
 
   // The most bytes a skeleton file may hold (ReadOptions::maxSkeletonBytes).
   std::uint64_t maxSkeletonBytes = kDefaultMaxSkeletonBytes;
+  // Edits of the take before it is written (formats/edit_options.h); none
+  // by default.
+  EditOptions edit = {};
 };
 
 }  // namespace pellwick

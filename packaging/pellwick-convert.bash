@@ -1,8 +1,8 @@
 # bash completion for pellwick-convert                     -*- shell-script -*-
 #
 # Completes the options; after an option that takes a value, its values
-# (standard or exact for --offsets, PNG names for --preview, nothing to
-# guess for numbers); and the three paths: an .asf skeleton, an .amc motion
+# (standard or exact for --offsets, the presets, units and groups, map and
+# PNG names, nothing to guess for numbers and names); and the three paths: an .asf skeleton, an .amc motion
 # and a .bvh output, or with --batch three list files (.txt first, since
 # lists have no fixed extension any file when no .txt name fits), or with
 # --folder two folders. Folders are always offered, to walk into.
@@ -16,11 +16,29 @@ _pellwick_convert()
         -h | --help | --version)
             return
             ;;
-        -j | --jobs | --fps | --frame-time | --scale | --max-skeleton-size)
+        -j | --jobs | --fps | --frame-time | --scale | --first-frame | --last-frame | \
+            --start-time | --end-time | --resample | --drop-bones | --root-name | \
+            --max-skeleton-size)
             return
             ;;
         --offsets)
             COMPREPLY=($(compgen -W 'standard exact' -- "$cur"))
+            return
+            ;;
+        --preset)
+            COMPREPLY=($(compgen -W 'none cmu hdm05' -- "$cur"))
+            return
+            ;;
+        --units)
+            COMPREPLY=($(compgen -W 'asf m cm in' -- "$cur"))
+            return
+            ;;
+        --drop-groups)
+            COMPREPLY=($(compgen -W 'fingers toes fixed' -- "$cur"))
+            return
+            ;;
+        --joint-names)
+            _filedir map
             return
             ;;
         --preview)
@@ -39,7 +57,10 @@ _pellwick_convert()
                 --) options=false; continue ;;
                 --batch) batch=true; continue ;;
                 --folder) folder=true; continue ;;
-                -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview | --max-skeleton-size)
+                -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview | \
+                    --preset | --units | --first-frame | --last-frame | --start-time | \
+                    --end-time | --resample | --drop-bones | --drop-groups | --joint-names | \
+                    --root-name | --max-skeleton-size)
                     ((i++)); continue ;;
                 -*) continue ;;
             esac
@@ -55,8 +76,10 @@ _pellwick_convert()
 
     if $options && [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--help --version --batch --folder --top-only --dry-run
-            --jobs --quiet --fps --frame-time --scale --offsets= --tolerant --check
-            --preview --max-skeleton-size' -- "$cur"))
+            --jobs --quiet --fps --frame-time --scale --offsets= --preset= --units=
+            --portable-root --first-frame --last-frame --start-time --end-time --resample
+            --drop-bones --drop-groups= --joint-names --root-name --rest-frame --tolerant
+            --check --preview --max-skeleton-size' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

@@ -100,7 +100,7 @@ OptionSettings OptionsFromKeywords(const py::kwargs& keywords) {
 
 // The option table for the package: its docstrings, its checks and tests.
 py::list OptionTable() {
-  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path"};
+  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path", "text"};
   py::list table;
   for (const OptionSpec& option : AllOptions()) {
     py::dict entry;

@@ -10,7 +10,8 @@ layer below it):
     motion                 -> model
     formats                -> motion
     check                  -> formats (the --check poses, the joint positions of a BVH file)
-    convert                -> formats (the conversions, the batch, the front ends' reporting)
+    edit                   -> formats (trim, resample, prune, rename, units, rest frame)
+    convert                -> edit (the conversions, the batch, the front ends' reporting)
 
 The front ends and their modules may include themselves and only the
 folders named here, never what lies below those:
@@ -44,7 +45,8 @@ DIRECT = {
     "motion": {"model"},
     "formats": {"motion"},
     "check": {"formats"},
-    "convert": {"formats"},
+    "edit": {"formats"},
+    "convert": {"edit"},
     "dialog": {"convert"},
     "preview": set(),
     "cli": {"convert", "check", "preview"},

@@ -44,6 +44,12 @@ inline constexpr MessageSite kAmcFrameCount{"ASFAMC", 138};  // a bone missing f
 inline constexpr MessageSite kBvhOffsetScale{"ASFAMC", 66};  // an offset beyond after scaling
 inline constexpr MessageSite kBvhRootScale{"ASFAMC", 234};   // a root value beyond after scaling
 
+// The edits of a take before it is written.
+inline constexpr MessageSite kEditFrames{"EDIT", 1};  // a frame range or rate that gives no frame
+inline constexpr MessageSite kEditBones{"EDIT", 2};   // a bone to drop that is not there
+inline constexpr MessageSite kEditNames{"EDIT", 3};   // a name map that does not fit the skeleton
+inline constexpr MessageSite kEditRange{"EDIT", 4};   // a value beyond the range after scaling
+
 // The conversion driver.
 inline constexpr MessageSite kOutOfMemory{"ASFAMC", 28};  // the take does not fit in memory
 

@@ -49,4 +49,14 @@ neck 5 89.9 5
 arm -170 90
 )";
 
+// The note --check gives first for this skeleton, whose root position is
+// not zero.
+inline std::string RootPositionNote(const std::string& asf) {
+  return "note: " + asf +
+         ": the root position is not zero: it is the root OFFSET, which Blender, Babylon.js "
+         "and Assimp ignore on a root with position channels while three.js adds it, so "
+         "readers place the figure apart; --portable-root carries it in the translation "
+         "channels\n";
+}
+
 }  // namespace pellwick::test

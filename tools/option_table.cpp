@@ -11,7 +11,7 @@
 
 int main() {
   using namespace pellwick;
-  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path"};
+  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path", "text"};
   for (const OptionSpec& option : AllOptions()) {
     std::string fronts;
     const auto add = [&fronts](const char* front) {

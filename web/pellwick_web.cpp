@@ -73,7 +73,7 @@ std::vector<std::pair<std::string, pellwick::web::PageValue>> Options(const val&
 }
 
 val OptionList() {
-  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path"};
+  static constexpr const char* kValues[] = {"flag", "number", "count", "choice", "path", "text"};
   val list = val::array();
   for (const pellwick::OptionSpec& option : pellwick::AllOptions()) {
     if (!pellwick::OfferedBy(option, pellwick::kOfferedByPage)) continue;

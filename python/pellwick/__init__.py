@@ -49,6 +49,19 @@ if TYPE_CHECKING:
         scale: Optional[Union[float, str]]
         offsets: Optional[Literal["standard", "exact"]]
         exact_offsets: bool
+        preset: Optional[Literal["none", "cmu", "hdm05"]]
+        units: Optional[Literal["asf", "m", "cm", "in"]]
+        portable_root: Optional[bool]
+        first_frame: Optional[Union[int, str]]
+        last_frame: Optional[Union[int, str]]
+        start_time: Optional[Union[float, str]]
+        end_time: Optional[Union[float, str]]
+        resample: Optional[Union[float, str]]
+        drop_bones: Optional[str]
+        drop_groups: Optional[str]
+        joint_names: Optional[str]
+        root_name: Optional[str]
+        rest_frame: Optional[bool]
         tolerant: Optional[bool]
         max_skeleton_size: Optional[Union[int, str]]
 
@@ -335,7 +348,7 @@ def _option_doc(jobs: bool = False) -> str:
             continue
         kind = {"flag": "bool", "number": "float or str", "count": "int",
                 "choice": " or ".join(repr(c) for c in option["choices"]),
-                "path": "str"}[option["value"]]
+                "path": "str", "text": "str"}[option["value"]]
         default = f"; default {option['default']}" if option["default"] else ""
         lines.append(f"    {option['keyword']} ({kind}{default}): {option['help']}.")
     return "\n".join(lines)

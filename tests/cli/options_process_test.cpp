@@ -220,7 +220,9 @@ TEST_F(OptionsProcess, check_prints_its_figures_and_passes_on_good_output) {
       Run({"--check", "--fps", "120", "--scale", "2", "take.asf", "take.amc", "out.bvh"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind("Check out.bvh: 6 joints, 3 frames: largest rotation difference ", 0),
+  EXPECT_EQ(result.out.rfind(RootPositionNote("take.asf") +
+                                 "Check out.bvh: 6 joints, 3 frames: largest rotation difference ",
+                             0),
             0u)
       << result.out;
   EXPECT_NE(result.out.find(": passed\n"), std::string::npos) << result.out;
@@ -370,10 +372,12 @@ TEST_F(OptionsProcess, refusals_name_the_file_and_the_place) {
        "Error:  Root translation beyond the number range after scaling: b.bvh, frame 2: the root's "
        "ty value -2e+303 times the scale 1e+06 !"},
       {{"zeros.bin", "small.amc", "c.bvh"},
-       "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no text "
+       "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no "
+       "text "
        "file !"},
       {{"--tolerant", "zeros.bin", "small.amc", "d.bvh"},
-       "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no text "
+       "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no "
+       "text "
        "file !"},
       {{"small.asf", "zeros.bin", "e.bvh"},
        "Error:  Invalid AMC format: zeros.bin: the file holds NUL bytes, so it is no text file !"},
@@ -395,8 +399,13 @@ TEST_F(OptionsProcess, batch_check_prints_a_line_per_set_before_the_summary) {
   const ProcessResult result =
       Run({"--check", "-j", "2", "--batch", "list_asf.txt", "list_amc.txt", "list_bvh.txt"});
   EXPECT_EQ(result.exitCode, 3);
-  const std::vector<std::string> lines = LinesWith(result.out, "");
-  ASSERT_EQ(lines.size(), 3u) << result.out;
+  std::vector<std::string> lines = LinesWith(result.out, "");
+  // Each set's check line comes after the note on the root position.
+  ASSERT_EQ(lines.size(), 5u) << result.out;
+  EXPECT_EQ(lines[0] + "\n", RootPositionNote("take.asf"));
+  EXPECT_EQ(lines[2] + "\n", RootPositionNote("take.asf"));
+  lines.erase(lines.begin() + 2);
+  lines.erase(lines.begin());
   EXPECT_EQ(lines[0].rfind("Check a.bvh: ", 0), 0u);
   EXPECT_NE(lines[0].find(": passed"), std::string::npos);
   EXPECT_EQ(lines[1].rfind("Check b.bvh: ", 0), 0u);

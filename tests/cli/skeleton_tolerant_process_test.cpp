@@ -108,12 +108,17 @@ TEST_F(SkeletonProcess, check_lists_suspicious_input_as_notes_and_tolerant_warns
   const ProcessResult check = Run({"--check", "odd.asf", "take.amc", "check.bvh"});
   EXPECT_EQ(check.exitCode, 0);
   EXPECT_EQ(check.err, "");
-  EXPECT_EQ(check.out.rfind("note: " + finding + "Check check.bvh: ", 0), 0u) << check.out;
+  EXPECT_EQ(
+      check.out.rfind("note: " + finding + RootPositionNote("odd.asf") + "Check check.bvh: ", 0),
+      0u)
+      << check.out;
 
   const ProcessResult both = Run({"--tolerant", "--check", "odd.asf", "take.amc", "both.bvh"});
   EXPECT_EQ(both.exitCode, 0);
   EXPECT_EQ(both.err, "warning: " + finding);
-  EXPECT_EQ(both.out.rfind("note: " + finding + "Check both.bvh: ", 0), 0u) << both.out;
+  EXPECT_EQ(
+      both.out.rfind("note: " + finding + RootPositionNote("odd.asf") + "Check both.bvh: ", 0), 0u)
+      << both.out;
   // Found, not changed: the same file as without either option.
   ASSERT_EQ(Run({"odd.asf", "take.amc", "plain.bvh"}).exitCode, 0);
   EXPECT_EQ(ReadFile(dir.File("both.bvh")), ReadFile(dir.File("plain.bvh")));

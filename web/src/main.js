@@ -302,6 +302,17 @@ function chosenOptions() {
   if (rate === 'frameTime') options['frame-time'] = $('frame-time').value;
   const scale = $('scale').value.trim();
   if (scale !== '') options.scale = scale;
+  // The edits: a choice other than the default, a ticked box, a filled field.
+  for (const id of ['preset', 'units']) {
+    if ($(id).selectedIndex > 0) options[id] = $(id).value;
+  }
+  for (const id of ['portable-root', 'rest-frame']) {
+    if ($(id).checked) options[id] = true;
+  }
+  for (const id of ['first-frame', 'last-frame', 'start-time', 'end-time', 'resample', 'drop-bones',
+    'drop-groups', 'root-name']) {
+    if ($(id).value.trim() !== '') options[id] = $(id).value;
+  }
   return options;
 }
 

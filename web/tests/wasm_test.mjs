@@ -89,6 +89,31 @@ describe('samples', () => {
   }
 });
 
+// The edits: the module's bytes are the native converter's for sets of them.
+describe('edits', () => {
+  const sets = [
+    { options: { preset: 'cmu' }, args: ['--preset', 'cmu'] },
+    { options: { fps: '120', resample: '50', 'rest-frame': true, 'portable-root': true },
+      args: ['--fps', '120', '--resample', '50', '--rest-frame', '--portable-root'] },
+    { options: { 'first-frame': '5', 'last-frame': '90', 'drop-groups': 'fingers,fixed', units: 'cm' },
+      args: ['--first-frame', '5', '--last-frame', '90', '--drop-groups', 'fingers,fixed', '--units', 'cm'] },
+    { options: { 'start-time': '0.2', 'drop-bones': 'lhumerus', 'root-name': 'Hips', resample: '20' },
+      args: ['--start-time', '0.2', '--drop-bones', 'lhumerus', '--root-name', 'Hips', '--resample', '20'] },
+  ];
+  for (const set of sets) {
+    test(set.args.join(' '), () => {
+      const asf = join(samples, 'humanoid.asf');
+      const amc = join(samples, 'walk.amc');
+      const expected = native(asf, amc, set.args);
+      assert.equal(expected.status, 0, expected.messages);
+      const answer = wasm(asf, amc, set.options);
+      assert.equal(answer.optionError, '');
+      assert.equal(answer.converted, true, answer.messages);
+      assertSameBytes(answer.bvh, expected.bytes, 'walk.amc');
+    });
+  }
+});
+
 // The takes whose checksums tests/golden_test.cpp holds, and varied takes
 // with rotations next to Y = +-90 degrees, where sines and arcsines of
 // emscripten's C library printed other digits than glibc's before the
@@ -235,7 +260,9 @@ describe('messages', () => {
   test('the page has a field for every option the converter offers it', () => {
     const page = readFileSync(join(root, 'web', 'src', 'index.html'), 'utf8');
     const names = module.options().map((option) => option.name);
-    assert.deepEqual(names, ['fps', 'frame-time', 'scale', 'offsets', 'tolerant']);
+    assert.deepEqual(names, ['fps', 'frame-time', 'scale', 'offsets', 'preset', 'units',
+      'portable-root', 'first-frame', 'last-frame', 'start-time', 'end-time', 'resample', 'drop-bones',
+      'drop-groups', 'root-name', 'rest-frame', 'tolerant']);
     for (const name of names) assert.match(page, new RegExp(`id="${name}"`), name);
   });
 
