@@ -32,20 +32,41 @@ std::optional<PathField> DialogController::ReadBack(std::string asf, std::string
   return overlong;
 }
 
-void DialogController::Convert() {
+namespace {
+
+// Marks the controller busy for the lifetime of the object.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+}  // namespace
+
+bool DialogController::Convert() {
+  if (busy_) return false;
+  const BusyScope busy(busy_);
   statusPrefix.clear();
   const std::string asf = asfPath;
   const std::string amc = amcPath;
   const std::string bvh = bvhPath;
   const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
   const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
-  if (ConvertShowingMessages(asf, amc, bvh, {}, kTolerantHintInDialog) != SetOutcome::kConverted) {
-    return;
-  }
+  const SetOutcome outcome = ConvertShowingMessages(asf, amc, bvh, {}, kTolerantHintInDialog);
+  if (outcome == SetOutcome::kDeclined) ShowStatus(Text(kDeclinedStatus, bvh));
+  if (outcome != SetOutcome::kConverted) return true;
   if (hooks.askYesNo(Text(kConvertedQuestion, bvh))) hooks.openDocument(bvh);
+  return true;
 }
 
-void DialogController::BatchConvert() {
+bool DialogController::BatchConvert() {
+  if (busy_) return false;
+  const BusyScope busy(busy_);
   const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
   const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
   BatchHooks batch;
@@ -69,6 +90,7 @@ void DialogController::BatchConvert() {
   const BatchResult result = RunBatch(asfPath, amcPath, bvhPath, BatchOptions{}, batch);
   statusPrefix = result.summary;
   ShowStatus(std::string());
+  return true;
 }
 
 void DialogController::ShowStatus(const std::string& text) {
