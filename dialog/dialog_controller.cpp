@@ -6,6 +6,7 @@
 #include "convert/batch_lists.h"
 #include "convert/batch_runner.h"
 #include "convert/convert.h"
+#include "convert/files.h"
 #include "convert/reporting.h"
 #include "dialog/dialog_texts.h"
 
@@ -52,9 +53,9 @@ bool DialogController::Convert() {
   if (busy_) return false;
   const BusyScope busy(busy_);
   statusPrefix.clear();
-  const std::string asf = asfPath;
-  const std::string amc = amcPath;
-  const std::string bvh = bvhPath;
+  const std::string asf = TypedPath(asfPath);
+  const std::string amc = TypedPath(amcPath);
+  const std::string bvh = TypedPath(bvhPath);
   const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
   const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
   const SetOutcome outcome = ConvertShowingMessages(asf, amc, bvh, {}, kTolerantHintInDialog);
@@ -87,7 +88,8 @@ bool DialogController::BatchConvert() {
   batch.report = [this](const std::vector<std::string>& texts) {
     for (const std::string& text : texts) ShowMessage(text);
   };
-  const BatchResult result = RunBatch(asfPath, amcPath, bvhPath, BatchOptions{}, batch);
+  const BatchResult result =
+      RunBatch(TypedPath(asfPath), TypedPath(amcPath), TypedPath(bvhPath), BatchOptions{}, batch);
   statusPrefix = result.summary;
   ShowStatus(std::string());
   return true;

@@ -12,7 +12,9 @@
 // view read from its fields; when one holds more than kMaxPathChars
 // characters it shows kPathTooLong once and names the first such field in
 // the order AMC, ASF, BVH, so that the view can select it. The texts are
-// taken all the same, and a command goes on with them.
+// taken all the same, and a command goes on with them. A command uses each
+// text as the path it names (TypedPath, convert/files.h: on Windows one
+// surrounding pair of double quotes is dropped).
 //
 // Convert: clears statusPrefix and converts the set the fields name
 // (copies of them: a command run meanwhile, from inside showStatus, may

@@ -166,6 +166,31 @@ TEST_F(DialogControllerFiles, convert_asks_only_when_the_set_was_converted) {
   }
 }
 
+// Explorer's "Copy as path" puts double quotes around a path. Windows names
+// hold none, so one pair is dropped there; elsewhere they are part of the
+// name, and the message says so.
+TEST_F(DialogControllerFiles, a_pasted_path_in_double_quotes) {
+  const std::string amc = Motion("pasted.amc", 2);
+  const std::string bvh = dir.File("pasted.bvh");
+  controller.ReadBack("\"" + asf + "\"", "\"" + amc + "\"", "\"" + bvh + "\"");
+  controller.Convert();
+#ifdef _WIN32
+  EXPECT_EQ(view.Of("message"), std::vector<std::string>{});
+  EXPECT_EQ(view.Of("ask"),
+            std::vector<std::string>{"Converted successfully!\nOpen " + bvh + " now?"});
+  EXPECT_EQ(test::ReadFile(bvh).rfind("HIERARCHY", 0), 0u);
+#else
+  // The reader's own message follows; the first one names the quotes.
+  ASSERT_GE(view.Of("message").size(), 1u);
+  EXPECT_EQ(view.Of("message")[0].rfind("Error: Can not open file \"" + asf +
+                                            "\"; the double quotes are part of the name !\n",
+                                        0),
+            0u)
+      << view.Of("message")[0];
+  EXPECT_FALSE(test::Exists(bvh));
+#endif
+}
+
 // A declined Convert after a converted one replaces the earlier status
 // ("Converting to ..., frame N"), which would otherwise stay as if the file
 // were made again.

@@ -52,7 +52,7 @@ void SetItemText(HWND dialog, int id, const std::string& text) {
 // A box that the dialog opened, as the answering thread saw it.
 struct Box {
   std::string caption;
-  std::string text;  // the message of a message box, or the About box's version label
+  std::string text;      // the message of a message box, or the About box's version label
   HICON icon = nullptr;  // a message box's icon
 };
 
