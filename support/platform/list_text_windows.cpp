@@ -59,8 +59,8 @@ void MakeListPath(std::string& line) {
   const std::wstring oem = Decoded(line, SystemCodePage(LOCALE_IDEFAULTCODEPAGE, 437));
   // The reading that names an existing file, else the one that names an
   // existing folder (an output to be made), else the ANSI one.
-  const bool useOem = !Exists(ansi) && (Exists(oem) || (!Exists(FolderOf(ansi)) &&
-                                                        Exists(FolderOf(oem))));
+  const bool useOem =
+      !Exists(ansi) && (Exists(oem) || (!Exists(FolderOf(ansi)) && Exists(FolderOf(oem))));
   line = ToUtf8(useOem ? oem : ansi);
 }
 
