@@ -1,13 +1,13 @@
 // The progress line's bytes: with "clear to end of line", and without it
 // (a Windows console without its virtual terminal mode), where blanks over
 // the rest of the longer line before clear it and no "[K" may show.
-#include "cli/progress.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#include "cli/progress.h"
 
 namespace pellwick::cli {
 namespace {
@@ -51,9 +51,10 @@ TEST(progress_line, clears_with_the_escape_or_with_blanks) {
   const std::string blanks25(25, ' ');
   EXPECT_EQ(Written(false, draw),
             "\rfile 1/2 Converting to Zo\u00EB.bvh"
-            "\rshort" + blanks25 +
-            "\r     \rError: x !\n\rshort"
-            "\rab   \n");
+            "\rshort" +
+                blanks25 +
+                "\r     \rError: x !\n\rshort"
+                "\rab   \n");
 }
 
 }  // namespace
