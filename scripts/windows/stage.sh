@@ -82,6 +82,40 @@ for test in convert_process_test options_process_test skeleton_tolerant_process_
     --gtest_filter='-ConvertProcess.paths_in_lists_are_used_exactly_as_written:ConvertTerminal.*:OptionsProcess.*preview*'
 done
 
+echo "== windows zip"
+# The zip of this build: the programs, the README with its CR LF, the
+# licence and the notices of what the programs hold, in one folder.
+scripts/windows/package.sh --from "$build" >/dev/null
+version=$(sed -n 's/^#define PELLWICK_VERSION "\(.*\)"$/\1/p' "$build/generated/pellwick/version.h")
+name=pellwick-$version-windows-x64
+expected="$name/
+$name/LICENSE.txt
+$name/Pellwick.exe
+$name/README.txt
+$name/THIRD-PARTY-NOTICES.txt
+$name/pellwick-convert.exe"
+if [ "$(unzip -Z1 "$top/$name.zip" | sort)" != "$expected" ]; then
+  echo "stage.sh: the zip holds:" >&2
+  unzip -Z1 "$top/$name.zip" >&2
+  exit 1
+fi
+unzipped=$top/unzipped
+rm -rf "$unzipped"
+unzip -q "$top/$name.zip" -d "$unzipped"
+for text in README LICENSE THIRD-PARTY-NOTICES; do
+  if grep -q -v $'\r$' "$unzipped/$name/$text.txt"; then
+    echo "stage.sh: $text.txt has a line without CR LF" >&2
+    exit 1
+  fi
+done
+for notice in CLI11 ZPL-2.1 winpthreads Lockless 'GCC RUNTIME LIBRARY EXCEPTION'; do
+  grep -q "$notice" "$unzipped/$name/THIRD-PARTY-NOTICES.txt" ||
+    { echo "stage.sh: the notices lack $notice" >&2; exit 1; }
+done
+grep -q 'not yet chosen a licence' "$unzipped/$name/LICENSE.txt"
+grep -q 'osslsigncode' "$unzipped/$name/README.txt"
+cmp "$unzipped/$name/pellwick-convert.exe" "$build/cli/pellwick-convert.exe"
+
 exe=$build/cli/pellwick-convert.exe
 echo "== windows command line and lists as Windows makes them"
 # /? is the help; the help offers no --preview (not built here).
