@@ -156,33 +156,6 @@ TEST_F(ConvertProcess, a_byte_order_mark_starts_no_path) {
   EXPECT_FALSE(Exists(dir.File(bom + "b1.bvh")));
 }
 
-// The UTF-16 of a UTF-8 text (test texts only: valid UTF-8), with the mark
-// first, in either byte order.
-std::string Utf16WithMark(const std::string& utf8, bool bigEndian) {
-  std::u16string units(1, u'\uFEFF');
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    const int extra = byte < 0x80 ? 0 : byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
-    char32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
-    i += 1 + extra;
-    if (code >= 0x10000) {
-      units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-    } else {
-      units += static_cast<char16_t>(code);
-    }
-  }
-  std::string bytes;
-  for (const char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
-
 // Lists as they are made on Windows (PowerShell 5.1 writes UTF-16 with a
 // mark, editors UTF-8 with or without one), with a folder and names
 // outside ASCII: each form converts every set.
@@ -191,21 +164,34 @@ TEST_F(ConvertProcess, lists_in_utf8_and_utf16_convert_alike) {
   ASSERT_TRUE(std::filesystem::create_directory(dir.File(folder)));
   dir.Write(folder + "/tiny.asf", kAsf);
   dir.Write(folder + "/m\U0001F600.amc", Amc(3, 1));
+  // The same lists as UTF-8 and as UTF-16 (u"" literals).
+  const std::string asf = folder + "/tiny.asf\r\n";
+  const std::string amc = folder + "/m\U0001F600.amc\r\n";
+  const std::u16string folder16 = u"Zo\u00EB \u8D70";
+  const std::u16string asf16 = folder16 + u"/tiny.asf\r\n";
+  const std::u16string amc16 = folder16 + u"/m\U0001F600.amc\r\n";
   struct Case {
     const char* name;
-    std::string (*encode)(const std::string&);
+    bool utf16, bigEndian;
+    std::string mark;
   } cases[] = {
-      {"utf8", [](const std::string& t) { return t; }},
-      {"utf8-mark", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }},
-      {"utf16le", [](const std::string& t) { return Utf16WithMark(t, false); }},
-      {"utf16be", [](const std::string& t) { return Utf16WithMark(t, true); }},
+      {"utf8", false, false, ""},
+      {"utf8-mark", false, false, "\xEF\xBB\xBF"},
+      {"utf16le", true, false, ""},
+      {"utf16be", true, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string bvh = folder + "/" + c.name + "-\u00EB.bvh";
-    dir.Write("list_asf.txt", c.encode(Lines({folder + "/tiny.asf"})));
-    dir.Write("list_amc.txt", c.encode(Lines({folder + "/m\U0001F600.amc"})));
-    dir.Write("list_bvh.txt", c.encode(Lines({bvh})));
+    const std::string name(c.name);
+    const std::string bvh = folder + "/" + name + "-\u00EB.bvh";
+    const std::u16string bvh16 =
+        folder16 + u"/" + std::u16string(name.begin(), name.end()) + u"-\u00EB.bvh";
+    const auto list = [&](const std::string& utf8, const std::u16string& utf16) {
+      return c.utf16 ? test::Utf16WithMark(utf16, c.bigEndian) : c.mark + utf8;
+    };
+    dir.Write("list_asf.txt", list(asf, asf16));
+    dir.Write("list_amc.txt", list(amc, amc16));
+    dir.Write("list_bvh.txt", list(bvh, bvh16));
     const ProcessResult result = Run({"--batch", "list_asf.txt", "list_amc.txt", "list_bvh.txt"});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(SummaryCounts(result.out), "1/1 converted using T seconds");

@@ -117,20 +117,6 @@ TEST(read_text_lines, a_byte_order_mark_at_the_start_is_dropped) {
   }
 }
 
-// The bytes of a UTF-16 text, with its mark first, in either byte order.
-std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
-  std::u16string units(1, u'\uFEFF');
-  units.append(text);
-  std::string bytes;
-  for (const char16_t unit : units) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
-
 // Lists as Windows makes them: PowerShell 5.1 writes UTF-16 with a mark,
 // editors UTF-8 with or without one. Every form gives the same UTF-8 lines.
 TEST(read_list_lines, utf8_and_utf16_lists_give_the_same_lines) {
@@ -148,18 +134,18 @@ TEST(read_list_lines, utf8_and_utf16_lists_give_the_same_lines) {
   } cases[] = {
       {"UTF-8", utf8, lines},
       {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, lines},
-      {"UTF-16 LE with its mark", Utf16Bytes(utf16, false), lines},
-      {"UTF-16 BE with its mark", Utf16Bytes(utf16, true), lines},
-      {"UTF-16, the mark alone", Utf16Bytes(u"", false), {}},
+      {"UTF-16 LE with its mark", test::Utf16WithMark(utf16, false), lines},
+      {"UTF-16 BE with its mark", test::Utf16WithMark(utf16, true), lines},
+      {"UTF-16, the mark alone", test::Utf16WithMark(u"", false), {}},
       {"UTF-16, a NUL ends its entry",
-       Utf16Bytes(std::u16string(u"ab\0c\nd", 6), true),
+       test::Utf16WithMark(std::u16string(u"ab\0c\nd", 6), true),
        {"ab", "d"}},
       // What cannot be UTF-16 is U+FFFD (EF BF BD): an unpaired surrogate,
       // an odd last byte.
       {"UTF-16, unpaired surrogates",
-       Utf16Bytes(u"a\xD800\nb\xDC00", false),
+       test::Utf16WithMark(u"a\xD800\nb\xDC00", false),
        {"a\xEF\xBF\xBD", "b\xEF\xBF\xBD"}},
-      {"UTF-16, an odd last byte", Utf16Bytes(u"ab", false) + "c", {"ab\xEF\xBF\xBD"}},
+      {"UTF-16, an odd last byte", test::Utf16WithMark(u"ab", false) + "c", {"ab\xEF\xBF\xBD"}},
       // Without a mark, bytes that look like UTF-16 are taken as they are.
       {"UTF-16 without a mark", std::string("a\0b\0", 4), {"a"}},
   };
@@ -180,7 +166,8 @@ TEST(read_list_lines, utf8_and_utf16_lists_give_the_same_lines) {
 TEST(load_text_file, a_utf16_file_is_refused_with_what_to_do) {
   TempDir dir;
   for (const bool bigEndian : {false, true}) {
-    const std::string path = dir.Write("take.asf", Utf16Bytes(u":version 1.10\r\n", bigEndian));
+    const std::string path =
+        dir.Write("take.asf", test::Utf16WithMark(u":version 1.10\r\n", bigEndian));
     Capture capture;
     FileBuffer buffer;
     EXPECT_FALSE(LoadTextFile(path, buffer));
