@@ -11,14 +11,14 @@ namespace pellwick::app {
 namespace {
 
 void ShowMessageBox(QWidget* owner, const QString& message) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), message,
+  QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), message,
                   QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
 
 bool AskYesNo(QWidget* owner, const QString& question) {
-  QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), question,
+  QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), question,
                   QMessageBox::Yes | QMessageBox::No, owner);
   box.setTextFormat(Qt::PlainText);
   return box.exec() == QMessageBox::Yes;

@@ -234,6 +234,7 @@ void MainDialog::WriteFields() {
 }
 
 void MainDialog::Browse(dialog::PathField field, const QString& extension) {
+  if (controller.Busy()) return;
   ReadFields();
   const QString chosen = BrowseForFile(extension, true);
   if (!chosen.isEmpty()) controller.Path(field) = ToUtf8(chosen);
@@ -245,13 +246,16 @@ void MainDialog::OnBrowseAmc() { Browse(dialog::PathField::kAmc, QStringLiteral(
 void MainDialog::OnBrowseBvh() { Browse(dialog::PathField::kBvh, QStringLiteral("bvh")); }
 
 // A failed read-back has shown its message; the commands go on with the
-// texts as read.
+// texts as read. A command pressed while one runs is not taken, and leaves
+// the fields as the running one read them.
 void MainDialog::OnConvert() {
+  if (controller.Busy()) return;
   ReadFields();
   controller.Convert();
 }
 
 void MainDialog::OnBatchConvert() {
+  if (controller.Busy()) return;
   ReadFields();
   controller.BatchConvert();
 }

@@ -33,7 +33,9 @@
 // events are handled at most every statusPumpInterval milliseconds, since a
 // conversion reports every frame and painting each of a hundred thousand
 // texts would take far longer than the conversion itself. No control is
-// disabled while a conversion runs.
+// disabled while a conversion runs, but the commands (Convert, Batch
+// Convert, browsing) are not taken then (DialogController::Busy); Close
+// hides the dialog and the conversion still ends.
 //
 // Window menu: on Windows the native window menu gets a separator and the
 // item "&About Pellwick..."; elsewhere the window menu belongs to the window

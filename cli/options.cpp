@@ -13,6 +13,12 @@
 namespace pellwick::cli {
 namespace {
 
+#ifdef PELLWICK_HAVE_PREVIEW
+constexpr bool kPreviewBuilt = true;
+#else
+constexpr bool kPreviewBuilt = false;
+#endif
+
 // The option's --help text: its help, its choices and its default.
 std::string HelpText(const OptionSpec& option) {
   std::string text(option.help);
@@ -148,17 +154,24 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
       added[&option] = app.add_option(Names(option), texts[&option], HelpText(option))
                            ->type_name(std::string(option.valueName));
     }
+    // A build without the preview painter takes --preview only to refuse it
+    // with its reason: --help does not offer it (CLI11 hides an option of
+    // no group).
+    if (option.id == OptionId::kPreview && !kPreviewBuilt) added[&option]->group("");
   }
-  app.footer(
-      "Examples:\n"
-      "  pellwick-convert walk.asf walk.amc walk.bvh\n"
-      "  pellwick-convert --batch -j 4 list_asf.txt list_amc.txt list_bvh.txt\n"
-      "  pellwick-convert --folder --fps 120 cmu/subjects cmu/bvh\n"
-      "  pellwick-convert --fps 120 --scale 0.056444 --check 01.asf 01_01.amc 01_01.bvh\n"
-      "  pellwick-convert --offsets=exact --preview walk.png walk.asf walk.amc walk.bvh\n\n"
-      "An existing output file is never overwritten: its set is declined.\n"
-      "Exit status: 0 every set converted, 1 a set failed or was declined, 2 usage error,\n"
-      "3 every set converted but --check found differences beyond rounding.");
+  app.footer(std::string("Examples:\n"
+                         "  pellwick-convert walk.asf walk.amc walk.bvh\n"
+                         "  pellwick-convert --batch -j 4 list_asf.txt list_amc.txt list_bvh.txt\n"
+                         "  pellwick-convert --folder --fps 120 cmu/subjects cmu/bvh\n"
+                         "  pellwick-convert --fps 120 --scale 0.056444 --check 01.asf 01_01.amc "
+                         "01_01.bvh\n") +
+             (kPreviewBuilt
+                  ? "  pellwick-convert --offsets=exact --preview walk.png walk.asf walk.amc "
+                    "walk.bvh\n\n"
+                  : "  pellwick-convert --offsets=exact walk.asf walk.amc walk.bvh\n\n") +
+             "An existing output file is never overwritten: its set is declined.\n"
+             "Exit status: 0 every set converted, 1 a set failed or was declined, 2 usage error,\n"
+             "3 every set converted but --check found differences beyond rounding.");
 
   try {
     const std::vector<std::string> arguments = WithEmptyValuesKept(argc, argv);

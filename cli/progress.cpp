@@ -17,11 +17,29 @@ std::string_view CutToWidth(std::string_view text, std::size_t limit) {
   return text.substr(0, end);
 }
 
+// The characters of UTF-8 text: the bytes that start one.
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+// "\r", blanks over the `columns` characters drawn before, "\r".
+std::string BlankedLine(std::size_t columns) {
+  std::string line = "\r";
+  line.append(columns, ' ');
+  line += '\r';
+  return line;
+}
+
 }  // namespace
 
 bool ProgressWanted(bool quiet) { return !quiet && platform::StderrShowsProgress(); }
 
-ProgressLine::ProgressLine(bool enabled, std::FILE* stream) : enabled_(enabled), stream_(stream) {}
+ProgressLine::ProgressLine(bool enabled, std::FILE* stream, std::optional<bool> escapes)
+    : enabled_(enabled),
+      stream_(stream),
+      escapes_(escapes ? *escapes : enabled && platform::TerminalTakesEscapes(stream)) {}
 
 ProgressLine::~ProgressLine() { Finish(); }
 
@@ -62,6 +80,7 @@ void ProgressLine::Finish() {
   WriteLocked("\n");
   visible_ = false;
   lastDrawTicks_.store(0, std::memory_order_relaxed);
+  drawnColumns_ = 0;
 }
 
 void ProgressLine::DrawLocked() {
@@ -69,8 +88,16 @@ void ProgressLine::DrawLocked() {
   // One column stays free: a line that fills the last column would wrap on
   // some terminals, and "\r" could then no longer reach its start.
   const std::size_t columns = platform::TerminalColumns(stream_);
-  line += columns > 1 ? CutToWidth(current_, columns - 1) : std::string_view(current_);
-  line += kClearToEnd;
+  const std::string_view shown =
+      columns > 1 ? CutToWidth(current_, columns - 1) : std::string_view(current_);
+  line += shown;
+  const std::size_t width = Characters(shown);
+  if (escapes_) {
+    line += kClearToEnd;
+  } else if (width < drawnColumns_) {
+    line.append(drawnColumns_ - width, ' ');
+  }
+  drawnColumns_ = width;
   WriteLocked(line);
   visible_ = true;
   pending_ = false;
@@ -79,9 +106,14 @@ void ProgressLine::DrawLocked() {
 }
 
 void ProgressLine::ClearLocked() {
-  std::string line = "\r";
-  line += kClearToEnd;
-  WriteLocked(line);
+  if (escapes_) {
+    std::string line = "\r";
+    line += kClearToEnd;
+    WriteLocked(line);
+  } else {
+    WriteLocked(BlankedLine(drawnColumns_));
+  }
+  drawnColumns_ = 0;
   visible_ = false;
   // What was on screen has to come back after the block.
   pending_ = true;

@@ -1,7 +1,10 @@
 // The progress line on the terminal, and the one writer of standard error.
 //
 // When enabled, one line of stderr shows how far the conversion has come,
-// rewritten in place ("\r", the text, then "clear to end of line"). Redraws
+// rewritten in place ("\r", the text, then "clear to end of line"; where
+// the terminal takes no escape sequences, a Windows console without its
+// virtual terminal mode, blanks over the rest of the longer line before,
+// so that no "[K" shows). Redraws
 // are limited to about ten a second; the newest text is always the one on
 // screen when Finish is called, followed by a newline. Texts wider than the
 // terminal are cut so that the line never wraps.
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,7 +45,9 @@ bool ProgressWanted(bool quiet);
 
 class ProgressLine {
  public:
-  ProgressLine(bool enabled, std::FILE* stream = stderr);
+  // escapes: whether the stream takes "clear to end of line"; by default
+  // as the terminal says (platform::TerminalTakesEscapes).
+  ProgressLine(bool enabled, std::FILE* stream = stderr, std::optional<bool> escapes = {});
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -72,6 +78,8 @@ class ProgressLine {
 
   const bool enabled_;
   std::FILE* const stream_;
+  const bool escapes_;
+  std::size_t drawnColumns_ = 0;  // characters of the line on screen, without escapes
   std::mutex mutex_;
   std::string current_;
   bool visible_ = false;  // a progress line is on screen

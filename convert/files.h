@@ -8,6 +8,10 @@
 //   absent, and never through an existing name (a file or a link placed
 //   there meanwhile). It returns 0, or the errno of the first failure
 //   (EEXIST when the name was taken).
+// - TypedPath: the path a typed or pasted field names. On Windows, where no
+//   name holds a '"', one pair of double quotes around the whole text
+//   (Explorer's "Copy as path") is dropped, as in list files; elsewhere
+//   the text is the path as it is (support/platform/list_text.h).
 #pragma once
 
 #include <string>
@@ -18,5 +22,7 @@
 namespace pellwick {
 
 int WriteWholeNewFile(const std::string& path, std::string_view bytes);
+
+std::string TypedPath(std::string text);
 
 }  // namespace pellwick

@@ -6,6 +6,7 @@
 #include "convert/batch_lists.h"
 #include "convert/batch_runner.h"
 #include "convert/convert.h"
+#include "convert/files.h"
 #include "convert/reporting.h"
 #include "dialog/dialog_texts.h"
 
@@ -32,20 +33,41 @@ std::optional<PathField> DialogController::ReadBack(std::string asf, std::string
   return overlong;
 }
 
-void DialogController::Convert() {
+namespace {
+
+// Marks the controller busy for the lifetime of the object.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+}  // namespace
+
+bool DialogController::Convert() {
+  if (busy_) return false;
+  const BusyScope busy(busy_);
   statusPrefix.clear();
-  const std::string asf = asfPath;
-  const std::string amc = amcPath;
-  const std::string bvh = bvhPath;
+  const std::string asf = TypedPath(asfPath);
+  const std::string amc = TypedPath(amcPath);
+  const std::string bvh = TypedPath(bvhPath);
   const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
   const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
-  if (ConvertShowingMessages(asf, amc, bvh, {}, kTolerantHintInDialog) != SetOutcome::kConverted) {
-    return;
-  }
+  const SetOutcome outcome = ConvertShowingMessages(asf, amc, bvh, {}, kTolerantHintInDialog);
+  if (outcome == SetOutcome::kDeclined) ShowStatus(Text(kDeclinedStatus, bvh));
+  if (outcome != SetOutcome::kConverted) return true;
   if (hooks.askYesNo(Text(kConvertedQuestion, bvh))) hooks.openDocument(bvh);
+  return true;
 }
 
-void DialogController::BatchConvert() {
+bool DialogController::BatchConvert() {
+  if (busy_) return false;
+  const BusyScope busy(busy_);
   const ScopedStatusSink status([this](const std::string& text) { ShowStatus(text); });
   const ScopedMessageSink messages([this](const std::string& text) { ShowMessage(text); });
   BatchHooks batch;
@@ -66,9 +88,11 @@ void DialogController::BatchConvert() {
   batch.report = [this](const std::vector<std::string>& texts) {
     for (const std::string& text : texts) ShowMessage(text);
   };
-  const BatchResult result = RunBatch(asfPath, amcPath, bvhPath, BatchOptions{}, batch);
+  const BatchResult result =
+      RunBatch(TypedPath(asfPath), TypedPath(amcPath), TypedPath(bvhPath), BatchOptions{}, batch);
   statusPrefix = result.summary;
   ShowStatus(std::string());
+  return true;
 }
 
 void DialogController::ShowStatus(const std::string& text) {

@@ -12,14 +12,25 @@
 // view read from its fields; when one holds more than kMaxPathChars
 // characters it shows kPathTooLong once and names the first such field in
 // the order AMC, ASF, BVH, so that the view can select it. The texts are
-// taken all the same, and a command goes on with them.
+// taken all the same, and a command goes on with them. A command uses each
+// text as the path it names (TypedPath, convert/files.h: on Windows one
+// surrounding pair of double quotes is dropped).
 //
 // Convert: clears statusPrefix and converts the set the fields name
 // (copies of them: a command run meanwhile, from inside showStatus, may
 // change the fields). When the BVH file was written it asks
 // kConvertedQuestion with the BVH path and, on Yes, opens the file. A set
-// whose output exists is declined in silence; a failing set shows its
-// messages, one box each, and asks nothing.
+// whose output exists is declined without a box: the status line says so
+// (kDeclinedStatus with the BVH path), so that no earlier conversion's
+// status stays there as if the file were made again. A failing set shows
+// its messages, one box each, and asks nothing.
+//
+// One command at a time: while Convert or Batch Convert runs (Busy), a
+// command started from inside it (the view handles its events while the
+// status line changes, so a button pressed meanwhile reaches the
+// controller) is refused without a trace; the running one goes on. The
+// views also refuse their own commands (browsing, closing at once) while
+// Busy.
 //
 // Batch Convert: the three fields name list files, run by the shared batch
 // runner (convert/batch_runner.h) with one job, so every set runs on the
@@ -62,8 +73,11 @@ class DialogController {
   // one message, or none.
   std::optional<PathField> ReadBack(std::string asf, std::string amc, std::string bvh);
 
-  void Convert();
-  void BatchConvert();
+  // Both return false, doing nothing, when a command is already running.
+  bool Convert();
+  bool BatchConvert();
+  // True while Convert or BatchConvert runs.
+  bool Busy() const { return busy_; }
 
   // Shows statusPrefix + text on the status line.
   void ShowStatus(const std::string& text);
@@ -73,6 +87,8 @@ class DialogController {
  private:
   // A text of dialog_texts.h through translate, with %s replaced by value.
   std::string Text(const char* text, const std::string& value) const;
+
+  bool busy_ = false;
 };
 
 }  // namespace pellwick::dialog

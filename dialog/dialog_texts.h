@@ -11,6 +11,11 @@ namespace pellwick::dialog {
 
 // The question after a successful Convert; %s is the BVH path.
 inline constexpr char kConvertedQuestion[] = "Converted successfully!\nOpen %s now?";
+// The status line after a Convert whose output exists (no box is shown);
+// %s is the BVH path. The command line's wording of the same case is
+// DeclinedMessage (convert/convert.h).
+inline constexpr char kDeclinedStatus[] =
+    "Not converted: %s already exists; nothing was overwritten.";
 // Shown when a path field holds more characters than a path may have; %s
 // is kMaxPathChars.
 inline constexpr char kPathTooLong[] = "This field holds at most %s characters.";

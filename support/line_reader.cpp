@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "support/diagnostics.h"
+#include "support/error_report.h"
 #include "support/platform/file_io.h"
 #include "support/text_file.h"
 
@@ -71,6 +73,11 @@ bool LineReader::Fill() {
     // A byte order mark is not part of the first line; skipping it may
     // leave less than the lookahead, so fill again.
     markChecked_ = true;
+    if (!fromText_ && Utf16Mark(window_.get(), end_) != Utf16Order::kNone) {
+      failed_ = true;
+      return ReportError(kCannotOpenFile, Utf16FileDetail(path_), site::kUtf16Text,
+                         {.file = path_});
+    }
     pos_ = ByteOrderMarkLength(window_.get(), end_);
     return Fill();
   }

@@ -20,6 +20,7 @@ namespace site {
 inline constexpr MessageSite kOpenFailed{"common", 111};    // a file cannot be opened
 inline constexpr MessageSite kNotRegular{"common", 115};    // not a regular file
 inline constexpr MessageSite kReadFailed{"common", 119};    // a read failed part way
+inline constexpr MessageSite kUtf16Text{"common", 123};     // a skeleton or motion in UTF-16
 inline constexpr MessageSite kCreateFailed{"common", 290};  // the output cannot be written
 
 // The skeleton reader.

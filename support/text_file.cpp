@@ -10,6 +10,7 @@
 #include "support/memory_advice.h"
 #include "support/new_file_watch.h"
 #include "support/platform/file_io.h"
+#include "support/platform/list_text.h"
 
 namespace pellwick {
 namespace {
@@ -46,6 +47,41 @@ bool ReadAll(int fd, std::size_t sizeHint, FileBuffer& buffer,
   return true;
 }
 
+// The detail of a file that cannot be opened: its path, and for a name in
+// double quotes the note that they are part of it.
+std::string QuotedNameDetail(const std::string& path) {
+  if (path.size() < 2 || path.front() != '"' || path.back() != '"') return path;
+  return path + "; the double quotes are part of the name";
+}
+
+// Loads the file's bytes as they are.
+bool LoadBytes(const std::string& path, FileBuffer& buffer) {
+  std::size_t size = 0;
+  const int fd = OpenTextFile(path, size);
+  if (fd < 0) return false;
+  const bool read = ReadAll(fd, size, buffer);
+  platform::CloseFile(fd);
+  return read || ReportReadFailure(path);
+}
+
+void AppendUtf8(std::string& text, std::uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (code >> 18));
+    text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
 }  // namespace
 
 int OpenTextFile(const std::string& path, std::size_t& size) {
@@ -54,7 +90,7 @@ int OpenTextFile(const std::string& path, std::size_t& size) {
   switch (platform::OpenForReading(path, fd, bytes)) {
     case platform::OpenOutcome::kOpened: size = static_cast<std::size_t>(bytes); return fd;
     case platform::OpenOutcome::kCannotOpen:
-      ReportError(kCannotOpenFile, path, site::kOpenFailed, {.file = path});
+      ReportError(kCannotOpenFile, QuotedNameDetail(path), site::kOpenFailed, {.file = path});
       return -1;
     case platform::OpenOutcome::kNotRegular: break;
   }
@@ -98,12 +134,10 @@ void DropByteOrderMark(FileBuffer& buffer) {
 }  // namespace
 
 bool LoadTextFile(const std::string& path, FileBuffer& buffer) {
-  std::size_t size = 0;
-  const int fd = OpenTextFile(path, size);
-  if (fd < 0) return false;
-  const bool read = ReadAll(fd, size, buffer);
-  platform::CloseFile(fd);
-  if (!read) return ReportReadFailure(path);
+  if (!LoadBytes(path, buffer)) return false;
+  if (Utf16Mark(buffer.data.get(), buffer.size) != Utf16Order::kNone) {
+    return ReportError(kCannotOpenFile, Utf16FileDetail(path), site::kUtf16Text, {.file = path});
+  }
   DropByteOrderMark(buffer);
   return true;
 }
@@ -114,7 +148,7 @@ LoadOutcome LoadTextFileUpTo(const std::string& path, std::uint64_t maxBytes, Fi
   switch (platform::OpenForReading(path, fd, size)) {
     case platform::OpenOutcome::kOpened: break;
     case platform::OpenOutcome::kCannotOpen:
-      ReportError(kCannotOpenFile, path, site::kOpenFailed, {.file = path});
+      ReportError(kCannotOpenFile, QuotedNameDetail(path), site::kOpenFailed, {.file = path});
       return LoadOutcome::kFailed;
     case platform::OpenOutcome::kNotRegular:
       ReportError(kCannotOpenFile, path, site::kNotRegular, {.file = path});
@@ -137,6 +171,10 @@ LoadOutcome LoadTextFileUpTo(const std::string& path, std::uint64_t maxBytes, Fi
     size = std::max<std::uint64_t>(size, buffer.size);
     buffer = FileBuffer{};
     return LoadOutcome::kTooLarge;
+  }
+  if (Utf16Mark(buffer.data.get(), buffer.size) != Utf16Order::kNone) {
+    ReportError(kCannotOpenFile, Utf16FileDetail(path), site::kUtf16Text, {.file = path});
+    return LoadOutcome::kFailed;
   }
   DropByteOrderMark(buffer);
   return LoadOutcome::kLoaded;
@@ -161,6 +199,46 @@ bool ReadFileAt(const std::string& path, std::uint64_t offset, std::size_t bytes
 
 std::size_t ByteOrderMarkLength(const char* text, std::size_t size) {
   return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+Utf16Order Utf16Mark(const char* text, std::size_t size) {
+  if (size < 2) return Utf16Order::kNone;
+  const auto first = static_cast<unsigned char>(text[0]);
+  const auto second = static_cast<unsigned char>(text[1]);
+  if (first == 0xFF && second == 0xFE) return Utf16Order::kLittleEndian;
+  if (first == 0xFE && second == 0xFF) return Utf16Order::kBigEndian;
+  return Utf16Order::kNone;
+}
+
+std::string Utf8FromUtf16(const char* text, std::size_t size, Utf16Order order) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t units = size / 2;
+  const auto unit = [&](std::size_t i) -> std::uint32_t {
+    const std::uint32_t a = bytes[2 * i];
+    const std::uint32_t b = bytes[2 * i + 1];
+    return order == Utf16Order::kBigEndian ? (a << 8) | b : (b << 8) | a;
+  };
+  constexpr std::uint32_t kReplacement = 0xFFFD;
+  std::string utf8;
+  utf8.reserve(size);
+  for (std::size_t i = 0; i < units; ++i) {
+    const std::uint32_t code = unit(i);
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < units) {
+      const std::uint32_t low = unit(i + 1);
+      if (low >= 0xDC00 && low < 0xE000) {
+        AppendUtf8(utf8, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    AppendUtf8(utf8, code >= 0xD800 && code < 0xE000 ? kReplacement : code);
+  }
+  if (size % 2 != 0) AppendUtf8(utf8, kReplacement);
+  return utf8;
+}
+
+std::string Utf16FileDetail(const std::string& path) {
+  return path + ": the file is UTF-16 text; save it as UTF-8 or ASCII";
 }
 
 Piece CutPiece(const char* start, std::size_t available) {
@@ -199,9 +277,17 @@ bool LineCutter::Next(std::span<char>& line) {
 
 bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
   FileBuffer buffer;
-  if (!LoadTextFile(path, buffer)) return false;
+  if (!LoadBytes(path, buffer)) return false;
+  std::string decoded;
   const char* pos = buffer.data.get();
-  const char* const end = pos + buffer.size;
+  const char* end = pos + buffer.size;
+  if (const Utf16Order order = Utf16Mark(pos, buffer.size); order != Utf16Order::kNone) {
+    decoded = Utf8FromUtf16(pos + 2, buffer.size - 2, order);
+    pos = decoded.data();
+    end = pos + decoded.size();
+  } else {
+    pos += ByteOrderMarkLength(pos, buffer.size);
+  }
   while (pos < end) {
     const char* lf =
         static_cast<const char*>(std::memchr(pos, '\n', static_cast<std::size_t>(end - pos)));
@@ -211,6 +297,7 @@ bool ReadListLines(const std::string& path, std::vector<std::string>& lines) {
     const void* nul = std::memchr(pos, '\0', static_cast<std::size_t>(lineEnd - pos));
     if (nul != nullptr) lineEnd = static_cast<const char*>(nul);
     lines.emplace_back(pos, lineEnd);
+    platform::MakeListPath(lines.back());
     pos = next;
   }
   return true;

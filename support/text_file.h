@@ -11,7 +11,11 @@
 //   - a NUL character ends its entry: the rest of that piece is dropped;
 //   - a file that ends with a line end gives no extra empty entry;
 //   - a UTF-8 byte order mark at the start of the file is dropped (some
-//     editors write one; it would otherwise become part of the first line).
+//     editors write one; it would otherwise become part of the first line);
+//   - a file that starts with a UTF-16 byte order mark (either byte order)
+//     is not read: error 7 says that it is UTF-16 text and how to save it.
+//     Skeleton and motion lines are pointed at by line and byte, which a
+//     translated text would no longer match. List files are read (below).
 // Only regular files are read; a directory, FIFO or device cannot be opened
 // (reading it could block or never end).
 //
@@ -24,6 +28,9 @@
 //
 // Errors are reported through ReportError with source "common": 7 with the
 // path when a file cannot be read, 8 with the path when it cannot be written.
+// A name that cannot be opened and is wrapped in double quotes gets the note
+// that the quotes are part of the name (pasted from Windows' "Copy as
+// path", say), after the path.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +79,18 @@ bool ReadFileTail(const std::string& path, std::size_t bytes, std::string& tail,
 
 // The length of the UTF-8 byte order mark at the start of text: 3 or 0.
 std::size_t ByteOrderMarkLength(const char* text, std::size_t size);
+
+// The byte order that a UTF-16 byte order mark at the start of text names
+// (FF FE little endian, FE FF big endian), or none.
+enum class Utf16Order { kNone, kLittleEndian, kBigEndian };
+Utf16Order Utf16Mark(const char* text, std::size_t size);
+
+// The UTF-8 form of UTF-16 text (without its mark) in the given order. An
+// unpaired surrogate, and an odd last byte, become U+FFFD.
+std::string Utf8FromUtf16(const char* text, std::size_t size, Utf16Order order);
+
+// The detail of error 7 for a file that starts with a UTF-16 mark.
+std::string Utf16FileDetail(const std::string& path);
 
 // Opens the regular file at path for reading and sets size to its size as
 // the file system gives it; returns the descriptor. Reports error 7 and
@@ -132,7 +151,12 @@ class TextLines {
 
 // Appends the lines of a list file (one path per line) to lines. The rules
 // are those above, but for the length: a line is never cut, so that entry n
-// is always line n of the file, however long an earlier line is. Reports
+// is always line n of the file, however long an earlier line is; and for
+// UTF-16: a list that starts with a UTF-16 mark (Windows PowerShell 5.1
+// writes "dir -Name > list.txt" so) is read as UTF-16 and its lines given
+// in UTF-8. Each line then becomes a path by the platform's rules
+// (platform/list_text.h: on Windows, the ANSI code page for a line that is
+// not UTF-8, and one surrounding pair of double quotes dropped). Reports
 // error 7 and returns false when the file cannot be read.
 bool ReadListLines(const std::string& path, std::vector<std::string>& lines);
 

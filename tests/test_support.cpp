@@ -32,6 +32,19 @@ std::string TempDir::Write(const std::string& name, const std::string& content) 
   return path;
 }
 
+std::string Utf16WithMark(std::u16string_view text, bool bigEndian) {
+  std::u16string units(1, u'\uFEFF');
+  units.append(text);
+  std::string bytes;
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(platform::PathOf(path), std::ios::binary);
   std::ostringstream text;

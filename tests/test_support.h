@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/error_report.h"
@@ -28,6 +29,10 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);
+
+// The bytes of a UTF-16 text with its byte order mark first, in either
+// byte order (lists as Windows PowerShell 5.1 writes them).
+std::string Utf16WithMark(std::u16string_view text, bool bigEndian);
 bool Exists(const std::string& path);
 // Names of the entries of a folder, sorted, without "." and "..".
 std::vector<std::string> ListDir(const std::string& path);

@@ -56,6 +56,20 @@ class MainWindow {
 
   // True when the command was one of the dialog's.
   bool Command(int id, int notification) {
+    // While a command runs (its status texts handle the dialog's messages),
+    // no other is taken; Close and OK end the dialog once it is done.
+    if (controller_.Busy()) {
+      switch (id) {
+        case IDOK:
+        case IDCANCEL: closeWhenDone_ = id; return true;
+        case IDC_ASF_BROWSE:
+        case IDC_AMC_BROWSE:
+        case IDC_BVH_BROWSE:
+        case IDC_CONVERT:
+        case IDC_BATCH_CONVERT: return true;
+        default: return false;
+      }
+    }
     switch (id) {
       case IDC_ASF_BROWSE: Browse(dialog::PathField::kAsf, L"asf"); return true;
       case IDC_AMC_BROWSE: Browse(dialog::PathField::kAmc, L"amc"); return true;
@@ -63,12 +77,12 @@ class MainWindow {
       case IDC_CONVERT:
         ReadFields();
         controller_.Convert();
-        FlushStatus();
+        AfterCommand();
         return true;
       case IDC_BATCH_CONVERT:
         ReadFields();
         controller_.BatchConvert();
-        FlushStatus();
+        AfterCommand();
         return true;
       case IDOK:
         if (ReadFields()) Close(IDOK);
@@ -95,14 +109,15 @@ class MainWindow {
     dialog::ViewHooks hooks;
     hooks.askYesNo = [this](const std::string& question) {
       FlushStatus();
-      return MessageBoxW(dialog_, WideText(question).c_str(), kBoxCaption, MB_YESNO) == IDYES;
+      return MessageBoxW(dialog_, WideText(question).c_str(), kBoxCaption,
+                         MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
     hooks.openDocument = [this](const std::string& path) {
       ShellExecuteW(dialog_, L"open", WideText(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     };
     hooks.showMessage = [this](const std::string& message) {
       FlushStatus();
-      MessageBoxW(dialog_, WideText(message).c_str(), kBoxCaption, MB_OK);
+      MessageBoxW(dialog_, WideText(message).c_str(), kBoxCaption, MB_OK | MB_ICONWARNING);
     };
     hooks.showStatus = [this](const std::string& line) { ShowStatus(line); };
     return hooks;
@@ -116,6 +131,13 @@ class MainWindow {
     Pump();
     lastPump_ = GetTickCount();
     pumped_ = true;
+  }
+
+  // The last status text on the line, and a close asked for meanwhile.
+  // Destroying the dialog ends this object: nothing may follow it.
+  void AfterCommand() {
+    FlushStatus();
+    if (closeWhenDone_ != 0) Close(closeWhenDone_);
   }
 
   void FlushStatus() {
@@ -199,6 +221,7 @@ class MainWindow {
   std::optional<std::string> pendingStatus_;
   DWORD lastPump_ = 0;
   bool pumped_ = false;
+  int closeWhenDone_ = 0;  // IDOK or IDCANCEL pressed while a command ran
 };
 
 INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

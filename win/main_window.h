@@ -9,8 +9,13 @@
 // - The browse buttons open GetOpenFileNameW with the filters "asf
 //   file(*.asf)", "amc file(*.amc)" or "bvh file(*.bvh)", then "All
 //   Files(*.*)"; the chosen file need not exist.
-// - Questions and messages are message boxes captioned "Pellwick"; the
-//   converted file is opened with the shell's association.
+// - Questions and messages are message boxes captioned "Pellwick", with the
+//   question and the warning icon; the converted file is opened with the
+//   shell's association.
+// - While a command runs, the buttons pressed meanwhile (their messages are
+//   handled with the status texts) are not taken: Convert, Batch Convert
+//   and browsing do nothing, and Close (or OK) ends the dialog once the
+//   running command is done.
 // - Status texts: the newest is put on the status line, and the dialog's
 //   pending messages are handled, at most every kStatusPumpMilliseconds
 //   while a command runs (a conversion reports every frame); the last one is

@@ -10,7 +10,11 @@ std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv +
 ConsoleSession::ConsoleSession() = default;
 ConsoleSession::~ConsoleSession() = default;
 
+bool StartedOnItsOwn() { return false; }
+void WaitForKey() {}
+
 bool StderrShowsProgress() { return isatty(STDERR_FILENO) == 1; }
+bool TerminalTakesEscapes(std::FILE*) { return true; }
 
 std::size_t TerminalColumns(std::FILE* stream) {
   winsize size{};

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <string_view>
+
 #include "cli/platform/console.h"
 #include "convert/wide_text.h"
 
@@ -28,7 +30,10 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return {argv, argv + argc};
   std::vector<std::string> arguments;
-  for (int i = 0; i < count; ++i) arguments.push_back(pellwick::Utf8Text(wide[i]));
+  for (int i = 0; i < count; ++i) {
+    arguments.push_back(i > 0 && std::wstring_view(wide[i]) == L"/?" ? std::string("--help")
+                                                                     : pellwick::Utf8Text(wide[i]));
+  }
   LocalFree(wide);
   return arguments;
 }
@@ -50,15 +55,42 @@ ConsoleSession::~ConsoleSession() {
   if (outputCodePage_ != 0) SetConsoleOutputCP(outputCodePage_);
 }
 
+bool StartedOnItsOwn() {
+  // A console shared with a shell lists two processes or more; one that
+  // Windows made for this program alone lists only it.
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void WaitForKey() {
+  const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  FlushConsoleInputBuffer(input);
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
+  }
+}
+
 bool StderrShowsProgress() {
   const HANDLE console = ConsoleOf(stderr);
   if (console == INVALID_HANDLE_VALUE) return false;
-  // "\r" and "clear to end of line" need the virtual terminal mode; older
-  // consoles without it get no progress line.
+  // "Clear to end of line" needs the virtual terminal mode: turned on where
+  // the console has it (Windows 10 and later); older consoles show the
+  // line all the same, cleared with blanks (TerminalTakesEscapes).
   DWORD mode = 0;
   GetConsoleMode(console, &mode);
-  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) return true;
-  return SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+    SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  return true;
+}
+
+bool TerminalTakesEscapes(std::FILE* stream) {
+  const HANDLE console = ConsoleOf(stream);
+  DWORD mode = 0;
+  return console != INVALID_HANDLE_VALUE && GetConsoleMode(console, &mode) &&
+         (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 std::size_t TerminalColumns(std::FILE* stream) {

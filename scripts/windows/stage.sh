@@ -40,6 +40,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
 fi
 cmake --build "$build" -j "$jobs"
+# The manifests, version information and icons, read out of the programs.
+python3 scripts/windows/check-resources.py "$build/generated/pellwick/version.h" \
+  "$build/cli/pellwick-convert.exe" "$build/win/Pellwick.exe"
 # One wine server for all the tests: left to itself it ends a few seconds
 # after its last client, and a test started in that moment could fail to
 # start. Its services start here, so that they hold no test's output open.
@@ -79,8 +82,70 @@ for test in convert_process_test options_process_test skeleton_tolerant_process_
     --gtest_filter='-ConvertProcess.paths_in_lists_are_used_exactly_as_written:ConvertTerminal.*:OptionsProcess.*preview*'
 done
 
-echo "== windows bytes against the Linux build"
+echo "== windows zip"
+# The zip of this build: the programs, the README with its CR LF, the
+# licence and the notices of what the programs hold, in one folder.
+scripts/windows/package.sh --from "$build" >/dev/null
+version=$(sed -n 's/^#define PELLWICK_VERSION "\(.*\)"$/\1/p' "$build/generated/pellwick/version.h")
+name=pellwick-$version-windows-x64
+expected="$name/
+$name/LICENSE.txt
+$name/Pellwick.exe
+$name/README.txt
+$name/THIRD-PARTY-NOTICES.txt
+$name/pellwick-convert.exe"
+if [ "$(unzip -Z1 "$top/$name.zip" | sort)" != "$expected" ]; then
+  echo "stage.sh: the zip holds:" >&2
+  unzip -Z1 "$top/$name.zip" >&2
+  exit 1
+fi
+unzipped=$top/unzipped
+rm -rf "$unzipped"
+unzip -q "$top/$name.zip" -d "$unzipped"
+for text in README LICENSE THIRD-PARTY-NOTICES; do
+  if grep -q -v $'\r$' "$unzipped/$name/$text.txt"; then
+    echo "stage.sh: $text.txt has a line without CR LF" >&2
+    exit 1
+  fi
+done
+for notice in CLI11 ZPL-2.1 winpthreads Lockless 'GCC RUNTIME LIBRARY EXCEPTION'; do
+  grep -q "$notice" "$unzipped/$name/THIRD-PARTY-NOTICES.txt" ||
+    { echo "stage.sh: the notices lack $notice" >&2; exit 1; }
+done
+grep -q 'not yet chosen a licence' "$unzipped/$name/LICENSE.txt"
+grep -q 'osslsigncode' "$unzipped/$name/README.txt"
+cmp "$unzipped/$name/pellwick-convert.exe" "$build/cli/pellwick-convert.exe"
+
 exe=$build/cli/pellwick-convert.exe
+echo "== windows command line and lists as Windows makes them"
+# /? is the help; the help offers no --preview (not built here).
+wine "$exe" '/?' >"$top/help.txt" 2>&1
+if ! grep -q -- '--batch' "$top/help.txt" || grep -q -- '--preview' "$top/help.txt"; then
+  echo "stage.sh: /? shows no help, or the help offers --preview:" >&2
+  cat "$top/help.txt" >&2
+  exit 1
+fi
+# List lines in the ANSI code page (wine's is 1252 here: "ë" is one byte
+# EB) and in double quotes (Explorer's "Copy as path"), each against the
+# Linux build's file of the same set.
+lists=$top/lists
+rm -rf "$lists"
+mkdir -p "$lists/Zoë"
+cp samples/humanoid.asf "$lists/Zoë/walk.asf"
+cp samples/walk.amc "$lists/Zoë/walk.amc"
+"$linux" -q "$lists/Zoë/walk.asf" "$lists/Zoë/walk.amc" "$lists/linux.bvh"
+(
+  cd "$lists"
+  printf 'Zo\xEB\\walk.asf\r\n"Zoë\\walk.asf"\r\n' >asf.txt
+  printf '"Zo\xEB\\walk.amc"\r\nZoë\\walk.amc\r\n' >amc.txt
+  printf 'Zo\xEB\\ansi.bvh\r\n"Zoë\\quoted.bvh"\r\n' >bvh.txt
+  wine "$exe" -q --batch asf.txt amc.txt bvh.txt >batch.out 2>&1 || { cat batch.out; exit 1; }
+)
+for bvh in ansi quoted; do
+  cmp "$lists/linux.bvh" "$lists/Zoë/$bvh.bvh"
+done
+
+echo "== windows bytes against the Linux build"
 out=$top/compare
 rm -rf "$out"
 mkdir -p "$out/linux" "$out/windows"

@@ -246,18 +246,20 @@ class MainDialogTest : public QObject {
     QVERIFY(ReadAll(sets.bvh[2]).startsWith("HIERARCHY\r\n"));
   }
 
-  void convert_with_existing_bvh_shows_nothing_and_changes_nothing() {
+  void convert_with_existing_bvh_shows_no_box_and_says_so_on_the_status_line() {
     Folder folder;
     const Sets sets = MakeSets(folder, 1);
     folder.Write(QStringLiteral("set1.bvh"), "keep");
     dialog->Controller().statusPrefix = "earlier ";
-    dialog->Controller().ShowStatus("text");
+    dialog->Controller().ShowStatus("Converting to set1.bvh, frame 2751");
     SetFields(sets.asf[0], sets.amc[0], sets.bvh[0]);
 
     Button("convertButton")->click();
 
     QCOMPARE(recorder.log, QStringList());
-    QCOMPARE(Status()->text(), QStringLiteral("earlier text"));
+    QCOMPARE(Status()->text(),
+             QStringLiteral("Not converted: %1 already exists; nothing was overwritten.")
+                 .arg(sets.bvh[0]));
     QCOMPARE(ReadAll(sets.bvh[0]), QByteArray("keep"));
   }
 
@@ -419,36 +421,40 @@ class MainDialogTest : public QObject {
     }
   }
 
-  void a_command_chosen_during_a_conversion_runs_at_the_next_status_text() {
+  void commands_chosen_during_a_conversion_are_not_taken() {
     Folder folder;
     const Sets sets = MakeSets(folder, 3);
     SetFields(sets.asf[2], sets.amc[2], sets.bvh[2]);
     recorder.chosenFile = folder.Path(QStringLiteral("browsed.amc"));
-    QStringList statusAtChoice;
-    recorder.onChoose = [&] {
-      statusAtChoice << Status()->text();
-      for (QWidget* control : dialog->findChildren<QWidget*>()) {
-        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-      }
-    };
-    // Queue a click on a browse button when the first status text appears;
-    // it is handled inside the second ShowStatus, before its text is set.
+    // Queue clicks on Convert, Batch Convert and a browse button when the
+    // first status text appears; they are handled inside the second
+    // ShowStatus, while the conversion runs. No control is disabled.
     bool queued = false;
     connect(Status(), &QLineEdit::textChanged, this, [&] {
       if (queued) return;
       queued = true;
-      QMetaObject::invokeMethod(Button("amcBrowseButton"), &QPushButton::click,
-                                Qt::QueuedConnection);
+      for (QWidget* control : dialog->findChildren<QWidget*>()) {
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+      }
+      for (const char* button : {"convertButton", "batchConvertButton", "amcBrowseButton"}) {
+        QMetaObject::invokeMethod(Button(button), &QPushButton::click, Qt::QueuedConnection);
+      }
     });
 
     Button("convertButton")->click();
 
-    QCOMPARE(recorder.log, QStringList({"choose", "question"}));
-    QCOMPARE(statusAtChoice, QStringList(QStringLiteral("Parsing %1").arg(sets.asf[2])));
-    QCOMPARE(Edit("amcPathEdit")->text(), recorder.chosenFile);
-    // The running conversion kept the paths it started with.
+    QVERIFY(queued);
+    // One question, for the one conversion; no file chooser, no error.
+    QCOMPARE(recorder.log, QStringList({"question"}));
     QCOMPARE(recorder.questions.first(),
              QStringLiteral("Converted successfully!\nOpen %1 now?").arg(sets.bvh[2]));
+    QCOMPARE(Edit("amcPathEdit")->text(), sets.amc[2]);
+    QCOMPARE(Status()->text(), QStringLiteral("Converting to %1, frame 3").arg(sets.bvh[2]));
+    QVERIFY(ReadAll(sets.bvh[2]).startsWith("HIERARCHY\r\n"));
+    // Once it has ended, the commands are taken again.
+    Button("amcBrowseButton")->click();
+    QCOMPARE(recorder.log, QStringList({"question", "choose"}));
+    QCOMPARE(Edit("amcPathEdit")->text(), recorder.chosenFile);
   }
 
   void browse_button_data() {

@@ -1,6 +1,7 @@
 // pellwick-convert run as a process, the way users and scripts run it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,49 @@ TEST_F(ConvertProcess, a_byte_order_mark_starts_no_path) {
   EXPECT_EQ(SummaryCounts(result.out), "2/2 converted using T seconds");
   EXPECT_TRUE(Exists(dir.File("b1.bvh")));
   EXPECT_FALSE(Exists(dir.File(bom + "b1.bvh")));
+}
+
+// Lists as they are made on Windows (PowerShell 5.1 writes UTF-16 with a
+// mark, editors UTF-8 with or without one), with a folder and names
+// outside ASCII: each form converts every set.
+TEST_F(ConvertProcess, lists_in_utf8_and_utf16_convert_alike) {
+  const std::string folder = "Zo\u00EB \u8D70";
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File(folder)));
+  dir.Write(folder + "/tiny.asf", kAsf);
+  dir.Write(folder + "/m\U0001F600.amc", Amc(3, 1));
+  // The same lists as UTF-8 and as UTF-16 (u"" literals).
+  const std::string asf = folder + "/tiny.asf\r\n";
+  const std::string amc = folder + "/m\U0001F600.amc\r\n";
+  const std::u16string folder16 = u"Zo\u00EB \u8D70";
+  const std::u16string asf16 = folder16 + u"/tiny.asf\r\n";
+  const std::u16string amc16 = folder16 + u"/m\U0001F600.amc\r\n";
+  struct Case {
+    const char* name;
+    bool utf16, bigEndian;
+    std::string mark;
+  } cases[] = {
+      {"utf8", false, false, ""},
+      {"utf8-mark", false, false, "\xEF\xBB\xBF"},
+      {"utf16le", true, false, ""},
+      {"utf16be", true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name(c.name);
+    const std::string bvh = folder + "/" + name + "-\u00EB.bvh";
+    const std::u16string bvh16 =
+        folder16 + u"/" + std::u16string(name.begin(), name.end()) + u"-\u00EB.bvh";
+    const auto list = [&](const std::string& utf8, const std::u16string& utf16) {
+      return c.utf16 ? test::Utf16WithMark(utf16, c.bigEndian) : c.mark + utf8;
+    };
+    dir.Write("list_asf.txt", list(asf, asf16));
+    dir.Write("list_amc.txt", list(amc, amc16));
+    dir.Write("list_bvh.txt", list(bvh, bvh16));
+    const ProcessResult result = Run({"--batch", "list_asf.txt", "list_amc.txt", "list_bvh.txt"});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(SummaryCounts(result.out), "1/1 converted using T seconds");
+    EXPECT_EQ(ReadFile(dir.File(bvh)).rfind("HIERARCHY\r\n", 0), 0u);
+  }
 }
 
 // A line too long to be a path fails its own set with a message that names

@@ -147,8 +147,10 @@ TEST_F(DialogControllerFiles, convert_asks_only_when_the_set_was_converted) {
     EXPECT_EQ(view.Of("open"),
               c.opened ? std::vector<std::string>{bvh} : std::vector<std::string>{});
     EXPECT_EQ(view.Of("message").size(), c.messages);
-    for (const std::string& status : view.Of("status")) {
-      EXPECT_TRUE(status.rfind("Parsing ", 0) == 0 || status.rfind("Converting to ", 0) == 0)
+    const std::vector<std::string> statuses = view.Of("status");
+    for (const std::string& status : statuses) {
+      EXPECT_TRUE(status.rfind("Parsing ", 0) == 0 || status.rfind("Converting to ", 0) == 0 ||
+                  (c.outputExists && &status == &statuses.back()))
           << status;
     }
     if (c.frames != 0 && !c.outputExists) {
@@ -156,8 +158,107 @@ TEST_F(DialogControllerFiles, convert_asks_only_when_the_set_was_converted) {
     }
     if (c.outputExists) {
       EXPECT_EQ(test::ReadFile(bvh), "keep");
+      // No box, but the status line says that nothing was made.
+      ASSERT_FALSE(statuses.empty());
+      EXPECT_EQ(statuses.back(),
+                "Not converted: " + bvh + " already exists; nothing was overwritten.");
     }
   }
+}
+
+// Explorer's "Copy as path" puts double quotes around a path. Windows names
+// hold none, so one pair is dropped there; elsewhere they are part of the
+// name, and the message says so.
+TEST_F(DialogControllerFiles, a_pasted_path_in_double_quotes) {
+  const std::string amc = Motion("pasted.amc", 2);
+  const std::string bvh = dir.File("pasted.bvh");
+  controller.ReadBack("\"" + asf + "\"", "\"" + amc + "\"", "\"" + bvh + "\"");
+  controller.Convert();
+#ifdef _WIN32
+  EXPECT_EQ(view.Of("message"), std::vector<std::string>{});
+  EXPECT_EQ(view.Of("ask"),
+            std::vector<std::string>{"Converted successfully!\nOpen " + bvh + " now?"});
+  EXPECT_EQ(test::ReadFile(bvh).rfind("HIERARCHY", 0), 0u);
+#else
+  // The reader's own message follows; the first one names the quotes.
+  ASSERT_GE(view.Of("message").size(), 1u);
+  EXPECT_EQ(view.Of("message")[0].rfind("Error: Can not open file \"" + asf +
+                                            "\"; the double quotes are part of the name !\n",
+                                        0),
+            0u)
+      << view.Of("message")[0];
+  EXPECT_FALSE(test::Exists(bvh));
+#endif
+}
+
+// A declined Convert after a converted one replaces the earlier status
+// ("Converting to ..., frame N"), which would otherwise stay as if the file
+// were made again.
+TEST_F(DialogControllerFiles, a_declined_convert_replaces_the_status_of_the_one_before) {
+  const std::string bvh = dir.File("again.bvh");
+  controller.ReadBack(asf, Motion("again.amc", 3), bvh);
+  controller.Convert();
+  ASSERT_EQ(view.Of("status").back(), "Converting to " + bvh + ", frame 3");
+  view.log.clear();
+
+  controller.Convert();
+
+  EXPECT_EQ(view.log, std::vector<std::string>{"status: Not converted: " + bvh +
+                                               " already exists; nothing was overwritten."});
+}
+
+// The views handle their events while the status line changes, so a
+// command pressed meanwhile reaches the controller inside the running one:
+// it is refused, and the running one ends as it would alone (before, the
+// inner Convert wrote the file and the outer one then failed on it).
+TEST_F(DialogControllerFiles, a_command_inside_a_running_one_is_refused) {
+  struct Case {
+    const char* what;
+    bool outerBatch;
+  };
+  for (const Case& c : {Case{"inside Convert", false}, Case{"inside Batch Convert", true}}) {
+    SCOPED_TRACE(c.what);
+    TempDir lists;
+    FakeView fresh;
+    DialogController dialog(fresh.Hooks());
+    const std::string bvh = dir.File(std::string(c.outerBatch ? "batch" : "single") + ".bvh");
+    const std::string amc = Motion(c.outerBatch ? "batch.amc" : "single.amc", 4);
+    if (c.outerBatch) {
+      dialog.ReadBack(lists.Write("a.txt", asf + "\n"), lists.Write("m.txt", amc + "\n"),
+                      lists.Write("b.txt", bvh + "\n"));
+    } else {
+      dialog.ReadBack(asf, amc, bvh);
+    }
+    std::vector<bool> taken;
+    fresh.answerYes = false;
+    dialog.hooks.showStatus = [&](const std::string& line) {
+      fresh.log.push_back("status: " + line);
+      EXPECT_TRUE(dialog.Busy());
+      if (taken.size() < 2) {
+        // The fields as a user would change them: a plain set.
+        dialog.ReadBack(asf, amc, bvh);
+        taken.push_back(dialog.Convert());
+        taken.push_back(dialog.BatchConvert());
+      }
+    };
+
+    EXPECT_TRUE(c.outerBatch ? dialog.BatchConvert() : dialog.Convert());
+
+    EXPECT_EQ(taken, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(dialog.Busy());
+    EXPECT_EQ(fresh.Of("message"), std::vector<std::string>{});
+    EXPECT_EQ(fresh.Of("ask").size(), c.outerBatch ? 0u : 1u);
+    EXPECT_EQ(test::ReadFile(bvh).rfind("HIERARCHY", 0), 0u);
+    if (c.outerBatch) {
+      EXPECT_TRUE(std::regex_match(fresh.Of("status").back(), kSummary));
+    }
+  }
+  // Once it has ended, the next command is taken again.
+  FakeView after;
+  DialogController dialog(after.Hooks());
+  dialog.ReadBack(asf, Motion("after.amc", 2), dir.File("after.bvh"));
+  EXPECT_TRUE(dialog.Convert());
+  EXPECT_EQ(after.Of("ask").size(), 1u);
 }
 
 // The dialog converts by the fixed rules only: where a message says that a

@@ -162,6 +162,30 @@ TEST(line_reader, cannot_open_what_load_text_file_cannot) {
   }
 }
 
+// A motion in UTF-16 gets LoadTextFile's message, and no entry.
+TEST(line_reader, a_utf16_file_gives_what_load_text_file_gives) {
+  TempDir dir;
+  for (const std::string& bytes : {std::string("\xFF\xFE:\0\n\0", 6), std::string("\xFE\xFF")}) {
+    const std::string path = dir.Write("take.amc", bytes);
+    std::vector<std::string> expected;
+    {
+      Capture capture;
+      FileBuffer buffer;
+      EXPECT_FALSE(LoadTextFile(path, buffer));
+      expected = capture.messages;
+    }
+    ASSERT_EQ(expected.size(), 1u);
+    Capture capture;
+    LineReader reader;
+    ASSERT_TRUE(reader.Open(path));
+    std::span<char> line;
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(reader.Next(line));
+    EXPECT_EQ(capture.messages, expected);
+  }
+}
+
 // A regular file whose reading fails (test_support.h): the message is LoadTextFile's, and no entry
 // comes.
 TEST(line_reader, a_failing_read_reports_what_load_text_file_reports) {

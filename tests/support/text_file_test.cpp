@@ -118,6 +118,99 @@ TEST(read_text_lines, a_byte_order_mark_at_the_start_is_dropped) {
   }
 }
 
+// Lists as Windows makes them: PowerShell 5.1 writes UTF-16 with a mark,
+// editors UTF-8 with or without one. Every form gives the same UTF-8 lines.
+TEST(read_list_lines, utf8_and_utf16_lists_give_the_same_lines) {
+  const std::vector<std::string> lines = {"C:\\Users\\Zo\u00EB\\walk.asf", "",
+                                          "wave \u8D70\u308B \U0001F600.amc", " last "};
+  const std::u16string utf16 =
+      u"C:\\Users\\Zo\u00EB\\walk.asf\r\n\r\nwave \u8D70\u308B \U0001F600.amc\n last ";
+  std::string utf8;
+  for (std::size_t i = 0; i < lines.size(); ++i) utf8 += lines[i] + (i == 1 ? "\n" : "\r\n");
+  utf8.resize(utf8.size() - 2);
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"UTF-8", utf8, lines},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, lines},
+      {"UTF-16 LE with its mark", test::Utf16WithMark(utf16, false), lines},
+      {"UTF-16 BE with its mark", test::Utf16WithMark(utf16, true), lines},
+      {"UTF-16, the mark alone", test::Utf16WithMark(u"", false), {}},
+      {"UTF-16, a NUL ends its entry",
+       test::Utf16WithMark(std::u16string(u"ab\0c\nd", 6), true),
+       {"ab", "d"}},
+      // What cannot be UTF-16 is U+FFFD (EF BF BD): an unpaired surrogate,
+      // an odd last byte.
+      {"UTF-16, unpaired surrogates",
+       test::Utf16WithMark(u"a\xD800\nb\xDC00", false),
+       {"a\xEF\xBF\xBD", "b\xEF\xBF\xBD"}},
+      {"UTF-16, an odd last byte", test::Utf16WithMark(u"ab", false) + "c", {"ab\xEF\xBF\xBD"}},
+      // Without a mark, bytes that look like UTF-16 are taken as they are.
+      {"UTF-16 without a mark", std::string("a\0b\0", 4), {"a"}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write("list.txt", c.content);
+    std::vector<std::string> got;
+    Capture capture;
+    EXPECT_TRUE(ReadListLines(path, got));
+    EXPECT_EQ(got, c.lines);
+    EXPECT_TRUE(capture.messages.empty());
+  }
+}
+
+// A skeleton or motion in UTF-16 is not read: its lines and bytes would no
+// longer be those that messages point to. The message says what to do.
+TEST(load_text_file, a_utf16_file_is_refused_with_what_to_do) {
+  TempDir dir;
+  for (const bool bigEndian : {false, true}) {
+    const std::string path =
+        dir.Write("take.asf", test::Utf16WithMark(u":version 1.10\r\n", bigEndian));
+    Capture capture;
+    FileBuffer buffer;
+    EXPECT_FALSE(LoadTextFile(path, buffer));
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_TRUE(IsSupportMessage(capture.messages[0],
+                                 "Error: Can not open file " + path +
+                                     ": the file is UTF-16 text; save it as UTF-8 or ASCII !"))
+        << capture.messages[0];
+    EXPECT_NE(capture.messages[0].find("line 123."), std::string::npos);
+  }
+}
+
+// A name in double quotes that cannot be opened is most likely a pasted
+// path ("Copy as path" on Windows): the message says that the quotes are
+// part of the name. Other names keep the plain message.
+TEST(load_text_file, a_quoted_name_that_cannot_be_opened_says_the_quotes_are_in_it) {
+  TempDir dir;
+  const std::string walk = dir.File("walk.asf");
+  std::string opened = "\"";  // built piece by piece: GCC 12 misreads "\"" + text
+  opened += walk;
+  std::string quoted = opened;
+  quoted += '"';
+  struct Case {
+    std::string path;
+    std::string detail;
+  } cases[] = {
+      {quoted, quoted + "; the double quotes are part of the name"},
+      {opened, opened},
+      {"\"", "\""},
+      {walk, walk},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    FileBuffer buffer;
+    EXPECT_FALSE(LoadTextFile(c.path, buffer));
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_TRUE(
+        IsSupportMessage(capture.messages[0], "Error: Can not open file " + c.detail + " !"))
+        << capture.messages[0];
+  }
+}
+
 // A list line is never cut, so that line n of a list is always entry n; the
 // other rules are those of every text file.
 TEST(read_list_lines, keep_every_line_whole) {

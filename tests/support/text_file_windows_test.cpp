@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +125,76 @@ TEST(text_file_windows, the_temporary_is_hidden_and_the_file_is_not) {
   const DWORD done = GetFileAttributesW(Wide(dir.File("out.bvh")).c_str());
   EXPECT_EQ(done & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"out.bvh"});
+}
+
+// The bytes of text in a code page; empty when a character has none there.
+std::string InCodePage(const std::wstring& text, UINT codePage) {
+  BOOL lost = FALSE;
+  const int size = static_cast<int>(text.size());
+  const int length =
+      WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, &lost);
+  if (length <= 0 || lost) return {};
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), size, bytes.data(), length, nullptr, nullptr);
+  return bytes;
+}
+
+UINT SystemCodePage(LCTYPE kind) {
+  wchar_t number[16] = {};
+  GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, kind, number, 16);
+  return static_cast<UINT>(std::wcstoul(number, nullptr, 10));
+}
+
+// List lines as Windows users make them: "Copy as path" puts double quotes
+// around a path (one pair is dropped); Notepad's "ANSI" and cmd's "dir /b >"
+// write the system's code pages (a line that is not UTF-8 is read in the
+// ANSI one, or in the OEM one when only that names something).
+TEST(text_file_windows, list_lines_drop_quotes_and_read_the_system_code_pages) {
+  TempDir dir;
+  const std::string folder = dir.File("Zo\u00EB");
+  ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr));
+  const std::string walk = folder + "\\walk.asf";
+  ASSERT_TRUE(WriteTextLines(walk, std::vector<std::string>{"x"}));
+  const std::string wave = dir.File("wave-\u00EB.amc");
+  ASSERT_TRUE(WriteTextLines(wave, std::vector<std::string>{"x"}));
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string path;
+  };
+  std::vector<Case> cases = {
+      {"quoted", "\"" + walk + "\"", walk},
+      {"quoted, output", "\"" + folder + "\\out.bvh\"", folder + "\\out.bvh"},
+      {"one pair only", "\"\"" + walk + "\"\"", "\"" + walk + "\""},
+      {"a quote on one side is kept", "\"" + walk, "\"" + walk},
+      {"UTF-8 as it is", walk, walk},
+  };
+  const UINT ansi = SystemCodePage(LOCALE_IDEFAULTANSICODEPAGE);
+  const UINT oem = SystemCodePage(LOCALE_IDEFAULTCODEPAGE);
+  const std::string ansiWave = InCodePage(Wide(wave), ansi);
+  const std::string oemWave = InCodePage(Wide(wave), oem);
+  ASSERT_FALSE(ansiWave.empty()) << "code page " << ansi;
+  cases.push_back({"ANSI", ansiWave, wave});
+  cases.push_back({"ANSI, quoted", "\"" + ansiWave + "\"", wave});
+  cases.push_back({"ANSI, an output in an existing folder",
+                   InCodePage(Wide(folder + "\\new.bvh"), ansi), folder + "\\new.bvh"});
+  if (!oemWave.empty() && oemWave != ansiWave) {
+    // Read in the ANSI code page, these bytes name no file.
+    cases.push_back({"OEM, where only it names a file", oemWave, wave});
+    cases.push_back({"OEM, an output in an existing folder",
+                     InCodePage(Wide(folder + "\\new.bvh"), oem), folder + "\\new.bvh"});
+  } else {
+    ADD_FAILURE() << "no OEM case: ANSI " << ansi << ", OEM " << oem;
+  }
+  std::string list;
+  for (const Case& c : cases) list += c.line + "\r\n";
+  const std::string path = dir.Write("list.txt", list);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadListLines(path, lines));
+  ASSERT_EQ(lines.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(lines[i], cases[i].path) << cases[i].what;
+  }
 }
 
 }  // namespace

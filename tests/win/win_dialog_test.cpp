@@ -52,8 +52,27 @@ void SetItemText(HWND dialog, int id, const std::string& text) {
 // A box that the dialog opened, as the answering thread saw it.
 struct Box {
   std::string caption;
-  std::string text;  // the message of a message box, or the About box's version label
+  std::string text;      // the message of a message box, or the About box's version label
+  HICON icon = nullptr;  // a message box's icon
 };
+
+// The system's question and warning icons (IDI_QUESTION, IDI_WARNING: the
+// narrow macros of the headers, as numbers for the wide call).
+const HICON kQuestionIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32514));
+const HICON kWarningIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32515));
+
+// The icon a message box shows: its static icon control (20 on Windows,
+// 1088 in wine's template).
+HICON BoxIcon(HWND box) {
+  for (const int id : {20, 1088}) {
+    const HWND control = GetDlgItem(box, id);
+    if (control == nullptr || !IsWindowVisible(control)) continue;
+    if (const auto icon = reinterpret_cast<HICON>(SendMessageW(control, STM_GETICON, 0, 0))) {
+      return icon;
+    }
+  }
+  return nullptr;
+}
 
 // Answers every dialog box that the test thread opens: Yes or No for a
 // question (as set), OK for the rest, and keeps what each box showed.
@@ -86,7 +105,7 @@ class BoxAnswerer {
         answerer->answered_.count(window) != 0) {
       return TRUE;
     }
-    Box box{Text(window), ""};
+    Box box{Text(window), "", BoxIcon(window)};
     if (const HWND message = GetDlgItem(window, 0xFFFF)) box.text = Text(message);
     if (const HWND version = GetDlgItem(window, IDC_VERSION_LABEL)) box.text = Text(version);
     int answer = IDOK;
@@ -245,12 +264,16 @@ TEST(win_dialog, convert_writes_the_file_asks_to_open_it_and_shows_the_status) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Pellwick");
   EXPECT_EQ(boxes[0].text, "Converted successfully!\nOpen " + bvh + " now?");
+  EXPECT_EQ(boxes[0].icon, kQuestionIcon);
   EXPECT_EQ(test::ReadFile(bvh), test::ReadFile(reference));
-  EXPECT_FALSE(ItemText(dialog.window(), IDC_STATUS).empty());
-  // Once more: the output exists now, and the set is declined in silence.
+  EXPECT_EQ(ItemText(dialog.window(), IDC_STATUS), "Converting to " + bvh + ", frame 3");
+  // Once more: the output exists now, and the set is declined without a
+  // box; the status line says that nothing was made.
   BoxAnswerer again(dialog.window());
   dialog.Press(IDC_CONVERT);
   EXPECT_TRUE(again.Boxes().empty());
+  EXPECT_EQ(ItemText(dialog.window(), IDC_STATUS),
+            "Not converted: " + bvh + " already exists; nothing was overwritten.");
   if (const char* screenshot = std::getenv("PELLWICK_SCREENSHOT")) {
     SetForegroundWindow(dialog.window());
     RedrawWindow(dialog.window(), nullptr, nullptr,
@@ -259,6 +282,46 @@ TEST(win_dialog, convert_writes_the_file_asks_to_open_it_and_shows_the_status) {
     Sleep(300);
     Dialog::Pump();
     SaveScreenshot(dialog.window(), screenshot);
+  }
+}
+
+// The dialog handles its messages while the status line changes, so a
+// button pressed during a conversion reaches it inside the running
+// command: Convert and Batch Convert are not taken, Close waits for the
+// command to end.
+TEST(win_dialog, buttons_pressed_during_a_conversion_are_not_taken) {
+  test::TempDir dir;
+  const std::string asf = dir.Write("take.asf", test::kSmallAsf);
+  const std::string amc = dir.Write("take.amc", test::SmallAmc(200));
+  const std::string reference = dir.File("reference.bvh");
+  ASSERT_TRUE(ConvertFileSet(asf, amc, reference));
+  for (const bool close : {false, true}) {
+    SCOPED_TRACE(close ? "with Close" : "without Close");
+    const std::string bvh = dir.File(close ? "closed.bvh" : "take.bvh");
+    Dialog dialog;
+    SetItemText(dialog.window(), IDC_ASF_PATH, asf);
+    SetItemText(dialog.window(), IDC_AMC_PATH, amc);
+    SetItemText(dialog.window(), IDC_BVH_PATH, bvh);
+    // Queued now, handled at the conversion's first status text.
+    for (const int id : {IDC_CONVERT, IDC_BATCH_CONVERT}) {
+      PostMessageW(dialog.window(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(dialog.window(), id)));
+    }
+    if (close) PostMessageW(dialog.window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    std::vector<Box> boxes;
+    {
+      BoxAnswerer answerer(dialog.window());
+      dialog.Press(IDC_CONVERT);
+      boxes = answerer.Boxes();
+    }
+    // One question, for the one conversion, and no error.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Converted successfully!\nOpen " + bvh + " now?");
+    EXPECT_EQ(test::ReadFile(bvh), test::ReadFile(reference));
+    EXPECT_EQ(IsWindow(dialog.window()) == FALSE, close);
+    if (!close) {
+      EXPECT_EQ(ItemText(dialog.window(), IDC_STATUS), "Converting to " + bvh + ", frame 200");
+    }
   }
 }
 
@@ -297,6 +360,7 @@ TEST(win_dialog, an_overlong_field_is_named_and_selected_and_failures_show_their
   }
   ASSERT_GE(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].text, "This field holds at most 256 characters.");
+  EXPECT_EQ(boxes[1].icon, kWarningIcon);
   EXPECT_EQ(boxes[1].text.rfind("Error: Can not open file " + dir.File("missing.asf") + " !", 0),
             0u)
       << boxes[1].text;
