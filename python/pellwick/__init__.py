@@ -476,13 +476,14 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
     if isinstance(sets, (str, bytes, os.PathLike)):
         raise TypeError("convert_many() takes an iterable of (asf, amc, bvh) sets, not a path")
     triples = [_triple(item) for item in sets]
-    paths = [tuple(_path(p) for p in t) for t in triples]
+    paths = [(_path(asf), _path(amc), _path(bvh)) for asf, amc, bvh in triples]
     settings = _options(options, "convert_many", jobs=True)
     results, notices, interrupted = _pellwick.convert_many(paths, settings)
     return _set_results(triples, results, notices, interrupted)
 
 
-def _set_results(triples: list, results: list, notices: list, interrupted: Any) -> list:
+def _set_results(triples: Sequence[Tuple[Optional[str], str, str]], results: Sequence[Any],
+                 notices: Sequence[bytes], interrupted: Any) -> List[SetResult]:
     """SetResult per set from the native results; the runner's notices as warnings.
 
     When a signal handler raised during the batch (interrupted), its
@@ -518,14 +519,14 @@ class UnpairedMotion:
 
     motion: str
     reason: str
-    candidates: list = field(default_factory=list)
+    candidates: List[str] = field(default_factory=list)
 
 
 class PairedTakes(NamedTuple):
     """What pair_takes() found: (skeleton, motion) pairs and the unpaired motions."""
 
-    pairs: list
-    unpaired: list
+    pairs: List[Tuple[str, str]]
+    unpaired: List[UnpairedMotion]
 
 
 def pair_takes(paths: Iterable[PathLike]) -> PairedTakes:
@@ -554,7 +555,7 @@ def pair_takes(paths: Iterable[PathLike]) -> PairedTakes:
 
 def convert_folder(in_dir: PathLike, out_dir: PathLike, *, recursive: bool = True,
                    progress: Optional[Callable[[int, int], Any]] = None,
-                   **options: Unpack[ManyOptions]) -> list:
+                   **options: Unpack[ManyOptions]) -> List[SetResult]:
     """Converts every motion under ``in_dir`` with its skeleton into the same places under ``out_dir``.
 
     ``pellwick-convert --folder`` from Python: the motions under in_dir (its
