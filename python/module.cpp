@@ -332,11 +332,11 @@ py::tuple SetsTuple(const SetsRun& run) {
 
 py::tuple ConvertManyCall(
     const std::vector<std::tuple<std::string, std::string, std::string>>& sets,
-    const OptionSettings& settings) {
+    const OptionSettings& settings, const py::object& progress) {
   std::vector<ListedSet> listed;
   listed.reserve(sets.size());
   for (const auto& [asf, amc, bvh] : sets) listed.push_back({asf, amc, bvh, {}});
-  return SetsTuple(RunSets(listed, settings, nullptr, py::none()));
+  return SetsTuple(RunSets(listed, settings, nullptr, progress));
 }
 
 // The folder mode: (sets, results, notices, problems), sets being (asf or
@@ -476,7 +476,8 @@ PYBIND11_MODULE(_pellwick, m) {
         py::arg("options"), py::arg("progress"));
   m.def("convert_text", &ConvertTextCall, py::arg("asf_text"), py::arg("amc_text"),
         py::arg("asf_name"), py::arg("amc_name"), py::arg("options"), py::arg("progress"));
-  m.def("convert_many", &ConvertManyCall, py::arg("sets"), py::arg("options"));
+  m.def("convert_many", &ConvertManyCall, py::arg("sets"), py::arg("options"),
+        py::arg("progress"));
   m.def("convert_folder", &ConvertFolderCall, py::arg("in_dir"), py::arg("out_dir"),
         py::arg("recursive"), py::arg("options"), py::arg("progress"));
   m.def("pair_takes", &PairTakesCall, py::arg("paths"));

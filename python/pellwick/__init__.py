@@ -455,7 +455,8 @@ def _triple(item: object) -> Tuple[str, str, str]:
     return paths[0], paths[1], paths[2]
 
 
-def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
+def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]], *,
+                 progress: Optional[Callable[[int, int], Any]] = None,
                  **options: Unpack[ManyOptions]) -> List[SetResult]:
     """Converts many (asf, amc, bvh) sets on native threads; one SetResult per set, in order.
 
@@ -465,6 +466,10 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
     output, or read a file another set writes, keep their order; a set whose
     output path holds a wildcard runs alone. A set that fails does not stop
     the others; nothing is raised for it. Options as for convert().
+
+    progress: called as ``progress(done, total)`` after each set; if it
+    raises, the sets not yet started are not converted and the exception
+    propagates.
 
     Ctrl-C (or any signal whose handler raises) interrupts the batch within
     about a tenth of a second: the sets being converted stop and leave no
@@ -477,8 +482,10 @@ def convert_many(sets: Iterable[Tuple[PathLike, PathLike, PathLike]],
         raise TypeError("convert_many() takes an iterable of (asf, amc, bvh) sets, not a path")
     triples = [_triple(item) for item in sets]
     paths = [(_path(asf), _path(amc), _path(bvh)) for asf, amc, bvh in triples]
+    if progress is not None and not callable(progress):
+        raise TypeError("progress must be a callable(done, total) or None")
     settings = _options(options, "convert_many", jobs=True)
-    results, notices, interrupted = _pellwick.convert_many(paths, settings)
+    results, notices, interrupted = _pellwick.convert_many(paths, settings, progress)
     return _set_results(triples, results, notices, interrupted)
 
 

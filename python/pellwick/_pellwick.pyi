@@ -28,8 +28,9 @@ def convert_text(asf_text: bytes, amc_text: bytes, asf_name: bytes, amc_name: by
                  options: Options, progress: _Progress) -> Tuple[int, list[_Diagnostic], bytes]: ...
 # The results, the notices, and the exception a signal handler raised
 # (the batch then stopped), or None.
-def convert_many(sets: Sequence[Tuple[bytes, bytes, bytes]],
-                 options: Options) -> Tuple[list[_Result], list[bytes], Optional[BaseException]]: ...
+def convert_many(sets: Sequence[Tuple[bytes, bytes, bytes]], options: Options,
+                 progress: Optional[Callable[[int, int], Any]]
+                 ) -> Tuple[list[_Result], list[bytes], Optional[BaseException]]: ...
 def convert_folder(in_dir: bytes, out_dir: bytes, recursive: bool, options: Options,
                    progress: Optional[Callable[[int, int], Any]]
                    ) -> Tuple[list[Tuple[Optional[bytes], bytes, bytes]], list[_Result], list[bytes],

@@ -123,3 +123,24 @@ def test_import_pellwick_leaves_numpy_to_read():
             "pellwick.read(sys.argv[1], sys.argv[2]); assert 'numpy' in sys.modules")
     subprocess.run([sys.executable, "-c", code, str(SAMPLES / "humanoid.asf"),
                     str(SAMPLES / "walk.amc")], check=True)
+
+
+def test_convert_many_reports_each_set_done_and_stops_when_progress_raises(tmp_path):
+    asf, amc = sample_sets()[0]
+    sets = [(asf, amc, tmp_path / f"p{k}.bvh") for k in range(6)]
+    seen = []
+    results = pellwick.convert_many(sets, jobs=2,
+                                    progress=lambda done, total: seen.append((done, total)))
+    assert [r.outcome for r in results] == ["converted"] * 6
+    assert sorted(seen) == [(k, 6) for k in range(1, 7)]
+
+    class Stop(Exception):
+        pass
+
+    def stop(done, total):
+        raise Stop()
+
+    more = [(asf, amc, tmp_path / f"q{k}.bvh") for k in range(6)]
+    with pytest.raises(Stop):
+        pellwick.convert_many(more, jobs=1, progress=stop)
+    assert len(list(tmp_path.glob("q*.bvh"))) == 1
