@@ -1,6 +1,8 @@
 #include "edit/rotations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "math/arcsine.h"
 #include "math/euler.h"
@@ -11,11 +13,10 @@ namespace {
 
 constexpr double kExactHalfPi = 1.5707963267948966;
 
-RotationBlock AboutAxis(int axis, double degrees) {
+double Radians(double degrees) { return degrees / kRadiansToDegrees; }
+
+RotationBlock AboutAxis(int axis, double s, double c) {
   RotationBlock r = RotationBlock::Identity();
-  double s = 0.0;
-  double c = 1.0;
-  SinCos(degrees / kRadiansToDegrees, s, c);
   const int i = (axis + 1) % 3;  // the two axes the rotation turns, i towards j
   const int j = (axis + 2) % 3;
   r(i, i) = c;
@@ -24,6 +25,21 @@ RotationBlock AboutAxis(int axis, double degrees) {
   r(j, j) = c;
   return r;
 }
+
+RotationBlock AboutAxis(int axis, double degrees) {
+  double s = 0.0;
+  double c = 1.0;
+  SinCos(Radians(degrees), s, c);
+  return AboutAxis(axis, s, c);
+}
+
+RotationBlock RotationOfSinCos(const std::array<int, 3>& axes, const double* s, const double* c) {
+  return Product(Product(AboutAxis(axes[0], s[0], c[0]), AboutAxis(axes[1], s[1], c[1])),
+                 AboutAxis(axes[2], s[2], c[2]));
+}
+
+// The rotations handled at a time by the lane forms, on the stack.
+constexpr int kChunk = 64;
 
 }  // namespace
 
@@ -89,6 +105,25 @@ Quaternion QuaternionOf(const RotationBlock& m) {
   return q;
 }
 
+void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
+                           int frames, Quaternion* out) {
+  const auto joints = static_cast<int>(axes.size());
+  const int total = joints * frames;
+  double radians[3 * kChunk];
+  double s[3 * kChunk];
+  double c[3 * kChunk];
+  for (int start = 0; start < total; start += kChunk) {
+    const int count = std::min(kChunk, total - start);
+    const double* const from = angles + 3 * static_cast<std::ptrdiff_t>(start);
+    for (int k = 0; k < 3 * count; ++k) radians[k] = Radians(from[k]);
+    SinCosLanes(radians, s, c, 3 * count);
+    for (int k = 0; k < count; ++k) {
+      const auto& axis = axes[static_cast<std::size_t>((start + k) % joints)];
+      out[start + k] = QuaternionOf(RotationOfSinCos(axis, s + 3 * k, c + 3 * k));
+    }
+  }
+}
+
 RotationBlock RotationOf(const Quaternion& q) {
   const double w = q[0];
   const double x = q[1];
@@ -132,6 +167,64 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t) {
   norm = std::sqrt(norm);
   for (double& c : q) c /= norm;
   return q;
+}
+
+void SlerpLanes(const Quaternion* a, const Quaternion* b, double t, Quaternion* out, int n) {
+  if (t == 0.0) {
+    std::copy(a, a + n, out);
+    return;
+  }
+  // Slerp's steps, each over a chunk of lanes: the dot products and the
+  // arcsine arguments, the arcsines, the sines of the two weights' angles,
+  // then the blends. A lane near its end point (dot at or above the
+  // threshold) keeps the linear weights, as Slerp does.
+  Quaternion to[kChunk];
+  double dot[kChunk];
+  double sine[kChunk];
+  double arcsine[kChunk];
+  double angles[2 * kChunk];
+  double sines[2 * kChunk];
+  double cosines[2 * kChunk];
+  for (int start = 0; start < n; start += kChunk) {
+    const int count = std::min(kChunk, n - start);
+    for (int k = 0; k < count; ++k) {
+      const Quaternion& p = a[start + k];
+      const Quaternion& q = b[start + k];
+      double d = p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3];
+      to[k] = q;
+      if (d < 0.0) {
+        d = -d;
+        for (double& value : to[k]) value = -value;
+      }
+      dot[k] = d;
+      sine[k] = d < 0.9999999 ? std::sqrt(1.0 - d * d) : 0.0;
+      arcsine[k] = d < sine[k] ? d : sine[k];
+    }
+    AsinLanes(arcsine, arcsine, count);
+    for (int k = 0; k < count; ++k) {
+      const double angle = dot[k] < sine[k] ? kExactHalfPi - arcsine[k] : arcsine[k];
+      angles[2 * k] = (1.0 - t) * angle;
+      angles[2 * k + 1] = t * angle;
+    }
+    SinCosLanes(angles, sines, cosines, 2 * count);
+    for (int k = 0; k < count; ++k) {
+      double wa = 1.0 - t;
+      double wb = t;
+      if (dot[k] < 0.9999999) {
+        wa = sines[2 * k] / sine[k];
+        wb = sines[2 * k + 1] / sine[k];
+      }
+      const Quaternion& p = a[start + k];
+      Quaternion& q = out[start + k];
+      double norm = 0.0;
+      for (std::size_t i = 0; i < 4; ++i) {
+        q[i] = wa * p[i] + wb * to[k][i];
+        norm += q[i] * q[i];
+      }
+      norm = std::sqrt(norm);
+      for (double& value : q) value /= norm;
+    }
+  }
 }
 
 }  // namespace pellwick
