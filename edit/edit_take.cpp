@@ -195,6 +195,7 @@ EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
   std::vector<double> angles;       // their rotation angles, joint by joint
   std::vector<Quaternion> rotated;  // frames.size() * joints
   std::vector<Quaternion> blended(joints);
+  std::vector<std::array<double, 3>> channels(joints);
   for (std::size_t begin = 0; begin < plan.size(); begin += kChunk) {
     const std::size_t end = std::min(plan.size(), begin + kChunk);
     frames.clear();
@@ -230,10 +231,10 @@ EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
       while (frames[held] < i) ++held;
       SlerpLanes(rotated.data() + held * joints, rotated.data() + (held + 1) * joints, t,
                  blended.data(), static_cast<int>(joints));
+      ChannelAnglesLanes(axes.data(), blended.data(), channels.data(), static_cast<int>(joints));
       for (std::size_t r = 0; r < joints; ++r) {
         const RotationSlots& rotation = split.rotations[r];
-        const std::array<double, 3> channels = ChannelAngles(rotation.axes, RotationOf(blended[r]));
-        for (std::size_t k = 0; k < 3; ++k) line[rotation.slots[k]] = channels[k];
+        for (std::size_t k = 0; k < 3; ++k) line[rotation.slots[k]] = channels[r][k];
       }
     }
   }

@@ -63,25 +63,31 @@ RotationBlock RotationOfChannels(const std::array<int, 3>& axes,
                  AboutAxis(axes[2], angles[2]));
 }
 
-std::array<double, 3> ChannelAngles(const std::array<int, 3>& axes, const RotationBlock& rotation) {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  if (axes[0] == 2 && axes[1] == 1 && axes[2] == 0) {
-    EulerFromBlock(rotation, x, y, z);
-    return {z, y, x};
-  }
-  // Relabel the axes so that the channels become Z, Y, X: the listed axes
-  // go to z, y and x. An odd relabelling turns every angle's sign.
-  const int from[3] = {axes[2], axes[1], axes[0]};  // the old axis of new x, y, z
+// The block whose Z, Y, X split gives the angles of channels listed on
+// axes, and the sign the split's angles take: the axes are relabelled so
+// that the channels become Z, Y, X (the listed axes go to z, y and x), and
+// an odd relabelling turns every angle's sign.
+RotationBlock Relabelled(const std::array<int, 3>& axes, const RotationBlock& rotation,
+                         double& sign) {
+  sign = 1.0;
+  if (axes[0] == 2 && axes[1] == 1 && axes[2] == 0) return rotation;
+  const int from[3] = {axes[2], axes[1], axes[0]};
   RotationBlock relabelled;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) relabelled(i, j) = rotation(from[i], from[j]);
   }
   const int inversions = (from[0] > from[1]) + (from[0] > from[2]) + (from[1] > from[2]);
-  const double sign = inversions % 2 == 0 ? 1.0 : -1.0;
-  EulerFromBlock(relabelled, x, y, z);
-  return {sign * z, sign * y, sign * x};
+  sign = inversions % 2 == 0 ? 1.0 : -1.0;
+  return relabelled;
+}
+
+std::array<double, 3> ChannelAngles(const std::array<int, 3>& axes, const RotationBlock& rotation) {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double sign = 1.0;
+  EulerFromBlock(Relabelled(axes, rotation, sign), x, y, z);
+  return {sign * z, sign * y, sign * x};  // a sign of 1 keeps the bits
 }
 
 Quaternion QuaternionOf(const RotationBlock& m) {
@@ -167,6 +173,91 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t) {
   norm = std::sqrt(norm);
   for (double& c : q) c /= norm;
   return q;
+}
+
+void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
+                        std::array<double, 3>* out, int n) {
+  // EulerFromBlock's steps, each over a chunk of lanes: the general case's
+  // cosines and sines (or the gimbal case's one pair), the arcsines of all
+  // their clamped sines at once, then the angles as AngleFromSinCos picks
+  // them.
+  struct Split {
+    int gimbal;  // 0 general, 1 y = pi/2, -1 y = -pi/2
+    double sign;
+    double cx, cy, cz;
+  };
+  Split split[kChunk];
+  double sines[3 * kChunk];
+  double arcsines[3 * kChunk];
+  const auto clamped = [](double sine) { return std::clamp(sine, -1.0, 1.0); };
+  const auto angleFrom = [](double cosine, double sine, double a) {
+    if (!(cosine < 0.0)) return a;
+    if (!(sine < 0.0)) return kPi - a;
+    return -kPi - a;
+  };
+  for (int start = 0; start < n; start += kChunk) {
+    const int count = std::min(kChunk, n - start);
+    for (int k = 0; k < count; ++k) {
+      Split& at = split[k];
+      const RotationBlock m = Relabelled(axes[start + k], RotationOf(q[start + k]), at.sign);
+      const double s = -m(2, 0);
+      double* const sine = sines + 3 * k;  // x, y, z
+      if (std::fabs(s - 1.0) < kTolerance) {
+        at.gimbal = 1;
+        at.cx = m(0, 2);
+        sine[0] = m(0, 1);
+        sine[1] = sine[2] = 0.0;
+      } else if (std::fabs(s + 1.0) < kTolerance) {
+        at.gimbal = -1;
+        at.cx = -m(0, 2);
+        sine[0] = -m(0, 1);
+        sine[1] = sine[2] = 0.0;
+      } else {
+        at.gimbal = 0;
+        double cy = std::sqrt(1.0 - s * s);
+        const double k1 = 1.0 / cy;
+        double cz = k1 * m(0, 0);
+        double sz = k1 * m(1, 0);
+        double cx = k1 * m(2, 2);
+        double sx = k1 * m(2, 1);
+        const bool consistent = std::fabs(m(0, 1) - (s * cz * sx - sz * cx)) < kTolerance &&
+                                std::fabs(m(0, 2) - (s * cz * cx + sz * sx)) < kTolerance &&
+                                std::fabs(m(1, 1) - (s * sz * sx + cz * cx)) < kTolerance &&
+                                std::fabs(m(1, 2) - (s * sz * cx - cz * sx)) < kTolerance;
+        if (!consistent) {
+          cy = -cy;
+          cz = -cz;
+          sz = -sz;
+          cx = -cx;
+          sx = -sx;
+        }
+        at.cx = cx;
+        at.cy = cy;
+        at.cz = cz;
+        sine[0] = sx;
+        sine[1] = s;
+        sine[2] = sz;
+      }
+    }
+    for (int k = 0; k < 3 * count; ++k) arcsines[k] = clamped(sines[k]);
+    AsinLanes(arcsines, arcsines, 3 * count);
+    for (int k = 0; k < count; ++k) {
+      const Split& at = split[k];
+      const double* const sine = sines + 3 * k;
+      const double* const a = arcsines + 3 * k;
+      double x = angleFrom(at.cx, sine[0], a[0]);
+      double y = at.gimbal > 0 ? kHalfPi : -kHalfPi;
+      double z = 0.0;
+      if (at.gimbal == 0) {
+        y = angleFrom(at.cy, sine[1], a[1]);
+        z = angleFrom(at.cz, sine[2], a[2]);
+      }
+      x *= kRadiansToDegrees;
+      y *= kRadiansToDegrees;
+      z *= kRadiansToDegrees;
+      out[start + k] = {at.sign * z, at.sign * y, at.sign * x};
+    }
+  }
 }
 
 void SlerpLanes(const Quaternion* a, const Quaternion* b, double t, Quaternion* out, int n) {

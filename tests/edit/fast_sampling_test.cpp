@@ -1,7 +1,8 @@
 // The fast paths of interpolated resampling against their plain twins, bit
 // for bit: the quaternions of many channel triples at once against
-// QuaternionOf(RotationOfChannels(...)), SlerpLanes against Slerp, and
-// SampleFrames against reference::SampleFrames on generated takes.
+// QuaternionOf(RotationOfChannels(...)), SlerpLanes against Slerp,
+// ChannelAnglesLanes against ChannelAngles, and SampleFrames against
+// reference::SampleFrames on generated takes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,8 +45,8 @@ TEST(fast_sampling, quaternions_of_many_triples_are_the_one_at_a_time_bits) {
     QuaternionsOfChannels(axes, angles.data(), frames, fast.data());
     for (std::size_t k = 0; k < fast.size(); ++k) {
       const double* triple = angles.data() + 3 * k;
-      const Quaternion plain =
-          QuaternionOf(RotationOfChannels(axes[k % axes.size()], {triple[0], triple[1], triple[2]}));
+      const Quaternion plain = QuaternionOf(
+          RotationOfChannels(axes[k % axes.size()], {triple[0], triple[1], triple[2]}));
       ASSERT_TRUE(SameBits(fast[k], plain)) << "frames " << frames << ", triple " << k;
     }
   }
@@ -74,6 +75,27 @@ TEST(fast_sampling, slerp_lanes_are_slerps_bits) {
     for (std::size_t k = 0; k < a.size(); ++k) {
       ASSERT_TRUE(SameBits(fast[k], Slerp(a[k], b[k], t))) << "t " << t << ", pair " << k;
     }
+  }
+}
+
+TEST(fast_sampling, channel_angles_of_many_are_the_one_at_a_time_bits) {
+  // Every order of three axes, random rotations and the gimbal poses.
+  const std::vector<std::array<int, 3>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0},
+                                                  {2, 0, 1}, {0, 2, 1}, {1, 0, 2}};
+  const std::vector<double> angles = Angles(390);
+  std::vector<std::array<int, 3>> axes;
+  for (std::size_t k = 0; k < 390; ++k) axes.push_back(orders[k % orders.size()]);
+  std::vector<Quaternion> q(390);
+  for (std::size_t k = 0; k < q.size(); ++k) {
+    const double* triple = angles.data() + 3 * k;
+    const std::array<double, 3> turn{triple[0], k % 4 == 0 ? 90.0 : triple[1], triple[2]};
+    q[k] = QuaternionOf(RotationOfChannels(axes[k], turn));
+  }
+  std::vector<std::array<double, 3>> fast(q.size());
+  ChannelAnglesLanes(axes.data(), q.data(), fast.data(), static_cast<int>(q.size()));
+  for (std::size_t k = 0; k < q.size(); ++k) {
+    const std::array<double, 3> plain = ChannelAngles(axes[k], RotationOf(q[k]));
+    ASSERT_EQ(std::memcmp(fast[k].data(), plain.data(), sizeof plain), 0) << "rotation " << k;
   }
 }
 
@@ -108,9 +130,9 @@ TEST(fast_sampling, sampled_frames_are_the_reference_bits) {
     const EditableTake fast = SampleFrames(source, c.first, c.plan);
     const EditableTake plain = reference::SampleFrames(source, c.first, c.plan);
     ASSERT_EQ(fast.values.size(), plain.values.size());
-    EXPECT_EQ(std::memcmp(fast.values.data(), plain.values.data(),
-                          fast.values.size() * sizeof(double)),
-              0);
+    EXPECT_EQ(
+        std::memcmp(fast.values.data(), plain.values.data(), fast.values.size() * sizeof(double)),
+        0);
   }
 }
 
