@@ -214,29 +214,13 @@ void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
         sine[1] = sine[2] = 0.0;
       } else {
         at.gimbal = 0;
-        double cy = std::sqrt(1.0 - s * s);
-        const double k1 = 1.0 / cy;
-        double cz = k1 * m(0, 0);
-        double sz = k1 * m(1, 0);
-        double cx = k1 * m(2, 2);
-        double sx = k1 * m(2, 1);
-        const bool consistent = std::fabs(m(0, 1) - (s * cz * sx - sz * cx)) < kTolerance &&
-                                std::fabs(m(0, 2) - (s * cz * cx + sz * sx)) < kTolerance &&
-                                std::fabs(m(1, 1) - (s * sz * sx + cz * cx)) < kTolerance &&
-                                std::fabs(m(1, 2) - (s * sz * cx - cz * sx)) < kTolerance;
-        if (!consistent) {
-          cy = -cy;
-          cz = -cz;
-          sz = -sz;
-          cx = -cx;
-          sx = -sx;
-        }
-        at.cx = cx;
-        at.cy = cy;
-        at.cz = cz;
-        sine[0] = sx;
+        const EulerCosinesSines g = EulerGeneralCase(m, s);
+        at.cx = g.cx;
+        at.cy = g.cy;
+        at.cz = g.cz;
+        sine[0] = g.sx;
         sine[1] = s;
-        sine[2] = sz;
+        sine[2] = g.sz;
       }
     }
     for (int k = 0; k < 3 * count; ++k) arcsines[k] = clamped(sines[k]);
