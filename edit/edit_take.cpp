@@ -1,5 +1,6 @@
 #include "edit/edit_take.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "edit/rotations.h"
@@ -34,6 +35,44 @@ bool RotationAxes(const TakeJoint& joint, std::array<int, 3>& axes, std::array<i
     slots[static_cast<std::size_t>(found++)] = joint.firstValue + static_cast<int>(i);
   }
   return found == 3 && axes[0] != axes[1] && axes[0] != axes[2] && axes[1] != axes[2];
+}
+
+// The channels of a take's joints by how they are interpolated: the
+// rotation triples of three distinct axes by slerp, every other value
+// linearly.
+struct RotationSlots {
+  std::array<int, 3> axes;
+  std::array<int, 3> slots;
+};
+struct Interpolated {
+  std::vector<RotationSlots> rotations;
+  std::vector<int> linear;
+};
+
+Interpolated SplitChannels(const EditableTake& take) {
+  Interpolated split;
+  for (const TakeJoint& joint : take.joints) {
+    RotationSlots rotation{};
+    const bool slerp = RotationAxes(joint, rotation.axes, rotation.slots);
+    if (slerp) split.rotations.push_back(rotation);
+    for (std::size_t i = 0; i < joint.channels.size(); ++i) {
+      if (!slerp || IsTranslation(joint.channels[i])) {
+        split.linear.push_back(joint.firstValue + static_cast<int>(i));
+      }
+    }
+  }
+  return split;
+}
+
+// A take of source's joints with room for frames frames.
+EditableTake SameJoints(const EditableTake& source, std::size_t frames) {
+  EditableTake out;
+  out.joints = source.joints;
+  out.channelCount = source.channelCount;
+  out.frameCount = static_cast<int>(frames);
+  out.frameTime = source.frameTime;
+  out.values.resize(frames * static_cast<std::size_t>(source.channelCount));
+  return out;
 }
 
 // A note on the take ("note: FILE: text"), delivered as the readers' notes are.
@@ -142,40 +181,77 @@ bool PlanFrames(int frameCount, const ConversionOptions& options, std::vector<Fr
 
 EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
                           std::span<const FrameSample> plan) {
-  struct Rotation {
-    std::array<int, 3> axes;
-    std::array<int, 3> slots;
-  };
-  std::vector<Rotation> rotations;  // joints interpolated by slerp
-  std::vector<int> linear;          // values interpolated linearly
-  for (const TakeJoint& joint : source.joints) {
-    Rotation rotation{};
-    const bool slerp = RotationAxes(joint, rotation.axes, rotation.slots);
-    if (slerp) rotations.push_back(rotation);
-    for (std::size_t i = 0; i < joint.channels.size(); ++i) {
-      if (!slerp || IsTranslation(joint.channels[i])) {
-        linear.push_back(joint.firstValue + static_cast<int>(i));
+  const Interpolated split = SplitChannels(source);
+  const std::size_t joints = split.rotations.size();
+  std::vector<std::array<int, 3>> axes;
+  for (const RotationSlots& rotation : split.rotations) axes.push_back(rotation.axes);
+  EditableTake out = SameJoints(source, plan.size());
+  const auto width = static_cast<std::size_t>(source.channelCount);
+  // A chunk of samples at a time: the quaternions of every source frame an
+  // interpolated sample of the chunk needs, all built in one go, then the
+  // slerps sample by sample.
+  constexpr std::size_t kChunk = 128;
+  std::vector<int> frames;          // source frames of the chunk's quaternions
+  std::vector<double> angles;       // their rotation angles, joint by joint
+  std::vector<Quaternion> rotated;  // frames.size() * joints
+  std::vector<Quaternion> blended(joints);
+  std::vector<std::array<double, 3>> channels(joints);
+  for (std::size_t begin = 0; begin < plan.size(); begin += kChunk) {
+    const std::size_t end = std::min(plan.size(), begin + kChunk);
+    frames.clear();
+    for (std::size_t j = begin; j < end; ++j) {
+      if (plan[j].t == 0.0) continue;
+      const int i = plan[j].frame - sourceFirst;
+      for (const int frame : {i, i + 1}) {
+        if (frames.empty() || frames.back() < frame) frames.push_back(frame);
+      }
+    }
+    angles.resize(frames.size() * joints * 3);
+    double* at = angles.data();
+    for (const int frame : frames) {
+      const double* const line = source.Frame(frame);
+      for (const RotationSlots& rotation : split.rotations) {
+        for (const int slot : rotation.slots) *at++ = line[slot];
+      }
+    }
+    rotated.resize(frames.size() * joints);
+    QuaternionsOfChannels(axes, angles.data(), static_cast<int>(frames.size()), rotated.data());
+    std::size_t held = 0;  // index in frames of the sample's first source frame
+    for (std::size_t j = begin; j < end; ++j) {
+      const int i = plan[j].frame - sourceFirst;
+      const double t = plan[j].t;
+      double* const line = out.values.data() + j * width;
+      const double* const a = source.Frame(i);
+      if (t == 0.0) {
+        std::copy(a, a + width, line);
+        continue;
+      }
+      const double* const b = source.Frame(i + 1);
+      for (const int slot : split.linear) line[slot] = a[slot] + (b[slot] - a[slot]) * t;
+      while (frames[held] < i) ++held;
+      SlerpLanes(rotated.data() + held * joints, rotated.data() + (held + 1) * joints, t,
+                 blended.data(), static_cast<int>(joints));
+      ChannelAnglesLanes(axes.data(), blended.data(), channels.data(), static_cast<int>(joints));
+      for (std::size_t r = 0; r < joints; ++r) {
+        const RotationSlots& rotation = split.rotations[r];
+        for (std::size_t k = 0; k < 3; ++k) line[rotation.slots[k]] = channels[r][k];
       }
     }
   }
-  EditableTake out;
-  out.joints = source.joints;
-  out.channelCount = source.channelCount;
-  out.frameCount = static_cast<int>(plan.size());
-  out.frameTime = source.frameTime;
+  return out;
+}
+
+namespace reference {
+
+EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
+                          std::span<const FrameSample> plan) {
+  const Interpolated split = SplitChannels(source);
+  EditableTake out = SameJoints(source, plan.size());
   const auto width = static_cast<std::size_t>(source.channelCount);
-  out.values.resize(plan.size() * width);
-  // The quaternions of the two source frames last interpolated between.
-  std::vector<Quaternion> from(rotations.size());
-  std::vector<Quaternion> to(rotations.size());
-  int held = -2;  // the source frame `from` holds
-  const auto quaternions = [&](const double* frame, std::vector<Quaternion>& into) {
-    for (std::size_t r = 0; r < rotations.size(); ++r) {
-      const Rotation& rotation = rotations[r];
-      const std::array<double, 3> angles{frame[rotation.slots[0]], frame[rotation.slots[1]],
-                                         frame[rotation.slots[2]]};
-      into[r] = QuaternionOf(RotationOfChannels(rotation.axes, angles));
-    }
+  const auto quaternion = [&](const double* frame, const RotationSlots& rotation) {
+    const std::array<double, 3> angles{frame[rotation.slots[0]], frame[rotation.slots[1]],
+                                       frame[rotation.slots[2]]};
+    return QuaternionOf(RotationOfChannels(rotation.axes, angles));
   };
   for (std::size_t j = 0; j < plan.size(); ++j) {
     const int i = plan[j].frame - sourceFirst;
@@ -187,24 +263,17 @@ EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
       continue;
     }
     const double* const b = source.Frame(i + 1);
-    for (const int slot : linear) line[slot] = a[slot] + (b[slot] - a[slot]) * t;
-    if (held == i - 1) {
-      std::swap(from, to);
-      quaternions(b, to);
-    } else if (held != i) {
-      quaternions(a, from);
-      quaternions(b, to);
-    }
-    held = i;
-    for (std::size_t r = 0; r < rotations.size(); ++r) {
-      const Rotation& rotation = rotations[r];
-      const std::array<double, 3> blended =
-          ChannelAngles(rotation.axes, RotationOf(Slerp(from[r], to[r], t)));
-      for (std::size_t k = 0; k < 3; ++k) line[rotation.slots[k]] = blended[k];
+    for (const int slot : split.linear) line[slot] = a[slot] + (b[slot] - a[slot]) * t;
+    for (const RotationSlots& rotation : split.rotations) {
+      const std::array<double, 3> channels = ChannelAngles(
+          rotation.axes, RotationOf(Slerp(quaternion(a, rotation), quaternion(b, rotation), t)));
+      for (std::size_t k = 0; k < 3; ++k) line[rotation.slots[k]] = channels[k];
     }
   }
   return out;
 }
+
+}  // namespace reference
 
 bool TrimFrames(EditableTake& take, const EditOptions& edit, double frameTime) {
   int first = 0;

@@ -50,8 +50,16 @@ bool PlanFrames(int frameCount, const ConversionOptions& options, std::vector<Fr
                 std::optional<double>& frameTime);
 // The frames of plan from a take that holds the source frames from
 // sourceFirst on (each sample's frame, and the next where t is not 0).
+// Its interpolated frames build their quaternions and slerps many at a time
+// (QuaternionsOfChannels, SlerpLanes in edit/rotations.h);
+// reference::SampleFrames, its plain twin, builds them one at a time: the
+// two give the same bits.
 EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
                           std::span<const FrameSample> plan);
+namespace reference {
+EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
+                          std::span<const FrameSample> plan);
+}  // namespace reference
 
 // The edits one at a time, on a whole take.
 bool TrimFrames(EditableTake& take, const EditOptions& edit, double frameTime);

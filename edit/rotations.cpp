@@ -1,6 +1,8 @@
 #include "edit/rotations.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "math/arcsine.h"
 #include "math/euler.h"
@@ -11,11 +13,10 @@ namespace {
 
 constexpr double kExactHalfPi = 1.5707963267948966;
 
-RotationBlock AboutAxis(int axis, double degrees) {
+double Radians(double degrees) { return degrees / kRadiansToDegrees; }
+
+RotationBlock AboutAxis(int axis, double s, double c) {
   RotationBlock r = RotationBlock::Identity();
-  double s = 0.0;
-  double c = 1.0;
-  SinCos(degrees / kRadiansToDegrees, s, c);
   const int i = (axis + 1) % 3;  // the two axes the rotation turns, i towards j
   const int j = (axis + 2) % 3;
   r(i, i) = c;
@@ -24,6 +25,21 @@ RotationBlock AboutAxis(int axis, double degrees) {
   r(j, j) = c;
   return r;
 }
+
+RotationBlock AboutAxis(int axis, double degrees) {
+  double s = 0.0;
+  double c = 1.0;
+  SinCos(Radians(degrees), s, c);
+  return AboutAxis(axis, s, c);
+}
+
+RotationBlock RotationOfSinCos(const std::array<int, 3>& axes, const double* s, const double* c) {
+  return Product(Product(AboutAxis(axes[0], s[0], c[0]), AboutAxis(axes[1], s[1], c[1])),
+                 AboutAxis(axes[2], s[2], c[2]));
+}
+
+// The rotations handled at a time by the lane forms, on the stack.
+constexpr int kChunk = 64;
 
 }  // namespace
 
@@ -47,25 +63,31 @@ RotationBlock RotationOfChannels(const std::array<int, 3>& axes,
                  AboutAxis(axes[2], angles[2]));
 }
 
-std::array<double, 3> ChannelAngles(const std::array<int, 3>& axes, const RotationBlock& rotation) {
-  double x = 0.0;
-  double y = 0.0;
-  double z = 0.0;
-  if (axes[0] == 2 && axes[1] == 1 && axes[2] == 0) {
-    EulerFromBlock(rotation, x, y, z);
-    return {z, y, x};
-  }
-  // Relabel the axes so that the channels become Z, Y, X: the listed axes
-  // go to z, y and x. An odd relabelling turns every angle's sign.
-  const int from[3] = {axes[2], axes[1], axes[0]};  // the old axis of new x, y, z
+// The block whose Z, Y, X split gives the angles of channels listed on
+// axes, and the sign the split's angles take: the axes are relabelled so
+// that the channels become Z, Y, X (the listed axes go to z, y and x), and
+// an odd relabelling turns every angle's sign.
+RotationBlock Relabelled(const std::array<int, 3>& axes, const RotationBlock& rotation,
+                         double& sign) {
+  sign = 1.0;
+  if (axes[0] == 2 && axes[1] == 1 && axes[2] == 0) return rotation;
+  const int from[3] = {axes[2], axes[1], axes[0]};
   RotationBlock relabelled;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) relabelled(i, j) = rotation(from[i], from[j]);
   }
   const int inversions = (from[0] > from[1]) + (from[0] > from[2]) + (from[1] > from[2]);
-  const double sign = inversions % 2 == 0 ? 1.0 : -1.0;
-  EulerFromBlock(relabelled, x, y, z);
-  return {sign * z, sign * y, sign * x};
+  sign = inversions % 2 == 0 ? 1.0 : -1.0;
+  return relabelled;
+}
+
+std::array<double, 3> ChannelAngles(const std::array<int, 3>& axes, const RotationBlock& rotation) {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+  double sign = 1.0;
+  EulerFromBlock(Relabelled(axes, rotation, sign), x, y, z);
+  return {sign * z, sign * y, sign * x};  // a sign of 1 keeps the bits
 }
 
 Quaternion QuaternionOf(const RotationBlock& m) {
@@ -87,6 +109,25 @@ Quaternion QuaternionOf(const RotationBlock& m) {
   const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
   for (double& c : q) c /= norm;
   return q;
+}
+
+void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
+                           int frames, Quaternion* out) {
+  const auto joints = static_cast<int>(axes.size());
+  const int total = joints * frames;
+  double radians[3 * kChunk];
+  double s[3 * kChunk];
+  double c[3 * kChunk];
+  for (int start = 0; start < total; start += kChunk) {
+    const int count = std::min(kChunk, total - start);
+    const double* const from = angles + 3 * static_cast<std::ptrdiff_t>(start);
+    for (int k = 0; k < 3 * count; ++k) radians[k] = Radians(from[k]);
+    SinCosLanes(radians, s, c, 3 * count);
+    for (int k = 0; k < count; ++k) {
+      const auto& axis = axes[static_cast<std::size_t>((start + k) % joints)];
+      out[start + k] = QuaternionOf(RotationOfSinCos(axis, s + 3 * k, c + 3 * k));
+    }
+  }
 }
 
 RotationBlock RotationOf(const Quaternion& q) {
@@ -132,6 +173,133 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t) {
   norm = std::sqrt(norm);
   for (double& c : q) c /= norm;
   return q;
+}
+
+void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
+                        std::array<double, 3>* out, int n) {
+  // EulerFromBlock's steps, each over a chunk of lanes: the general case's
+  // cosines and sines (or the gimbal case's one pair), the arcsines of all
+  // their clamped sines at once, then the angles as AngleFromSinCos picks
+  // them.
+  struct Split {
+    int gimbal;  // 0 general, 1 y = pi/2, -1 y = -pi/2
+    double sign;
+    double cx, cy, cz;
+  };
+  Split split[kChunk];
+  double sines[3 * kChunk];
+  double arcsines[3 * kChunk];
+  const auto clamped = [](double sine) { return std::clamp(sine, -1.0, 1.0); };
+  const auto angleFrom = [](double cosine, double sine, double a) {
+    if (!(cosine < 0.0)) return a;
+    if (!(sine < 0.0)) return kPi - a;
+    return -kPi - a;
+  };
+  for (int start = 0; start < n; start += kChunk) {
+    const int count = std::min(kChunk, n - start);
+    for (int k = 0; k < count; ++k) {
+      Split& at = split[k];
+      const RotationBlock m = Relabelled(axes[start + k], RotationOf(q[start + k]), at.sign);
+      const double s = -m(2, 0);
+      double* const sine = sines + 3 * k;  // x, y, z
+      if (std::fabs(s - 1.0) < kTolerance) {
+        at.gimbal = 1;
+        at.cx = m(0, 2);
+        sine[0] = m(0, 1);
+        sine[1] = sine[2] = 0.0;
+      } else if (std::fabs(s + 1.0) < kTolerance) {
+        at.gimbal = -1;
+        at.cx = -m(0, 2);
+        sine[0] = -m(0, 1);
+        sine[1] = sine[2] = 0.0;
+      } else {
+        at.gimbal = 0;
+        const EulerCosinesSines g = EulerGeneralCase(m, s);
+        at.cx = g.cx;
+        at.cy = g.cy;
+        at.cz = g.cz;
+        sine[0] = g.sx;
+        sine[1] = s;
+        sine[2] = g.sz;
+      }
+    }
+    for (int k = 0; k < 3 * count; ++k) arcsines[k] = clamped(sines[k]);
+    AsinLanes(arcsines, arcsines, 3 * count);
+    for (int k = 0; k < count; ++k) {
+      const Split& at = split[k];
+      const double* const sine = sines + 3 * k;
+      const double* const a = arcsines + 3 * k;
+      double x = angleFrom(at.cx, sine[0], a[0]);
+      double y = at.gimbal > 0 ? kHalfPi : -kHalfPi;
+      double z = 0.0;
+      if (at.gimbal == 0) {
+        y = angleFrom(at.cy, sine[1], a[1]);
+        z = angleFrom(at.cz, sine[2], a[2]);
+      }
+      x *= kRadiansToDegrees;
+      y *= kRadiansToDegrees;
+      z *= kRadiansToDegrees;
+      out[start + k] = {at.sign * z, at.sign * y, at.sign * x};
+    }
+  }
+}
+
+void SlerpLanes(const Quaternion* a, const Quaternion* b, double t, Quaternion* out, int n) {
+  if (t == 0.0) {
+    std::copy(a, a + n, out);
+    return;
+  }
+  // Slerp's steps, each over a chunk of lanes: the dot products and the
+  // arcsine arguments, the arcsines, the sines of the two weights' angles,
+  // then the blends. A lane near its end point (dot at or above the
+  // threshold) keeps the linear weights, as Slerp does.
+  Quaternion to[kChunk];
+  double dot[kChunk];
+  double sine[kChunk];
+  double arcsine[kChunk];
+  double angles[2 * kChunk];
+  double sines[2 * kChunk];
+  double cosines[2 * kChunk];
+  for (int start = 0; start < n; start += kChunk) {
+    const int count = std::min(kChunk, n - start);
+    for (int k = 0; k < count; ++k) {
+      const Quaternion& p = a[start + k];
+      const Quaternion& q = b[start + k];
+      double d = p[0] * q[0] + p[1] * q[1] + p[2] * q[2] + p[3] * q[3];
+      to[k] = q;
+      if (d < 0.0) {
+        d = -d;
+        for (double& value : to[k]) value = -value;
+      }
+      dot[k] = d;
+      sine[k] = d < 0.9999999 ? std::sqrt(1.0 - d * d) : 0.0;
+      arcsine[k] = d < sine[k] ? d : sine[k];
+    }
+    AsinLanes(arcsine, arcsine, count);
+    for (int k = 0; k < count; ++k) {
+      const double angle = dot[k] < sine[k] ? kExactHalfPi - arcsine[k] : arcsine[k];
+      angles[2 * k] = (1.0 - t) * angle;
+      angles[2 * k + 1] = t * angle;
+    }
+    SinCosLanes(angles, sines, cosines, 2 * count);
+    for (int k = 0; k < count; ++k) {
+      double wa = 1.0 - t;
+      double wb = t;
+      if (dot[k] < 0.9999999) {
+        wa = sines[2 * k] / sine[k];
+        wb = sines[2 * k + 1] / sine[k];
+      }
+      const Quaternion& p = a[start + k];
+      Quaternion& q = out[start + k];
+      double norm = 0.0;
+      for (std::size_t i = 0; i < 4; ++i) {
+        q[i] = wa * p[i] + wb * to[k][i];
+        norm += q[i] * q[i];
+      }
+      norm = std::sqrt(norm);
+      for (double& value : q) value /= norm;
+    }
+  }
 }
 
 }  // namespace pellwick

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "math/matrix.h"
 
@@ -38,5 +39,21 @@ RotationBlock RotationOf(const Quaternion& q);
 // The spherical interpolation from a (t = 0) to b (t = 1) along the shorter
 // arc; a itself at t = 0.
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t);
+
+// The same for many at once, the fast paths of resampling: their sines,
+// cosines and arcsines come from the lane forms (SinCosLanes, AsinLanes),
+// each of which gives the bits of the one-value form, and every other
+// operation is the one-value code's, in its order. So
+//   QuaternionsOfChannels: out[f * J + j] is, bit for bit,
+//     QuaternionOf(RotationOfChannels(axes[j], angles at 3 * (f * J + j)))
+//     for the J = axes.size() joints of each of `frames` frames;
+//   SlerpLanes: out[i] is, bit for bit, Slerp(a[i], b[i], t);
+//   ChannelAnglesLanes: out[i] is, bit for bit,
+//     ChannelAngles(axes[i], RotationOf(q[i])).
+void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
+                           int frames, Quaternion* out);
+void SlerpLanes(const Quaternion* a, const Quaternion* b, double t, Quaternion* out, int n);
+void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
+                        std::array<double, 3>* out, int n);
 
 }  // namespace pellwick

@@ -48,6 +48,27 @@ void EulerFromMatrix(const Matrix& m, double& x, double& y, double& z) {
   EulerFromBlock(RotationBlock::Of(m), x, y, z);
 }
 
+EulerCosinesSines EulerGeneralCase(const RotationBlock& m, double s) {
+  double cy = std::sqrt(1.0 - s * s);
+  const double k = 1.0 / cy;
+  double cz = k * m(0, 0);
+  double sz = k * m(1, 0);
+  double cx = k * m(2, 2);
+  double sx = k * m(2, 1);
+  const bool consistent = std::fabs(m(0, 1) - (s * cz * sx - sz * cx)) < kTolerance &&
+                          std::fabs(m(0, 2) - (s * cz * cx + sz * sx)) < kTolerance &&
+                          std::fabs(m(1, 1) - (s * sz * sx + cz * cx)) < kTolerance &&
+                          std::fabs(m(1, 2) - (s * sz * cx - cz * sx)) < kTolerance;
+  if (!consistent) {
+    cy = -cy;
+    cz = -cz;
+    sz = -sz;
+    cx = -cx;
+    sx = -sx;
+  }
+  return {cy, cz, sz, cx, sx};
+}
+
 void EulerFromBlock(const RotationBlock& m, double& x, double& y, double& z) {
   const double s = -m(2, 0);
   if (std::fabs(s - 1.0) < kTolerance) {
@@ -59,26 +80,10 @@ void EulerFromBlock(const RotationBlock& m, double& x, double& y, double& z) {
     z = 0.0;
     x = AngleFromSinCos(-m(0, 2), -m(0, 1));
   } else {
-    double cy = std::sqrt(1.0 - s * s);
-    const double k = 1.0 / cy;
-    double cz = k * m(0, 0);
-    double sz = k * m(1, 0);
-    double cx = k * m(2, 2);
-    double sx = k * m(2, 1);
-    const bool consistent = std::fabs(m(0, 1) - (s * cz * sx - sz * cx)) < kTolerance &&
-                            std::fabs(m(0, 2) - (s * cz * cx + sz * sx)) < kTolerance &&
-                            std::fabs(m(1, 1) - (s * sz * sx + cz * cx)) < kTolerance &&
-                            std::fabs(m(1, 2) - (s * sz * cx - cz * sx)) < kTolerance;
-    if (!consistent) {
-      cy = -cy;
-      cz = -cz;
-      sz = -sz;
-      cx = -cx;
-      sx = -sx;
-    }
-    x = AngleFromSinCos(cx, sx);
-    y = AngleFromSinCos(cy, s);
-    z = AngleFromSinCos(cz, sz);
+    const EulerCosinesSines g = EulerGeneralCase(m, s);
+    x = AngleFromSinCos(g.cx, g.sx);
+    y = AngleFromSinCos(g.cy, s);
+    z = AngleFromSinCos(g.cz, g.sz);
   }
   x *= kRadiansToDegrees;
   y *= kRadiansToDegrees;

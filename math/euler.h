@@ -39,4 +39,12 @@ void EulerFromMatrix(const Matrix& m, double& x, double& y, double& z);
 // EulerFromBlock(RotationBlock::Of(m), ...) gives.
 void EulerFromBlock(const RotationBlock& m, double& x, double& y, double& z);
 
+// The split's general case (s = -m(2, 0) not within kTolerance of +-1): the
+// cosine of y and the cosines and sines of z and x, signed so that they
+// give m back; the angles are AngleFromSinCos(cy, s), (cz, sz), (cx, sx).
+struct EulerCosinesSines {
+  double cy, cz, sz, cx, sx;
+};
+EulerCosinesSines EulerGeneralCase(const RotationBlock& m, double s);
+
 }  // namespace pellwick
