@@ -113,7 +113,7 @@ async function waitForFile(folder, name, timeout = 15000) {
 async function convert(page, files) {
   const input = await page.$('#files');
   await input.uploadFile(...files);
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
 }
@@ -159,7 +159,7 @@ test('the samples convert in the page to the native bytes, one by one and as a z
   assert.match(await text(page, '#private-note'), /nothing is uploaded/);
   const motions = ['walk.amc', 'wave.amc', 'squat.amc'];
   await convert(page, [join(samples, 'humanoid.asf'), ...motions.map((m) => join(samples, m))]);
-  assert.equal(await text(page, '#status'), '3/3 converted.');
+  assert.equal(await text(page, '#status-text'), '3/3 converted.');
   assert.equal(await text(page, '#messages'), 'None.');
 
   const buttons = await page.$$('#results button.download');
@@ -187,7 +187,7 @@ test('the samples convert in the page to the native bytes, one by one and as a z
   }
 
   // The 3D view shows the first take: bones drawn, at its frame time.
-  assert.match(await text(page, '#view-name'), /walk\.bvh \(300 frames, 30\.00 per second\)/);
+  assert.match(await text(page, '#view-name'), /walk\.bvh \(300 frames, 10\.00 s, 30\.00 per second\)/);
   const pixels = await viewPixels(page);
   assert.ok(pixels.drawn > pixels.total * 0.01, `only ${pixels.drawn} pixels drawn`);
   assert.ok(pixels.bones > 200, `only ${pixels.bones} pixels of bones`);
@@ -238,13 +238,13 @@ test('the options set on the page give the bytes of the same command line option
     ['--fps', '120', '--scale', '0.056444', '--offsets=exact', '--tolerant']);
   assert.equal(expected.status, 0, expected.messages);
   assert.ok(bytes.equals(expected.bytes), 'wave.bvh differs from the native output');
-  assert.match(await text(page, '#view-name'), /\(\d+ frames, 120\.00 per second\)/);
+  assert.match(await text(page, '#view-name'), /\(\d+ frames, [\d.]+ s, 120\.00 per second\)/);
   // A refused option: its reason, nothing converted, the page still usable.
   await page.$eval('#fps', (field) => { field.value = 'fast'; });
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]');
   assert.equal(await text(page, '#messages'), 'The frame rate needs a number of frames per second above 0, not "fast".');
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'false');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -256,7 +256,7 @@ test('dropped files: a broken motion shows the command line message and no downl
   const notes = join(work, 'notes.txt');
   writeFileSync(notes, 'not a take');
   await dropFiles(page, [join(samples, 'humanoid.asf'), broken, notes, join(samples, 'walk.amc')]);
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
   assert.equal(await text(page, '#messages'), 'notes.txt is neither an .asf nor an .amc file; it was left out.');
   assert.equal(await text(page, '#chosen'), 'Skeleton: humanoid.asfMotion: broken.amc with humanoid.asf (the only skeleton)Motion: walk.amc with humanoid.asf (the only skeleton)Clear');
   await page.click('#convert');
@@ -268,10 +268,10 @@ test('dropped files: a broken motion shows the command line message and no downl
   assert.ok(messages.error);
   assert.equal(messages.text, expected.messages.replace(/\n$/, ''));
   assert.match(messages.text, /^Error: {2}Invalid AMC format: .*broken\.amc, line 4, frame 1/);
-  assert.equal(await text(page, '#status'), '1/2 converted.');
+  assert.equal(await text(page, '#status-text'), '1/2 converted; 1 failed (see the messages).');
   assert.equal((await page.$$('#results tr.failed')).length, 1);
   assert.equal((await page.$$('#results button.download')).length, 1);
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'false');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -282,7 +282,7 @@ test('a long take converts in the worker: the page keeps running and the progres
   const made = spawnSync(makeTake, ['20000', folder, '3', 'humanoid'], { encoding: 'utf8' });
   assert.equal(made.status, 0, made.stderr);
   await page.$('#files').then((input) => input.uploadFile(join(folder, 'take.asf'), join(folder, 'take.amc')));
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
   // The page's own timer samples the bar while the worker converts.
   await page.evaluate(() => {
     window.samples = [];
@@ -312,8 +312,8 @@ test('opened as a file, the page says how to serve it instead of breaking', asyn
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(`file://${join(site, 'index.html')}`);
   await page.waitForSelector('body[data-phase=unavailable]', { timeout: 20000 });
-  assert.match(await text(page, '#messages'), /serve the folder with a web server \(\.\/run\.sh --web does\)/);
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), true);
+  assert.match(await text(page, '#messages'), /serve this folder with a web server \(for example `python3 -m http\.server` run in it\)/);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'true');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -343,11 +343,11 @@ test('a worker that breaks down mid-conversion: that set fails with the reason, 
   await page.goto(address);
   await page.waitForSelector('body[data-phase=ready]', { timeout: 20000 });
   await convert(page, [join(samples, 'humanoid.asf'), join(samples, 'walk.amc'), join(samples, 'wave.amc')]);
-  assert.equal(await text(page, '#status'), '1/2 converted.');
+  assert.equal(await text(page, '#status-text'), '1/2 converted; 1 failed (see the messages).');
   assert.equal(await text(page, '#messages'), 'the worker broke down');
   assert.equal((await page.$$('#results tr.failed')).length, 1);
   assert.equal((await page.$$('#results button.download')).length, 1);
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'false');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -372,7 +372,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
   await dropFiles(page, [...subjects.map((s) => join(folder, `${s}_01.amc`)), join(folder, '04_01.amc'),
     ...subjects.map((s) => join(folder, `${s}.asf`))]);
   await page.waitForFunction(() => document.querySelectorAll('#chosen li.motion').length === 4);
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
   const shown = () => page.$$eval('#chosen li.motion', (items) => items.map((li) => [
     li.dataset.motion, li.querySelector('select').value, li.querySelector('.how').textContent]));
   assert.deepEqual(await shown(), [
@@ -384,7 +384,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
 
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
-  assert.equal(await text(page, '#status'), '3/4 converted.');
+  assert.equal(await text(page, '#status-text'), '3/4 converted; 1 failed (see the messages).');
   assert.equal(await text(page, '#messages'),
     'No skeleton for 04_01.amc: its folder holds 3 skeletons, and none is named 04.asf: 01.asf, 02.asf, 03.asf; it was not converted.');
   assert.equal((await page.$$('#results tr.failed')).length, 1);
@@ -411,7 +411,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
   assert.equal((await shown())[3][2], ' (chosen by you)');
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
-  assert.equal(await text(page, '#status'), '4/4 converted.');
+  assert.equal(await text(page, '#status-text'), '4/4 converted.');
   await (await page.$$('#results button.download'))[3].click();
   const chosen = await waitForFile(downloads, '04_01.bvh');
   assert.ok(chosen.equals(native(join(folder, '01.asf'), join(folder, '04_01.amc')).bytes), '04_01.bvh with 01.asf');
