@@ -592,7 +592,9 @@ drop.addEventListener('drop', (event) => {
 window.addEventListener('dragover', (event) => event.preventDefault());
 window.addEventListener('drop', (event) => event.preventDefault());
 for (const id of ['fps', 'frame-time']) {
-  $(id).addEventListener('focus', () => {
+  // Typing a number chooses its way of giving the frame time; passing
+  // through the field with Tab changes nothing.
+  $(id).addEventListener('input', () => {
     document.querySelector(`input[name=rate][value=${id === 'fps' ? 'fps' : 'frameTime'}]`).checked = true;
   });
 }

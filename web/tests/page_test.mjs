@@ -6,153 +6,17 @@
 // progress bar moves.
 //
 //   node --test web/tests/page_test.mjs
-// with PELLWICK_SITE_DIR (the built page; default build/web/site),
-// PELLWICK_NATIVE_DIR (default build/release), PELLWICK_CHROMIUM (default:
-// chromium on PATH) and PELLWICK_WEB_SCREENSHOT (a path: a picture of the
-// page after a conversion goes there).
+// with the settings of page_harness.mjs and PELLWICK_WEB_SCREENSHOT (a path:
+// a picture of the page after a conversion goes there).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import puppeteer from 'puppeteer-core';
-
-const root = resolve(new URL('../..', import.meta.url).pathname);
-const site = resolve(root, process.env.PELLWICK_SITE_DIR || 'build/web/site');
-const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
-const converter = join(nativeDir, 'cli/pellwick-convert');
-const makeTake = join(nativeDir, 'bench/pellwick_make_take');
-const samples = join(root, 'samples');
-
-function findChromium() {
-  if (process.env.PELLWICK_CHROMIUM) return process.env.PELLWICK_CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const path = join(folder, name);
-      if (existsSync(path)) return path;
-    }
-  }
-  throw new Error('no chromium on PATH: run scripts/install-deps.sh, or set PELLWICK_CHROMIUM');
-}
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-let server;
-let address;
-let browser;
-let work;
-let serial = 0;
-
-before(async () => {
-  work = mkdtempSync(join(tmpdir(), 'pellwick-page-'));
-  server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-    const path = join(site, name);
-    if (!path.startsWith(site) || !existsSync(path) || !statSync(path).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-    createReadStream(path).pipe(response);
-  });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  address = `http://127.0.0.1:${server.address().port}/`;
-  const args = [
-    '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync',
-    // WebGL without a graphics card: the software renderer.
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  ];
-  // Chromium refuses to start as root with its sandbox on.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, args, userDataDir: join(work, 'profile'),
-  });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  rmSync(work, { recursive: true, force: true });
-});
-
-// The native conversion, run in cwd (where relative paths are taken from).
-function native(asfPath, amcPath, args = [], cwd = root) {
-  const bvh = join(work, `native-${serial++}.bvh`);
-  const run = spawnSync(converter, [...args, asfPath, amcPath, bvh], { encoding: 'utf8', cwd });
-  return { status: run.status, bytes: existsSync(bvh) ? readFileSync(bvh) : null, messages: run.stderr };
-}
-
-// A fresh page whose downloads land in a fresh folder; the page's own
-// failures are collected.
-async function openPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 860 });
-  const downloads = mkdtempSync(join(work, 'downloads-'));
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  await page.goto(address);
-  await page.waitForSelector('body[data-phase=ready]', { timeout: 20000 });
-  return { page, downloads, problems };
-}
-
-async function waitForFile(folder, name, timeout = 15000) {
-  const path = join(folder, name);
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    if (existsSync(path) && !readdirSync(folder).some((f) => f.endsWith('.crdownload'))) return readFileSync(path);
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  throw new Error(`${name} was not downloaded`);
-}
-
-async function convert(page, files) {
-  const input = await page.$('#files');
-  await input.uploadFile(...files);
-  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
-  await page.click('#convert');
-  await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
-}
-
-// Drops files on the drop zone as a file manager would.
-async function dropFiles(page, paths) {
-  const files = paths.map((path) => ({ name: path.split('/').pop(), bytes: [...readFileSync(path)] }));
-  await page.evaluate((files) => {
-    const transfer = new DataTransfer();
-    for (const file of files) transfer.items.add(new File([new Uint8Array(file.bytes)], file.name));
-    const zone = document.getElementById('drop');
-    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, files);
-}
-
-const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
-
-// The pixels of the 3D view that are not its background colour, and those
-// of the bones' blue.
-function viewPixels(page) {
-  return page.evaluate(() => {
-    const source = document.querySelector('#view canvas');
-    const canvas = document.createElement('canvas');
-    canvas.width = source.width;
-    canvas.height = source.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(source, 0, 0);
-    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
-    let drawn = 0;
-    let bones = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      if (Math.abs(r - 0xf4) + Math.abs(g - 0xf6) + Math.abs(b - 0xf8) > 24) drawn++;
-      if (b > 150 && r < 120 && b - r > 60) bones++;
-    }
-    return { drawn, bones, total: data.length / 4 };
-  });
-}
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { test } from 'node:test';
+import {
+  address, browser, convert, converter, dropFiles, makeTake, native, openPage, samples, scratch, site, text, viewPixels,
+  waitForFile, work,
+} from './page_harness.mjs';
 
 test('the samples convert in the page to the native bytes, one by one and as a zip, and show in 3D', async () => {
   const { page, downloads, problems } = await openPage();
@@ -173,7 +37,7 @@ test('the samples convert in the page to the native bytes, one by one and as a z
   }
   await page.click('#download-all');
   const zip = await waitForFile(downloads, 'pellwick-bvh.zip');
-  const unpacked = join(work, `zip-${serial++}`);
+  const unpacked = scratch('zip');
   mkdirSync(unpacked);
   writeFileSync(join(unpacked, 'all.zip'), zip);
   const unzip = spawnSync('python3', ['-c',
@@ -399,7 +263,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
     rmSync(join(downloads, `${subject}_01.bvh`));
   }
   // The native folder mode pairs and converts them alike.
-  const out = join(work, `folder-out-${serial++}`);
+  const out = scratch('folder-out');
   const folderRun = spawnSync(converter, ['--folder', folder, out], { encoding: 'utf8' });
   assert.equal(folderRun.status, 1, folderRun.stderr);
   for (const subject of subjects) {
