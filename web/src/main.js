@@ -5,22 +5,37 @@
 // handed to the worker; downloads are made from memory.
 import { makeZip } from './zip.js';
 import { TakeView } from './viewer.js';
+import { baseName, bvhNameOf, uniqueNames } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 // skeletons and motions: {path, name, bytes}; a motion also has skeleton
 // (the path of its skeleton, or null), how (the rule, or 'chosen' when the
 // user picked it) and problem (why it has none).
-const state = { skeletons: [], motions: [], results: [], worker: null, ready: false, busy: false, next: 1, pairing: Promise.resolve(), pairFailures: 0 };
+// filesVersion counts the changes of the files and their pairing; convertedWith
+// is what the results were converted from (see inputsKey), so that results
+// are marked out of date once that changes.
+const state = { skeletons: [], motions: [], results: [], worker: null, ready: false, busy: false, next: 1, pairing: Promise.resolve(), pairFailures: 0, filesVersion: 0, convertedWith: null };
 const waiting = new Map();
 
 function setPhase(phase) {
   document.body.dataset.phase = phase;
 }
 
+// A failure shows in the messages box (red, scrolled into view) and in
+// the status line (colour, icon and words); both are live regions.
 function showMessages(text, isError) {
   const box = $('messages');
   box.textContent = text || 'None.';
   box.classList.toggle('error', Boolean(isError));
+  if (isError && box.scrollIntoView) box.scrollIntoView({ block: 'nearest' });
+}
+
+// kind: 'failed', 'succeeded' or '' (a plain state such as "Ready").
+function setStatus(text, kind = '') {
+  $('status-text').textContent = text;
+  $('status').querySelector('.icon').textContent = { failed: '✖', succeeded: '✔' }[kind] || '';
+  $('actions').classList.toggle('failed', kind === 'failed');
+  $('actions').classList.toggle('succeeded', kind === 'succeeded');
 }
 
 // Any failure of the page's own code ends up here, never as a broken page.
@@ -44,9 +59,9 @@ function startWorker() {
   } catch (error) {
     // Browsers start no workers for a page opened as a file.
     const text = location.protocol === 'file:'
-      ? 'The converter cannot start in a page opened as a file: serve the folder with a web server (./run.sh --web does) and open its http:// address.'
+      ? 'The converter cannot start in a page opened as a file: serve this folder with a web server (for example `python3 -m http.server` run in it) and open its http:// address.'
       : `The converter cannot start: ${error.message || error}`;
-    $('status').textContent = 'The converter is not available.';
+    setStatus('The converter is not available.', 'failed');
     showMessages(text, true);
     setPhase('unavailable');
     return;
@@ -55,12 +70,12 @@ function startWorker() {
     const message = event.data;
     if (message.type === 'ready') {
       state.ready = true;
-      $('status').textContent = `Ready (converter ${message.version}).`;
+      setStatus(`Ready (converter ${message.version}).`);
       setPhase('ready');
       pairAll();
       updateButtons();
     } else if (message.type === 'unavailable') {
-      $('status').textContent = 'The converter is not available.';
+      setStatus('The converter is not available.', 'failed');
       showMessages(message.message, true);
       setPhase('unavailable');
     } else {
@@ -87,7 +102,7 @@ function startWorker() {
       return;
     }
     // It never started (its script is missing, say): a new one would fail alike.
-    $('status').textContent = 'The converter is not available.';
+    setStatus('The converter is not available.', 'failed');
     showMessages(`The converter could not be loaded: ${failure.message}`, true);
     setPhase('unavailable');
   };
@@ -120,15 +135,6 @@ function convertInWorker(asf, amc, bvhName, options, onProgress) {
 function extension(name) {
   const dot = name.lastIndexOf('.');
   return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
-}
-
-function bvhNameOf(amcName) {
-  const dot = amcName.lastIndexOf('.');
-  return `${dot > 0 ? amcName.slice(0, dot) : amcName}.bvh`;
-}
-
-function baseName(path) {
-  return path.slice(path.lastIndexOf('/') + 1);
 }
 
 async function readFile(file, path) {
@@ -185,6 +191,7 @@ async function addFiles(chosen) {
     state[list] = state[list].filter((known) => known.path !== read.path);
     state[list].push(kind === 'asf' ? read : { ...read, skeleton: null, how: 'none', problem: '' });
   }
+  state.filesVersion++;
   await pairAll();
   if (notes.length > 0) showMessages(notes.join('\n'), false);
 }
@@ -253,7 +260,9 @@ function showChosen() {
     if (!motion.skeleton) pick.add(new Option('no skeleton', ''));
     for (const skeleton of state.skeletons) pick.add(new Option(skeleton.path, skeleton.path));
     pick.value = motion.skeleton || '';
+    pick.setAttribute('aria-label', `Skeleton for ${motion.path}`);
     pick.onchange = () => {
+      state.filesVersion++;
       motion.skeleton = pick.value || null;
       motion.how = pick.value ? 'chosen' : 'none';
       showChosen();
@@ -272,21 +281,48 @@ function showChosen() {
     const li = document.createElement('li');
     const clear = document.createElement('button');
     clear.textContent = 'Clear';
+    clear.type = 'button';
     clear.id = 'clear';
     clear.onclick = () => {
       state.skeletons = [];
       state.motions = [];
+      state.filesVersion++;
       showChosen();
       updateButtons();
+      // The button is gone with the list: the keyboard goes on from the drop zone.
+      $('drop-zone').focus();
     };
     li.appendChild(clear);
     list.appendChild(li);
   }
 }
 
+// Convert is never disabled (a disabled button would drop the keyboard's
+// focus to the page): it says it cannot run yet with aria-disabled, and
+// why when pressed.
+function convertBlocker() {
+  if (!state.ready) return 'The converter is not ready yet.';
+  if (state.busy) return 'Converting already.';
+  if (!state.motions.some((m) => m.skeleton)) return 'Pick a skeleton (.asf) and a motion (.amc) first.';
+  return '';
+}
+
 function updateButtons() {
-  $('convert').disabled = !(state.ready && !state.busy && state.motions.some((m) => m.skeleton));
+  $('convert').setAttribute('aria-disabled', String(convertBlocker() !== ''));
   $('download-all').disabled = state.busy || !state.results.some((r) => r.bytes);
+  markStale();
+}
+
+// What a conversion is made from: the options and the files with their
+// skeletons. Results made from something else are out of date.
+function inputsKey() {
+  return JSON.stringify([chosenOptions(), state.filesVersion]);
+}
+
+function markStale() {
+  const stale = !state.busy && state.results.length > 0 && state.convertedWith !== inputsKey();
+  $('stale').hidden = !stale;
+  document.querySelector('.results').classList.toggle('is-stale', stale);
 }
 
 // ---- options ----
@@ -302,10 +338,10 @@ function chosenOptions() {
   if (rate === 'frameTime') options['frame-time'] = $('frame-time').value;
   const scale = $('scale').value.trim();
   if (scale !== '') options.scale = scale;
+  const preset = document.querySelector('input[name=preset]:checked').value;
+  if (preset !== 'none') options.preset = preset;
   // The edits: a choice other than the default, a ticked box, a filled field.
-  for (const id of ['preset', 'units']) {
-    if ($(id).selectedIndex > 0) options[id] = $(id).value;
-  }
+  if ($('units').selectedIndex > 0) options.units = $('units').value;
   for (const id of ['portable-root', 'rest-frame']) {
     if ($(id).checked) options[id] = true;
   }
@@ -316,10 +352,36 @@ function chosenOptions() {
   return options;
 }
 
+// The frame rate chosen without a number in its field: the field to fill
+// and what to put there, or null.
+function missingRate() {
+  const rate = document.querySelector('input[name=rate]:checked').value;
+  for (const id of ['fps', 'frame-time']) $(id).removeAttribute('aria-invalid');
+  if (rate === 'fps' && $('fps').value.trim() === '') {
+    return { id: 'fps', text: 'Frames per second is chosen but its field is empty: type a number such as 120, or choose "fixed".' };
+  }
+  if (rate === 'frameTime' && $('frame-time').value.trim() === '') {
+    return { id: 'frame-time', text: 'Seconds per frame is chosen but its field is empty: type a number such as 0.008333, or choose "fixed".' };
+  }
+  return null;
+}
+
 // ---- converting ----
 
 async function convertAll() {
-  if (state.busy) return;
+  const blocker = convertBlocker();
+  if (blocker) {
+    if (!state.busy) setStatus(blocker);
+    return;
+  }
+  const missing = missingRate();
+  if (missing) {
+    $(missing.id).setAttribute('aria-invalid', 'true');
+    setStatus('Not converted: a field needs a value (see the messages).', 'failed');
+    showMessages(missing.text, true);
+    $(missing.id).focus();
+    return;
+  }
   state.busy = true;
   state.results = [];
   showResults();
@@ -327,15 +389,16 @@ async function convertAll() {
   setPhase('converting');
   const options = chosenOptions();
   await state.pairing;
+  const key = inputsKey();
   // Each motion with the skeleton the list shows for it, and no other.
   const skeletons = new Map(state.skeletons.map((s) => [s.path, s]));
-  const sets = state.motions.map((amc) => ({ amc, asf: skeletons.get(amc.skeleton) || null }));
+  const names = uniqueNames(state.motions.map((amc) => bvhNameOf(amc.path)));
+  const sets = state.motions.map((amc, i) => ({ amc, asf: skeletons.get(amc.skeleton) || null, bvhName: names[i] }));
   const messages = [];
   const progress = $('progress');
   progress.value = 0;
   for (let i = 0; i < sets.length; i++) {
-    const { amc, asf } = sets[i];
-    const bvhName = bvhNameOf(amc.path);
+    const { amc, asf, bvhName } = sets[i];
     if (!asf) {
       messages.push(`${amc.problem || `No skeleton for ${amc.path}`}; it was not converted.`);
       state.results.push({ name: bvhName, source: amc.path, bytes: null });
@@ -343,7 +406,7 @@ async function convertAll() {
       showResults();
       continue;
     }
-    $('status').textContent = `Converting ${amc.path} (${i + 1} of ${sets.length})…`;
+    setStatus(`Converting ${amc.path} (${i + 1} of ${sets.length})…`);
     let answer;
     if (!state.ready) {
       messages.push('The converter is not available; reload the page.');
@@ -367,11 +430,19 @@ async function convertAll() {
     progress.value = (i + 1) / sets.length;
     showResults();
   }
-  const failed = messages.length > 0 && (state.results.length === 0 || state.results.some((r) => !r.bytes));
-  showMessages(messages.join('\n'), failed);
   const converted = state.results.filter((r) => r.bytes).length;
-  $('status').textContent = `${converted}/${sets.length} converted.`;
+  const failed = converted < sets.length;
+  // The bar shows the share converted: empty and red when none was.
+  progress.value = sets.length > 0 ? converted / sets.length : 0;
+  if (failed) {
+    const notConverted = sets.length - converted;
+    setStatus(`${converted}/${sets.length} converted; ${notConverted} failed (see the messages).`, 'failed');
+  } else {
+    setStatus(`${converted}/${sets.length} converted.`, 'succeeded');
+  }
+  state.convertedWith = key;
   state.busy = false;
+  showMessages(messages.join('\n'), failed && messages.length > 0);
   updateButtons();
   const first = state.results.find((r) => r.bytes);
   if (first) view(first);
@@ -445,8 +516,10 @@ function viewAvailable() {
   if (takeView) return true;
   try {
     takeView = new TakeView($('view'), (frame) => {
+      const label = `frame ${frame + 1} of ${takeView.frameCount}`;
       $('frame').value = String(frame);
-      $('frame-label').textContent = `frame ${frame + 1} of ${takeView.frameCount}`;
+      $('frame').setAttribute('aria-valuetext', label);
+      $('frame-label').textContent = label;
     });
     return true;
   } catch (error) {
@@ -466,7 +539,11 @@ function view(result) {
     showMessages(`The 3D view cannot show ${result.name}: ${error.message}`, true);
     return;
   }
-  $('view-name').textContent = `of ${result.name} (${takeView.frameCount} frames, ${(1 / takeView.frameTime).toFixed(2)} per second)`;
+  const frames = takeView.frameCount === 1 ? '1 frame' : `${takeView.frameCount} frames`;
+  const seconds = (takeView.frameCount * takeView.frameTime).toFixed(2);
+  $('view-name').textContent = `of ${result.name} (${frames}, ${seconds} s, ${(1 / takeView.frameTime).toFixed(2)} per second)`;
+  const joints = takeView.jointCount === 1 ? '1 joint' : `${takeView.jointCount} joints`;
+  $('view').setAttribute('aria-label', `3D view of ${result.name}: a skeleton of ${joints}, ${frames}, ${seconds} seconds`);
   $('frame').max = String(Math.max(0, takeView.frameCount - 1));
   $('frame').disabled = takeView.frameCount < 2;
   $('play').disabled = takeView.frameCount < 2;
@@ -500,6 +577,7 @@ for (const id of ['files', 'folder']) {
   };
 }
 const drop = $('drop');
+$('drop-zone').onclick = () => $('files').click();
 drop.addEventListener('dragover', (event) => {
   event.preventDefault();
   drop.classList.add('over');
@@ -514,11 +592,16 @@ drop.addEventListener('drop', (event) => {
 window.addEventListener('dragover', (event) => event.preventDefault());
 window.addEventListener('drop', (event) => event.preventDefault());
 for (const id of ['fps', 'frame-time']) {
-  $(id).addEventListener('focus', () => {
+  // Typing a number chooses its way of giving the frame time; passing
+  // through the field with Tab changes nothing.
+  $(id).addEventListener('input', () => {
     document.querySelector(`input[name=rate][value=${id === 'fps' ? 'fps' : 'frameTime'}]`).checked = true;
   });
 }
 $('convert').onclick = () => convertAll();
+// Any change of an option marks the results out of date.
+document.querySelector('.options').addEventListener('input', () => markStale());
+document.querySelector('.options').addEventListener('change', () => markStale());
 $('download-all').onclick = () => downloadAll();
 
 setPhase('loading');

@@ -105,6 +105,10 @@ export class TakeView {
     return this.take ? this.take.frameCount : 0;
   }
 
+  get jointCount() {
+    return this.take ? this.take.joints.length : 0;
+  }
+
   get frameTime() {
     return this.take ? this.take.frameTime : 0;
   }

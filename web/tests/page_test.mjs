@@ -6,160 +6,24 @@
 // progress bar moves.
 //
 //   node --test web/tests/page_test.mjs
-// with PELLWICK_SITE_DIR (the built page; default build/web/site),
-// PELLWICK_NATIVE_DIR (default build/release), PELLWICK_CHROMIUM (default:
-// chromium on PATH) and PELLWICK_WEB_SCREENSHOT (a path: a picture of the
-// page after a conversion goes there).
+// with the settings of page_harness.mjs and PELLWICK_WEB_SCREENSHOT (a path:
+// a picture of the page after a conversion goes there).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
-import puppeteer from 'puppeteer-core';
-
-const root = resolve(new URL('../..', import.meta.url).pathname);
-const site = resolve(root, process.env.PELLWICK_SITE_DIR || 'build/web/site');
-const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
-const converter = join(nativeDir, 'cli/pellwick-convert');
-const makeTake = join(nativeDir, 'bench/pellwick_make_take');
-const samples = join(root, 'samples');
-
-function findChromium() {
-  if (process.env.PELLWICK_CHROMIUM) return process.env.PELLWICK_CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const path = join(folder, name);
-      if (existsSync(path)) return path;
-    }
-  }
-  throw new Error('no chromium on PATH: run scripts/install-deps.sh, or set PELLWICK_CHROMIUM');
-}
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-let server;
-let address;
-let browser;
-let work;
-let serial = 0;
-
-before(async () => {
-  work = mkdtempSync(join(tmpdir(), 'pellwick-page-'));
-  server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-    const path = join(site, name);
-    if (!path.startsWith(site) || !existsSync(path) || !statSync(path).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-    createReadStream(path).pipe(response);
-  });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  address = `http://127.0.0.1:${server.address().port}/`;
-  const args = [
-    '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync',
-    // WebGL without a graphics card: the software renderer.
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  ];
-  // Chromium refuses to start as root with its sandbox on.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  browser = await puppeteer.launch({
-    executablePath: findChromium(), headless: true, args, userDataDir: join(work, 'profile'),
-  });
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.close();
-  rmSync(work, { recursive: true, force: true });
-});
-
-// The native conversion, run in cwd (where relative paths are taken from).
-function native(asfPath, amcPath, args = [], cwd = root) {
-  const bvh = join(work, `native-${serial++}.bvh`);
-  const run = spawnSync(converter, [...args, asfPath, amcPath, bvh], { encoding: 'utf8', cwd });
-  return { status: run.status, bytes: existsSync(bvh) ? readFileSync(bvh) : null, messages: run.stderr };
-}
-
-// A fresh page whose downloads land in a fresh folder; the page's own
-// failures are collected.
-async function openPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 860 });
-  const downloads = mkdtempSync(join(work, 'downloads-'));
-  const session = await page.createCDPSession();
-  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(error.message));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
-  await page.goto(address);
-  await page.waitForSelector('body[data-phase=ready]', { timeout: 20000 });
-  return { page, downloads, problems };
-}
-
-async function waitForFile(folder, name, timeout = 15000) {
-  const path = join(folder, name);
-  const end = Date.now() + timeout;
-  while (Date.now() < end) {
-    if (existsSync(path) && !readdirSync(folder).some((f) => f.endsWith('.crdownload'))) return readFileSync(path);
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  throw new Error(`${name} was not downloaded`);
-}
-
-async function convert(page, files) {
-  const input = await page.$('#files');
-  await input.uploadFile(...files);
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
-  await page.click('#convert');
-  await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
-}
-
-// Drops files on the drop zone as a file manager would.
-async function dropFiles(page, paths) {
-  const files = paths.map((path) => ({ name: path.split('/').pop(), bytes: [...readFileSync(path)] }));
-  await page.evaluate((files) => {
-    const transfer = new DataTransfer();
-    for (const file of files) transfer.items.add(new File([new Uint8Array(file.bytes)], file.name));
-    const zone = document.getElementById('drop');
-    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, files);
-}
-
-const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
-
-// The pixels of the 3D view that are not its background colour, and those
-// of the bones' blue.
-function viewPixels(page) {
-  return page.evaluate(() => {
-    const source = document.querySelector('#view canvas');
-    const canvas = document.createElement('canvas');
-    canvas.width = source.width;
-    canvas.height = source.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(source, 0, 0);
-    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
-    let drawn = 0;
-    let bones = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      if (Math.abs(r - 0xf4) + Math.abs(g - 0xf6) + Math.abs(b - 0xf8) > 24) drawn++;
-      if (b > 150 && r < 120 && b - r > 60) bones++;
-    }
-    return { drawn, bones, total: data.length / 4 };
-  });
-}
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { test } from 'node:test';
+import {
+  address, browser, convert, converter, dropFiles, makeTake, native, openPage, samples, scratch, site, text, viewPixels,
+  waitForFile, work,
+} from './page_harness.mjs';
 
 test('the samples convert in the page to the native bytes, one by one and as a zip, and show in 3D', async () => {
   const { page, downloads, problems } = await openPage();
   assert.match(await text(page, '#private-note'), /nothing is uploaded/);
   const motions = ['walk.amc', 'wave.amc', 'squat.amc'];
   await convert(page, [join(samples, 'humanoid.asf'), ...motions.map((m) => join(samples, m))]);
-  assert.equal(await text(page, '#status'), '3/3 converted.');
+  assert.equal(await text(page, '#status-text'), '3/3 converted.');
   assert.equal(await text(page, '#messages'), 'None.');
 
   const buttons = await page.$$('#results button.download');
@@ -173,7 +37,7 @@ test('the samples convert in the page to the native bytes, one by one and as a z
   }
   await page.click('#download-all');
   const zip = await waitForFile(downloads, 'pellwick-bvh.zip');
-  const unpacked = join(work, `zip-${serial++}`);
+  const unpacked = scratch('zip');
   mkdirSync(unpacked);
   writeFileSync(join(unpacked, 'all.zip'), zip);
   const unzip = spawnSync('python3', ['-c',
@@ -187,7 +51,7 @@ test('the samples convert in the page to the native bytes, one by one and as a z
   }
 
   // The 3D view shows the first take: bones drawn, at its frame time.
-  assert.match(await text(page, '#view-name'), /walk\.bvh \(300 frames, 30\.00 per second\)/);
+  assert.match(await text(page, '#view-name'), /walk\.bvh \(300 frames, 10\.00 s, 30\.00 per second\)/);
   const pixels = await viewPixels(page);
   assert.ok(pixels.drawn > pixels.total * 0.01, `only ${pixels.drawn} pixels drawn`);
   assert.ok(pixels.bones > 200, `only ${pixels.bones} pixels of bones`);
@@ -238,13 +102,13 @@ test('the options set on the page give the bytes of the same command line option
     ['--fps', '120', '--scale', '0.056444', '--offsets=exact', '--tolerant']);
   assert.equal(expected.status, 0, expected.messages);
   assert.ok(bytes.equals(expected.bytes), 'wave.bvh differs from the native output');
-  assert.match(await text(page, '#view-name'), /\(\d+ frames, 120\.00 per second\)/);
+  assert.match(await text(page, '#view-name'), /\(\d+ frames, [\d.]+ s, 120\.00 per second\)/);
   // A refused option: its reason, nothing converted, the page still usable.
   await page.$eval('#fps', (field) => { field.value = 'fast'; });
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]');
   assert.equal(await text(page, '#messages'), 'The frame rate needs a number of frames per second above 0, not "fast".');
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'false');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -256,7 +120,7 @@ test('dropped files: a broken motion shows the command line message and no downl
   const notes = join(work, 'notes.txt');
   writeFileSync(notes, 'not a take');
   await dropFiles(page, [join(samples, 'humanoid.asf'), broken, notes, join(samples, 'walk.amc')]);
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
   assert.equal(await text(page, '#messages'), 'notes.txt is neither an .asf nor an .amc file; it was left out.');
   assert.equal(await text(page, '#chosen'), 'Skeleton: humanoid.asfMotion: broken.amc with humanoid.asf (the only skeleton)Motion: walk.amc with humanoid.asf (the only skeleton)Clear');
   await page.click('#convert');
@@ -268,10 +132,10 @@ test('dropped files: a broken motion shows the command line message and no downl
   assert.ok(messages.error);
   assert.equal(messages.text, expected.messages.replace(/\n$/, ''));
   assert.match(messages.text, /^Error: {2}Invalid AMC format: .*broken\.amc, line 4, frame 1/);
-  assert.equal(await text(page, '#status'), '1/2 converted.');
+  assert.equal(await text(page, '#status-text'), '1/2 converted; 1 failed (see the messages).');
   assert.equal((await page.$$('#results tr.failed')).length, 1);
   assert.equal((await page.$$('#results button.download')).length, 1);
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'false');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -282,7 +146,7 @@ test('a long take converts in the worker: the page keeps running and the progres
   const made = spawnSync(makeTake, ['20000', folder, '3', 'humanoid'], { encoding: 'utf8' });
   assert.equal(made.status, 0, made.stderr);
   await page.$('#files').then((input) => input.uploadFile(join(folder, 'take.asf'), join(folder, 'take.amc')));
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
   // The page's own timer samples the bar while the worker converts.
   await page.evaluate(() => {
     window.samples = [];
@@ -312,8 +176,8 @@ test('opened as a file, the page says how to serve it instead of breaking', asyn
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(`file://${join(site, 'index.html')}`);
   await page.waitForSelector('body[data-phase=unavailable]', { timeout: 20000 });
-  assert.match(await text(page, '#messages'), /serve the folder with a web server \(\.\/run\.sh --web does\)/);
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), true);
+  assert.match(await text(page, '#messages'), /serve this folder with a web server \(for example `python3 -m http\.server` run in it\)/);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'true');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -343,11 +207,11 @@ test('a worker that breaks down mid-conversion: that set fails with the reason, 
   await page.goto(address);
   await page.waitForSelector('body[data-phase=ready]', { timeout: 20000 });
   await convert(page, [join(samples, 'humanoid.asf'), join(samples, 'walk.amc'), join(samples, 'wave.amc')]);
-  assert.equal(await text(page, '#status'), '1/2 converted.');
+  assert.equal(await text(page, '#status-text'), '1/2 converted; 1 failed (see the messages).');
   assert.equal(await text(page, '#messages'), 'the worker broke down');
   assert.equal((await page.$$('#results tr.failed')).length, 1);
   assert.equal((await page.$$('#results button.download')).length, 1);
-  assert.equal(await page.$eval('#convert', (b) => b.disabled), false);
+  assert.equal(await page.$eval('#convert', (b) => b.getAttribute('aria-disabled')), 'false');
   assert.deepEqual(problems, []);
   await page.close();
 });
@@ -372,7 +236,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
   await dropFiles(page, [...subjects.map((s) => join(folder, `${s}_01.amc`)), join(folder, '04_01.amc'),
     ...subjects.map((s) => join(folder, `${s}.asf`))]);
   await page.waitForFunction(() => document.querySelectorAll('#chosen li.motion').length === 4);
-  await page.waitForFunction(() => !document.getElementById('convert').disabled);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
   const shown = () => page.$$eval('#chosen li.motion', (items) => items.map((li) => [
     li.dataset.motion, li.querySelector('select').value, li.querySelector('.how').textContent]));
   assert.deepEqual(await shown(), [
@@ -384,7 +248,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
 
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
-  assert.equal(await text(page, '#status'), '3/4 converted.');
+  assert.equal(await text(page, '#status-text'), '3/4 converted; 1 failed (see the messages).');
   assert.equal(await text(page, '#messages'),
     'No skeleton for 04_01.amc: its folder holds 3 skeletons, and none is named 04.asf: 01.asf, 02.asf, 03.asf; it was not converted.');
   assert.equal((await page.$$('#results tr.failed')).length, 1);
@@ -399,7 +263,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
     rmSync(join(downloads, `${subject}_01.bvh`));
   }
   // The native folder mode pairs and converts them alike.
-  const out = join(work, `folder-out-${serial++}`);
+  const out = scratch('folder-out');
   const folderRun = spawnSync(converter, ['--folder', folder, out], { encoding: 'utf8' });
   assert.equal(folderRun.status, 1, folderRun.stderr);
   for (const subject of subjects) {
@@ -411,7 +275,7 @@ test('three subjects dropped together: each motion converts with its own skeleto
   assert.equal((await shown())[3][2], ' (chosen by you)');
   await page.click('#convert');
   await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
-  assert.equal(await text(page, '#status'), '4/4 converted.');
+  assert.equal(await text(page, '#status-text'), '4/4 converted.');
   await (await page.$$('#results button.download'))[3].click();
   const chosen = await waitForFile(downloads, '04_01.bvh');
   assert.ok(chosen.equals(native(join(folder, '01.asf'), join(folder, '04_01.amc')).bytes), '04_01.bvh with 01.asf');

@@ -1,0 +1,162 @@
+// What the page's browser tests share: the built page served on a free port
+// of 127.0.0.1, headless Chromium (Debian's, through puppeteer-core; nothing
+// downloads a browser), the native converter to compare with, and the steps
+// a user takes (picking, dropping, converting, downloading).
+//
+// PELLWICK_SITE_DIR (the built page; default build/web/site),
+// PELLWICK_NATIVE_DIR (default build/release), PELLWICK_CHROMIUM (default:
+// chromium on PATH).
+import { spawnSync } from 'node:child_process';
+import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve } from 'node:path';
+import { after, before } from 'node:test';
+import puppeteer from 'puppeteer-core';
+
+export const root = resolve(new URL('../..', import.meta.url).pathname);
+export const site = resolve(root, process.env.PELLWICK_SITE_DIR || 'build/web/site');
+const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
+export const converter = join(nativeDir, 'cli/pellwick-convert');
+export const makeTake = join(nativeDir, 'bench/pellwick_make_take');
+export const samples = join(root, 'samples');
+
+function findChromium() {
+  if (process.env.PELLWICK_CHROMIUM) return process.env.PELLWICK_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const path = join(folder, name);
+      if (existsSync(path)) return path;
+    }
+  }
+  throw new Error('no chromium on PATH: run scripts/install-deps.sh, or set PELLWICK_CHROMIUM');
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+let server;
+export let address;
+export let browser;
+export let work;
+let serial = 0;
+
+// A fresh name in the work folder.
+export function scratch(stem) {
+  return join(work, `${stem}-${serial++}`);
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'pellwick-page-'));
+  server = createServer((request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
+    const path = join(site, name);
+    if (!path.startsWith(site) || !existsSync(path) || !statSync(path).isFile()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+    createReadStream(path).pipe(response);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  address = `http://127.0.0.1:${server.address().port}/`;
+  const args = [
+    '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync',
+    // WebGL without a graphics card: the software renderer.
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+  ];
+  // Chromium refuses to start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: findChromium(), headless: true, args, userDataDir: join(work, 'profile'),
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// The native conversion, run in cwd (where relative paths are taken from).
+export function native(asfPath, amcPath, args = [], cwd = root) {
+  const bvh = join(work, `native-${serial++}.bvh`);
+  const run = spawnSync(converter, [...args, asfPath, amcPath, bvh], { encoding: 'utf8', cwd });
+  return { status: run.status, bytes: existsSync(bvh) ? readFileSync(bvh) : null, messages: run.stderr };
+}
+
+// A fresh page (at a window size; the desktop one unless told) whose
+// downloads land in a fresh folder; the page's own failures, and any request
+// the server refused (a missing icon, say), are collected. beforeLoad(page)
+// runs before the page is loaded.
+export async function openPage({ width = 1280, height = 860, beforeLoad = null } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  const downloads = mkdtempSync(join(work, 'downloads-'));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('response', (response) => {
+    if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`);
+  });
+  if (beforeLoad) await beforeLoad(page);
+  await page.goto(address);
+  await page.waitForSelector('body[data-phase=ready]', { timeout: 20000 });
+  return { page, downloads, problems };
+}
+
+export async function waitForFile(folder, name, timeout = 15000) {
+  const path = join(folder, name);
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    if (existsSync(path) && !readdirSync(folder).some((f) => f.endsWith('.crdownload'))) return readFileSync(path);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error(`${name} was not downloaded`);
+}
+
+export async function convert(page, files) {
+  const input = await page.$('#files');
+  await input.uploadFile(...files);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
+  await page.click('#convert');
+  await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
+}
+
+// Drops files on the drop zone as a file manager would.
+export async function dropFiles(page, paths) {
+  const files = paths.map((path) => ({ name: path.split('/').pop(), bytes: [...readFileSync(path)] }));
+  await page.evaluate((files) => {
+    const transfer = new DataTransfer();
+    for (const file of files) transfer.items.add(new File([new Uint8Array(file.bytes)], file.name));
+    const zone = document.getElementById('drop');
+    zone.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    zone.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, files);
+}
+
+export const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+
+// The pixels of the 3D view that are not its background colour, and those
+// of the bones' blue.
+export function viewPixels(page) {
+  return page.evaluate(() => {
+    const source = document.querySelector('#view canvas');
+    const canvas = document.createElement('canvas');
+    canvas.width = source.width;
+    canvas.height = source.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(source, 0, 0);
+    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    let drawn = 0;
+    let bones = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      if (Math.abs(r - 0xf4) + Math.abs(g - 0xf6) + Math.abs(b - 0xf8) > 24) drawn++;
+      if (b > 150 && r < 120 && b - r > 60) bones++;
+    }
+    return { drawn, bones, total: data.length / 4 };
+  });
+}
+
