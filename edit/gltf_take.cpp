@@ -32,10 +32,11 @@ RotationBlock JointRotation(const TakeJoint& joint, const double* frame) {
     ++found;
     // One channel alone: its axis first, the other two at zero (exactly
     // the identity), so that any list of channels multiplies the same way.
-    product = Product(product, RotationOfChannels({axis, (axis + 1) % 3, (axis + 2) % 3},
-                                                  {angle, 0.0, 0.0}));
+    product = Product(
+        product, RotationOfChannels({axis, (axis + 1) % 3, (axis + 2) % 3}, {angle, 0.0, 0.0}));
   }
-  const bool threeDistinct = found == 3 && axes[0] != axes[1] && axes[0] != axes[2] && axes[1] != axes[2];
+  const bool threeDistinct =
+      found == 3 && axes[0] != axes[1] && axes[0] != axes[2] && axes[1] != axes[2];
   return threeDistinct ? RotationOfChannels(axes, angles) : product;
 }
 
@@ -103,22 +104,27 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
     const GltfJoint& out = take.joints[j];
     if (!out.animated) continue;
     float* track = take.rotations.data() + static_cast<std::size_t>(out.rotationIndex) * frames * 4;
-    Quaternion previous{1.0, 0.0, 0.0, 0.0};
     for (std::size_t f = 0; f < frames; ++f) {
       const double* frame = edited.Frame(static_cast<int>(f));
-      Quaternion q = QuaternionOf(JointRotation(joint, frame));  // (w, x, y, z)
+      const Quaternion q = QuaternionOf(JointRotation(joint, frame));  // (w, x, y, z)
+      float* key = track + 4 * f;
+      key[0] = static_cast<float>(q[1]);
+      key[1] = static_cast<float>(q[2]);
+      key[2] = static_cast<float>(q[3]);
+      key[3] = static_cast<float>(q[0]);
+      // The side is chosen on the stored floats (their products and sum
+      // exact in double but for the last additions), so that a reader
+      // finds every key on the side of the one before.
       if (f > 0) {
-        const double dot =
-            previous[0] * q[0] + previous[1] * q[1] + previous[2] * q[2] + previous[3] * q[3];
+        const float* before = key - 4;
+        double dot = 0.0;
+        for (std::size_t k = 0; k < 4; ++k) {
+          dot += static_cast<double>(before[k]) * static_cast<double>(key[k]);
+        }
         if (dot < 0.0) {
-          for (double& c : q) c = -c;
+          for (std::size_t k = 0; k < 4; ++k) key[k] = -key[k];
         }
       }
-      previous = q;
-      track[4 * f] = static_cast<float>(q[1]);
-      track[4 * f + 1] = static_cast<float>(q[2]);
-      track[4 * f + 2] = static_cast<float>(q[3]);
-      track[4 * f + 3] = static_cast<float>(q[0]);
       if (joint.parent >= 0) continue;
       std::array<double, 3> position = joint.zeroOffset ? std::array<double, 3>{} : joint.offset;
       for (std::size_t i = 0; i < joint.channels.size(); ++i) {
@@ -126,7 +132,8 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
         position[static_cast<std::size_t>(AxisOf(joint.channels[i]))] +=
             frame[static_cast<std::size_t>(joint.firstValue) + i];
       }
-      for (std::size_t i = 0; i < 3; ++i) take.rootTranslation[3 * f + i] = static_cast<float>(position[i]);
+      for (std::size_t i = 0; i < 3; ++i)
+        take.rootTranslation[3 * f + i] = static_cast<float>(position[i]);
     }
   }
   for (const float value : take.rootTranslation) {

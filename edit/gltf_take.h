@@ -12,7 +12,8 @@
 //     product of its rotation channels in the listed order (the rotations
 //     of edit/rotations.h, on the project's own sine and cosine), as a unit
 //     quaternion (x, y, z, w), each frame's sign chosen so that it is on
-//     the same side as the frame before (dot product not below 0);
+//     the same side as the frame before (the dot product of the stored
+//     floats, in double, not below 0);
 //   - for the root, its translation in every frame: its OFFSET plus its
 //     translation channels.
 // Frame i is at i * the frame time in seconds (the options', the preset's
@@ -33,7 +34,7 @@ struct GltfJoint {
   std::string name;
   int parent = -1;  // index in GltfTake::joints; -1 for the root
   std::array<float, 3> translation{};
-  bool animated = false;  // has a rotation channel (every joint but an end site)
+  bool animated = false;   // has a rotation channel (every joint but an end site)
   int rotationIndex = -1;  // which of GltfTake's rotation tracks; -1 when not animated
 };
 
@@ -45,8 +46,8 @@ struct GltfTake {
   std::vector<float> rootTranslation;  // frameCount * (x, y, z)
 
   const float* Rotations(int track) const {
-    return rotations.data() + static_cast<std::size_t>(track) * 4 *
-                                  static_cast<std::size_t>(frameCount);
+    return rotations.data() +
+           static_cast<std::size_t>(track) * 4 * static_cast<std::size_t>(frameCount);
   }
 };
 

@@ -206,8 +206,8 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
     start = bin.size();
     AppendFloats(bin, take.rootTranslation.data(), take.rootTranslation.size());
     addChannel(layout.Accessor(layout.View(start), 0, kFloat, frames, "VEC3"), 0, "translation");
-    animation = "[{\"name\":\"take\",\"channels\":[" + channels + "],\"samplers\":[" + samplers +
-                "]}]";
+    animation =
+        "[{\"name\":\"take\",\"channels\":[" + channels + "],\"samplers\":[" + samplers + "]}]";
   }
 
   std::string mesh;
@@ -218,10 +218,9 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
     if (vertices > 0) {
       start = bin.size();
       AppendFloats(bin, shape.positions.data(), shape.positions.size());
-      const int positions =
-          layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC3",
-                          Bounds(shape.positions.data(), vertices, 3, false),
-                          Bounds(shape.positions.data(), vertices, 3, true));
+      const int positions = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC3",
+                                            Bounds(shape.positions.data(), vertices, 3, false),
+                                            Bounds(shape.positions.data(), vertices, 3, true));
       start = bin.size();
       for (const std::uint16_t joint : shape.joints) {
         bin += static_cast<char>(joint & 0xFFu);

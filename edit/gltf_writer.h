@@ -33,7 +33,6 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
 // format; the file appears only once complete. With memory set, the bytes
 // are appended there instead (path then names the output in messages).
 bool WriteGltf(const MocapModel& model, const std::string& path, const ConversionOptions& options,
-               OutputFormat format, const std::string& skeletonName,
-               std::string* memory = nullptr);
+               OutputFormat format, const std::string& skeletonName, std::string* memory = nullptr);
 
 }  // namespace pellwick
