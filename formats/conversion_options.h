@@ -55,6 +55,16 @@ struct ConversionOptions {
   bool figure = false;
 };
 
+// The file name extension of a format: ".bvh", ".gltf" or ".glb".
+inline std::string_view OutputExtension(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kGltf: return ".gltf";
+    case OutputFormat::kGlb: return ".glb";
+    case OutputFormat::kBvh: break;
+  }
+  return ".bvh";
+}
+
 // The format a conversion writes to path: the options' format when given,
 // else glTF for a name ending in ".gltf" and binary glTF for ".glb" (in any
 // case), else BVH.

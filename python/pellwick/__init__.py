@@ -62,6 +62,8 @@ if TYPE_CHECKING:
         joint_names: Optional[str]
         root_name: Optional[str]
         rest_frame: Optional[bool]
+        format: Optional[Literal["auto", "bvh", "gltf", "glb"]]
+        figure: Optional[bool]
         tolerant: Optional[bool]
         max_skeleton_size: Optional[Union[int, str]]
 

@@ -21,8 +21,8 @@ class Parser {
 
  private:
   void Blanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' ||
-                                  text_[at_] == '\r')) {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) {
       ++at_;
     }
   }
@@ -164,9 +164,8 @@ int ComponentSize(int type) {
 }
 
 int Components(const std::string& type) {
-  const std::map<std::string, int> counts = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3},
-                                             {"VEC4", 4},   {"MAT2", 4}, {"MAT3", 9},
-                                             {"MAT4", 16}};
+  const std::map<std::string, int> counts = {{"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4},
+                                             {"MAT2", 4},   {"MAT3", 9}, {"MAT4", 16}};
   const auto found = counts.find(type);
   return found == counts.end() ? 0 : found->second;
 }
@@ -175,12 +174,15 @@ int Components(const std::string& type) {
 // does not fit its view).
 std::vector<double> Values(const GltfFile& file, int index) {
   const Json& accessor = file.json["accessors"][static_cast<std::size_t>(index)];
-  const Json& view = file.json["bufferViews"][static_cast<std::size_t>(accessor["bufferView"].Int())];
+  const Json& view =
+      file.json["bufferViews"][static_cast<std::size_t>(accessor["bufferView"].Int())];
   const int type = accessor["componentType"].Int();
   const int size = ComponentSize(type);
-  const auto n = static_cast<std::size_t>(accessor["count"].Int() * Components(accessor["type"].text));
-  const std::size_t start = static_cast<std::size_t>(view.Has("byteOffset") ? view["byteOffset"].Int() : 0) +
-                            static_cast<std::size_t>(accessor.Has("byteOffset") ? accessor["byteOffset"].Int() : 0);
+  const auto n =
+      static_cast<std::size_t>(accessor["count"].Int() * Components(accessor["type"].text));
+  const std::size_t start =
+      static_cast<std::size_t>(view.Has("byteOffset") ? view["byteOffset"].Int() : 0) +
+      static_cast<std::size_t>(accessor.Has("byteOffset") ? accessor["byteOffset"].Int() : 0);
   std::vector<double> values;
   if (size == 0 || start + n * static_cast<std::size_t>(size) > file.bin.size()) return values;
   for (std::size_t i = 0; i < n; ++i) {
@@ -316,7 +318,8 @@ std::vector<std::string> Validate(const GltfFile& file) {
     const Json& view = views[v];
     const double offset = view.Has("byteOffset") ? view["byteOffset"].number : 0.0;
     if (view["buffer"].Int() != 0) fail("view on no buffer");
-    if (offset + view["byteLength"].number > static_cast<double>(bufferLength)) fail("view past the buffer");
+    if (offset + view["byteLength"].number > static_cast<double>(bufferLength))
+      fail("view past the buffer");
     if (std::fmod(offset, 4.0) != 0.0) fail("view " + std::to_string(v) + " not 4-byte aligned");
     if (!(view["byteLength"].number >= 1)) fail("empty view");
   }
@@ -340,7 +343,8 @@ std::vector<std::string> Validate(const GltfFile& file) {
     const double count = accessor["count"].number;
     if (!(count >= 1)) fail(name + ": count below 1");
     if (std::fmod(offset, size) != 0.0) fail(name + ": offset not aligned to its components");
-    if (offset + count * size * components > view["byteLength"].number) fail(name + ": past its view");
+    if (offset + count * size * components > view["byteLength"].number)
+      fail(name + ": past its view");
     const std::vector<double> values = Values(file, static_cast<int>(a));
     if (values.empty()) continue;
     if (accessor.Has("min") != accessor.Has("max")) fail(name + ": min without max");
@@ -353,7 +357,8 @@ std::vector<std::string> Validate(const GltfFile& file) {
     for (int c = 0; c < components; ++c) {
       double low = values[static_cast<std::size_t>(c)];
       double high = low;
-      for (std::size_t i = static_cast<std::size_t>(c); i < values.size(); i += static_cast<std::size_t>(components)) {
+      for (std::size_t i = static_cast<std::size_t>(c); i < values.size();
+           i += static_cast<std::size_t>(components)) {
         low = std::min(low, values[i]);
         high = std::max(high, values[i]);
       }
@@ -370,7 +375,8 @@ std::vector<std::string> Validate(const GltfFile& file) {
   for (std::size_t n = 0; n < nodes.Size(); ++n) {
     for (const Json& child : nodes[n]["children"].items) {
       const int c = child.Int();
-      if (c < 0 || static_cast<std::size_t>(c) >= nodes.Size() || parentOf[static_cast<std::size_t>(c)] != -1) {
+      if (c < 0 || static_cast<std::size_t>(c) >= nodes.Size() ||
+          parentOf[static_cast<std::size_t>(c)] != -1) {
         fail("node " + std::to_string(n) + ": bad or shared child");
         continue;
       }
@@ -380,10 +386,13 @@ std::vector<std::string> Validate(const GltfFile& file) {
   }
   for (std::size_t n = 0; n < nodes.Size(); ++n) {  // no cycles: every chain reaches a root
     std::size_t steps = 0;
-    for (int at = static_cast<int>(n); at >= 0 && steps <= nodes.Size(); at = parentOf[static_cast<std::size_t>(at)]) ++steps;
+    for (int at = static_cast<int>(n); at >= 0 && steps <= nodes.Size();
+         at = parentOf[static_cast<std::size_t>(at)])
+      ++steps;
     if (steps > nodes.Size()) fail("a cycle of nodes");
   }
-  for (const Json& root : json["scenes"][static_cast<std::size_t>(json["scene"].Int())]["nodes"].items) {
+  for (const Json& root :
+       json["scenes"][static_cast<std::size_t>(json["scene"].Int())]["nodes"].items) {
     if (parentOf.at(static_cast<std::size_t>(root.Int())) != -1) fail("a scene node has a parent");
   }
   const Json& skin = json["skins"][0];
@@ -393,7 +402,8 @@ std::vector<std::string> Validate(const GltfFile& file) {
     fail("inverse bind matrices do not match the skin's joints");
   }
   for (const Json& joint : skin["joints"].items) {
-    if (joint.Int() < 0 || static_cast<std::size_t>(joint.Int()) >= nodes.Size()) fail("skin joint is no node");
+    if (joint.Int() < 0 || static_cast<std::size_t>(joint.Int()) >= nodes.Size())
+      fail("skin joint is no node");
   }
   std::set<std::pair<int, std::string>> targets;
   for (const Json& animation : json["animations"].items) {
@@ -401,8 +411,10 @@ std::vector<std::string> Validate(const GltfFile& file) {
       const int node = channel["target"]["node"].Int();
       const std::string& path = channel["target"]["path"].text;
       if (!targets.insert({node, path}).second) fail("two channels on one node and path");
-      if (nodes[static_cast<std::size_t>(node)].Has("matrix")) fail("an animated node has a matrix");
-      const Json& sampler = animation["samplers"][static_cast<std::size_t>(channel["sampler"].Int())];
+      if (nodes[static_cast<std::size_t>(node)].Has("matrix"))
+        fail("an animated node has a matrix");
+      const Json& sampler =
+          animation["samplers"][static_cast<std::size_t>(channel["sampler"].Int())];
       const int input = sampler["input"].Int();
       const int output = sampler["output"].Int();
       const Json& in = accessors[static_cast<std::size_t>(input)];
@@ -418,7 +430,8 @@ std::vector<std::string> Validate(const GltfFile& file) {
       }
       const std::vector<double> keys = Values(file, output);
       if (path == "rotation") {
-        if (out["type"].text != "VEC4" || out["componentType"].Int() != 5126) fail("rotation keys not float VEC4");
+        if (out["type"].text != "VEC4" || out["componentType"].Int() != 5126)
+          fail("rotation keys not float VEC4");
         for (std::size_t i = 0; i + 4 <= keys.size(); i += 4) {
           const double norm = std::sqrt(keys[i] * keys[i] + keys[i + 1] * keys[i + 1] +
                                         keys[i + 2] * keys[i + 2] + keys[i + 3] * keys[i + 3]);
@@ -430,7 +443,8 @@ std::vector<std::string> Validate(const GltfFile& file) {
           }
         }
       } else if (path == "translation") {
-        if (out["type"].text != "VEC3" || out["componentType"].Int() != 5126) fail("translation keys not float VEC3");
+        if (out["type"].text != "VEC3" || out["componentType"].Int() != 5126)
+          fail("translation keys not float VEC3");
       } else {
         fail("an animated path other than rotation or translation");
       }
@@ -444,13 +458,16 @@ std::vector<std::string> Validate(const GltfFile& file) {
       const int vertices = position["count"].Int();
       const std::vector<double> joints = Values(file, attributes["JOINTS_0"].Int());
       const std::vector<double> weights = Values(file, attributes["WEIGHTS_0"].Int());
-      if (joints.size() != static_cast<std::size_t>(vertices) * 4 || weights.size() != joints.size()) {
+      if (joints.size() != static_cast<std::size_t>(vertices) * 4 ||
+          weights.size() != joints.size()) {
         fail("JOINTS_0 or WEIGHTS_0 does not match POSITION");
       }
       for (std::size_t i = 0; i + 4 <= weights.size(); i += 4) {
-        if (std::fabs(weights[i] + weights[i + 1] + weights[i + 2] + weights[i + 3] - 1.0) > 2e-7) fail("weights do not sum to 1");
+        if (std::fabs(weights[i] + weights[i + 1] + weights[i + 2] + weights[i + 3] - 1.0) > 2e-7)
+          fail("weights do not sum to 1");
         for (std::size_t k = 0; k < 4; ++k) {
-          if (joints[i + k] >= static_cast<double>(skin["joints"].Size())) fail("a vertex names no joint");
+          if (joints[i + k] >= static_cast<double>(skin["joints"].Size()))
+            fail("a vertex names no joint");
         }
       }
       const std::vector<double> indices = Values(file, primitive["indices"].Int());
@@ -470,12 +487,16 @@ std::vector<std::array<double, 3>> WorldPositions(const GltfFile& file, int fram
   std::vector<Quat> rotation(n, Quat{0, 0, 0, 1});
   std::vector<int> parent(n, -1);
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t k = 0; k < 3 && nodes[i].Has("translation"); ++k) translation[i][k] = nodes[i]["translation"][k].number;
-    for (std::size_t k = 0; k < 4 && nodes[i].Has("rotation"); ++k) rotation[i][k] = nodes[i]["rotation"][k].number;
-    for (const Json& child : nodes[i]["children"].items) parent[static_cast<std::size_t>(child.Int())] = static_cast<int>(i);
+    for (std::size_t k = 0; k < 3 && nodes[i].Has("translation"); ++k)
+      translation[i][k] = nodes[i]["translation"][k].number;
+    for (std::size_t k = 0; k < 4 && nodes[i].Has("rotation"); ++k)
+      rotation[i][k] = nodes[i]["rotation"][k].number;
+    for (const Json& child : nodes[i]["children"].items)
+      parent[static_cast<std::size_t>(child.Int())] = static_cast<int>(i);
   }
   for (const Json& channel : file.json["animations"][0]["channels"].items) {
-    const Json& sampler = file.json["animations"][0]["samplers"][static_cast<std::size_t>(channel["sampler"].Int())];
+    const Json& sampler =
+        file.json["animations"][0]["samplers"][static_cast<std::size_t>(channel["sampler"].Int())];
     const std::vector<double> keys = Values(file, sampler["output"].Int());
     const auto node = static_cast<std::size_t>(channel["target"]["node"].Int());
     const auto f = static_cast<std::size_t>(frame);
@@ -499,7 +520,8 @@ std::vector<std::array<double, 3>> WorldPositions(const GltfFile& file, int fram
       const auto p = static_cast<std::size_t>(parent[i]);
       self(self, p);
       const Vec moved = Rotate(world[p], translation[i]);
-      position[i] = {position[p][0] + moved[0], position[p][1] + moved[1], position[p][2] + moved[2]};
+      position[i] = {position[p][0] + moved[0], position[p][1] + moved[1],
+                     position[p][2] + moved[2]};
       world[i] = Multiply(world[p], rotation[i]);
     }
     done[i] = true;

@@ -89,31 +89,37 @@ struct OptionCase {
 const std::vector<OptionCase> kOptionCases = {
     {"no options", [](ConversionOptions&) {}},
     {"figure", [](ConversionOptions& o) { o.figure = true; }},
-    {"exact offsets, fps 120", [](ConversionOptions& o) {
+    {"exact offsets, fps 120",
+     [](ConversionOptions& o) {
        o.exactOffsets = true;
        o.frameTime = 1.0 / 120.0;
      }},
-    {"centimetres and a scale", [](ConversionOptions& o) {
+    {"centimetres and a scale",
+     [](ConversionOptions& o) {
        o.edit.units = LengthUnits::kCentimetres;
        o.edit.unitsGiven = true;
        o.scale = 0.5;
      }},
     {"a scale alone keeps the skeleton's numbers", [](ConversionOptions& o) { o.scale = 2.0; }},
-    {"preset", [](ConversionOptions& o) {
+    {"preset",
+     [](ConversionOptions& o) {
        o.edit.presetFrameTime = 1.0 / 120.0;
        o.edit.presetUnits = LengthUnits::kMetres;
      }},
-    {"portable root, rest frame, figure", [](ConversionOptions& o) {
+    {"portable root, rest frame, figure",
+     [](ConversionOptions& o) {
        o.edit.portableRoot = true;
        o.edit.restFrame = true;
        o.figure = true;
      }},
-    {"trim and an interpolated resample", [](ConversionOptions& o) {
+    {"trim and an interpolated resample",
+     [](ConversionOptions& o) {
        o.edit.firstFrame = 3;
        o.edit.lastFrame = 40;
        o.edit.resampleRate = 47.0;
      }},
-    {"drop fingers, toes and fixed bones, rename the root", [](ConversionOptions& o) {
+    {"drop fingers, toes and fixed bones, rename the root",
+     [](ConversionOptions& o) {
        o.edit.dropFingers = true;
        o.edit.dropToes = true;
        o.edit.dropFixed = true;
@@ -156,9 +162,10 @@ TEST(gltf_writer, every_option_gives_a_valid_file_whose_joints_are_the_forward_k
       EXPECT_EQ(file.json["nodes"][0]["name"].text,
                 options.edit.rootName.empty() ? "hip" : options.edit.rootName);
       EXPECT_EQ(file.json.Has("meshes"), options.figure);
-      const double times = file.json["animations"][0]["samplers"][0].kind == gltf_test::Json::kObject
-                               ? file.json["accessors"][1]["count"].number
-                               : 0.0;
+      const double times =
+          file.json["animations"][0]["samplers"][0].kind == gltf_test::Json::kObject
+              ? file.json["accessors"][1]["count"].number
+              : 0.0;
       EXPECT_EQ(times, reference.frameCount);
       // Every stored float is off by at most half an ulp (2^-24 of it), and
       // the errors along a chain add up to a few of those of the size: the
@@ -189,8 +196,8 @@ TEST(gltf_writer, gltf_text_holds_the_json_and_buffer_of_the_glb) {
   const GltfFile glb = ReadGlbChecked(Written(take.model, options, OutputFormat::kGlb));
   GltfFile text;
   std::vector<std::string> problems;
-  EXPECT_TRUE(gltf_test::ReadGltfText(Written(take.model, options, OutputFormat::kGltf), text,
-                                      problems));
+  EXPECT_TRUE(
+      gltf_test::ReadGltfText(Written(take.model, options, OutputFormat::kGltf), text, problems));
   EXPECT_TRUE(problems.empty());
   EXPECT_TRUE(Validate(text).empty());
   EXPECT_EQ(text.bin, glb.bin.substr(0, text.bin.size()));
@@ -234,9 +241,16 @@ TEST(gltf_writer, names_from_the_map_and_the_bytes_of_a_generated_take) {
 
 TEST(json_text, floats_strings_and_base64_follow_their_rules) {
   const std::vector<std::pair<float, std::string>> floats = {
-      {0.0f, "0"},          {-0.0f, "0"},         {1.0f, "1"},     {0.1f, "0.1"},
-      {-2.5f, "-2.5"},      {1.0f / 3.0f, "0.33333334"},          {16777216.0f, "16777216"},
-      {1e-7f, "1e-07"},     {3.4028235e38f, "3.4028235e+38"}, {0.056444f, "0.056444"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {1.0f, "1"},
+      {0.1f, "0.1"},
+      {-2.5f, "-2.5"},
+      {1.0f / 3.0f, "0.33333334"},
+      {16777216.0f, "16777216"},
+      {1e-7f, "1e-07"},
+      {3.4028235e38f, "3.4028235e+38"},
+      {0.056444f, "0.056444"},
   };
   for (const auto& [value, text] : floats) {
     std::string out;
@@ -248,9 +262,9 @@ TEST(json_text, floats_strings_and_base64_follow_their_rules) {
       {"hip", "\"hip\""},
       {"a\"b\\c", "\"a\\\"b\\\\c\""},
       {std::string("\x01\t\x7f", 3), "\"\\u0001\\u0009\\u007f\""},
-      {"k\xC3\xA9", "\"k\xC3\xA9\""},       // valid UTF-8 stays
-      {"k\xE9", "\"k\\u00e9\""},            // a Latin-1 byte becomes its character
-      {"\xC3", "\"\\u00c3\""},              // a cut sequence too
+      {"k\xC3\xA9", "\"k\xC3\xA9\""},                 // valid UTF-8 stays
+      {"k\xE9", "\"k\\u00e9\""},                      // a Latin-1 byte becomes its character
+      {"\xC3", "\"\\u00c3\""},                        // a cut sequence too
       {"\xED\xA0\x80", "\"\\u00ed\\u00a0\\u0080\""},  // no surrogates
   };
   for (const auto& [text, json] : strings) {
@@ -259,8 +273,8 @@ TEST(json_text, floats_strings_and_base64_follow_their_rules) {
     EXPECT_EQ(out, json);
   }
   const std::vector<std::pair<std::string, std::string>> base64 = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-      {std::string("\xff\x00\xfe", 3), "/wD+"},
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\xff\x00\xfe", 3), "/wD+"},
   };
   for (const auto& [bytes, text] : base64) {
     std::string out;
