@@ -17,9 +17,7 @@ namespace {
 const std::string kConverter = ConverterUnderTest(PELLWICK_CONVERT_PATH);
 
 bool IsGlb(const std::string& bytes) { return bytes.compare(0, 4, "glTF") == 0; }
-bool IsGltfText(const std::string& bytes) {
-  return bytes.compare(0, 12, "{\"asset\":{\"g") == 0;
-}
+bool IsGltfText(const std::string& bytes) { return bytes.compare(0, 12, "{\"asset\":{\"g") == 0; }
 bool IsBvh(const std::string& bytes) { return bytes.compare(0, 9, "HIERARCHY") == 0; }
 
 class GltfProcess : public ::testing::Test {
