@@ -34,7 +34,9 @@ struct Take {
   MocapModel model;
   Take(const std::string& asf, const std::string& amc) {
     EXPECT_TRUE(ReadAsfText(asf, "take.asf", model));
-    if (!amc.empty()) EXPECT_TRUE(ReadAmcText(amc, "take.amc", model));
+    if (!amc.empty()) {
+      EXPECT_TRUE(ReadAmcText(amc, "take.amc", model));
+    }
   }
 };
 
