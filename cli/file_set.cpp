@@ -19,6 +19,12 @@ SetOutcome RunFileSet(const ListedSet& set, std::string& messages,
       ReportUnusableSet(set);
       return SetOutcome::kFailed;
     }
+    if (options.check && OutputFormatFor(options.conversion, set.bvhPath) != OutputFormat::kBvh) {
+      messages += "Not converted: ";
+      messages += QuoteInput(set.bvhPath);
+      messages += " is glTF, and --check reads BVH files back.\n";
+      return SetOutcome::kFailed;
+    }
     ConversionResult result =
         ConvertFiles(set.asfPath, set.amcPath, set.bvhPath, options.conversion, progress);
     if (options.pairedByRule && !result.converted()) {

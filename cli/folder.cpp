@@ -44,7 +44,9 @@ int DryRun(const FolderPlan& plan) {
 }  // namespace
 
 int RunFolder(const Options& options) {
-  const FolderPlan plan = PlanFolder(options.inFolder, options.outFolder, !options.topOnly);
+  const FolderPlan plan =
+      PlanFolder(options.inFolder, options.outFolder, !options.topOnly,
+                 OutputExtension(options.conversion.format.value_or(OutputFormat::kBvh)));
   if (plan.sets.empty() && plan.problems.empty()) {
     Write(stderr, "pellwick-convert: there is no motion (.amc file) in " +
                       QuoteInput(options.inFolder) + (options.topOnly ? "" : " or its subfolders") +

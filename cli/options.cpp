@@ -46,6 +46,18 @@ std::string FolderModeProblem(const OptionSettings& settings, std::size_t paths)
   return {};
 }
 
+// --check and --preview read the written BVH file back: a single
+// conversion to glTF is refused before anything is read (a batch refuses
+// each glTF set on its own, cli/file_set.cpp).
+std::string GltfProblem(const OptionSettings& settings, const std::vector<std::string>& paths) {
+  if (settings.batch || settings.folder || paths.size() != 3) return {};
+  if (OutputFormatFor(settings.conversion, paths[2]) == OutputFormat::kBvh) return {};
+  if (settings.check) return "--check reads BVH files back; it cannot check glTF output";
+  if (!settings.preview.empty())
+    return "--preview draws from a BVH file; it cannot draw glTF output";
+  return {};
+}
+
 // --help as prose, which the manual page is made from: the usage names the
 // three paths of each form (so the positional is not listed again) and an
 // option's names read "-j, --jobs" with no parser words (types, counts,
@@ -207,6 +219,7 @@ ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& option
     }
   }
   if (problem.empty()) problem = FolderModeProblem(settings, paths.size());
+  if (problem.empty()) problem = GltfProblem(settings, paths);
   if (!problem.empty()) return {false, UsageError(problem)};
 
   if (settings.folder) {

@@ -6,6 +6,7 @@
 #include "convert/one_pass.h"
 #include "convert/take.h"
 #include "edit/edited_bvh.h"
+#include "edit/gltf_writer.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -31,11 +32,16 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
   }
 }
 
-// The writer of a conversion: the standard one, or with the edits of
+// The writer of a conversion: glTF when the options or the output's name
+// ask for it, else the standard BVH writer, or with the edits of
 // options.edit made first (skeletonName names the skeleton in their notes).
 bool WriteModel(const MocapModel& model, const std::string& bvhPath,
                 const ConversionOptions& options, const std::string& skeletonName,
                 std::string* memory = nullptr) {
+  const OutputFormat format = OutputFormatFor(options, bvhPath);
+  if (format != OutputFormat::kBvh) {
+    return WriteGltf(model, bvhPath, options, format, skeletonName, memory);
+  }
   if (options.edit.Any()) return WriteEditedBvh(model, bvhPath, options, skeletonName, memory);
   return memory != nullptr ? WriteBvhText(model, *memory, bvhPath, options)
                            : WriteBvh(model, bvhPath, options);
@@ -47,7 +53,7 @@ bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
   // units when it takes the set at all, in less time and memory; the three
   // stages convert what it declines (convert/one_pass.h), and an edited
   // take is written once the whole motion is read.
-  if (!options.edit.Any()) {
+  if (!options.edit.Any() && OutputFormatFor(options, bvhPath) == OutputFormat::kBvh) {
     const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
     if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
   }
@@ -148,8 +154,9 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   std::optional<ScopedProgressSink> sink;
   if (progress) sink.emplace(progress);
   const OnePassOutcome onePass =
-      options.edit.Any() ? OnePassOutcome::kDeclined
-                         : ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
+      options.edit.Any() || OutputFormatFor(options, names.bvh) != OutputFormat::kBvh
+          ? OnePassOutcome::kDeclined
+          : ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
   bool converted = onePass == OnePassOutcome::kConverted;
   if (onePass == OnePassOutcome::kDeclined) {
     std::string text;

@@ -47,7 +47,8 @@ FoundTakes FindTakes(const std::string& folder, bool recursive) {
   return found;
 }
 
-FolderPlan PlanFolder(const std::string& in, const std::string& out, bool recursive) {
+FolderPlan PlanFolder(const std::string& in, const std::string& out, bool recursive,
+                      std::string_view extension) {
   FolderPlan plan;
   FoundTakes found = FindTakes(in, recursive);
   plan.problems = std::move(found.problems);
@@ -62,7 +63,7 @@ FolderPlan PlanFolder(const std::string& in, const std::string& out, bool recurs
     set.asfPath = pairing.skeleton;
     set.amcPath = pairing.motion;
     const std::string relative = pairing.motion.substr(prefix.size());
-    set.bvhPath = JoinPath(out, relative.substr(0, relative.size() - 4) + ".bvh");
+    set.bvhPath = JoinPath(out, relative.substr(0, relative.size() - 4) + std::string(extension));
     set.unusable = pairing.problem;
     plan.sets.push_back(std::move(set));
   }

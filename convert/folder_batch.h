@@ -14,7 +14,8 @@
 // (in + "/" + relative path, so that messages name the files as the user
 // reaches them) and makes one set per motion, in the order found: the
 // skeleton and motion, and the output "<out>/<folder>/<base
-// name>.bvh" (07/07_12.amc -> OUT/07/07_12.bvh). A motion without a
+// name>.bvh" (07/07_12.amc -> OUT/07/07_12.bvh; another extension for
+// another format). A motion without a
 // skeleton is a set marked unusable whose reason is the pairing's problem,
 // so that it fails with that message and counts in the summary.
 //
@@ -26,6 +27,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -47,7 +49,9 @@ struct FolderPlan {
   std::vector<std::string> problems;    // folders that could not be read
 };
 
-FolderPlan PlanFolder(const std::string& in, const std::string& out, bool recursive);
+// extension: the outputs' (".glb" for binary glTF, OutputExtension).
+FolderPlan PlanFolder(const std::string& in, const std::string& out, bool recursive,
+                      std::string_view extension = ".bvh");
 
 // `folder` and `name` joined with one "/" (name alone when folder is empty).
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -8,6 +8,7 @@ namespace {
 constexpr std::string_view kOffsetRules[] = {"standard", "exact"};
 constexpr std::string_view kPresets[] = {"none", "cmu", "hdm05"};
 constexpr std::string_view kUnitChoices[] = {"asf", "m", "cm", "in"};
+constexpr std::string_view kFormats[] = {"auto", "bvh", "gltf", "glb"};
 
 constexpr unsigned kCommandLineOnly = kOfferedByCommandLine;
 constexpr unsigned kCommandLineAndPython = kOfferedByCommandLine | kOfferedByPython;
@@ -262,6 +263,22 @@ constexpr std::array kOptions{
                {},
                "",
                kOfferedEverywhere},
+    OptionSpec{OptionId::kFormat, "format", 0, OptionValue::kChoice, "FORMAT", "The output format",
+               "bvh, gltf (glTF 2.0 JSON with the buffer inside) or glb (binary glTF); auto "
+               "picks by the output's extension: .gltf, .glb, else BVH",
+               "auto", kFormats, "", kCommandLineAndPython},
+    OptionSpec{OptionId::kFigure,
+               "figure",
+               0,
+               OptionValue::kFlag,
+               "",
+               "Figure",
+               "glTF: add a mesh of a tapered box per bone, bound to its joint, for viewers "
+               "that draw only meshes",
+               "",
+               {},
+               "",
+               kCommandLineAndPython},
     OptionSpec{OptionId::kTolerant,
                "tolerant",
                0,

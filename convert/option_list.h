@@ -54,6 +54,8 @@ enum class OptionId {
   kJointNames,
   kRootName,
   kRestFrame,
+  kFormat,
+  kFigure,
   kTolerant,
   kCheck,
   kPreview,

@@ -178,6 +178,20 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
       conversion.maxSkeletonBytes = std::uint64_t{*megabytes} << 20;
       return {};
     }
+    case OptionId::kFormat: {
+      constexpr std::pair<std::string_view, std::optional<OutputFormat>> kFormatWords[] = {
+          {"auto", std::nullopt},
+          {"bvh", OutputFormat::kBvh},
+          {"gltf", OutputFormat::kGltf},
+          {"glb", OutputFormat::kGlb}};
+      for (const auto& [word, format] : kFormatWords) {
+        if (value == word) {
+          conversion.format = format;
+          return {};
+        }
+      }
+      return name + " needs auto, bvh, gltf or glb, not " + Quoted(value);
+    }
     case OptionId::kPreset:
       if (value != "none" && value != "cmu" && value != "hdm05") {
         return name + " needs none, cmu or hdm05, not " + Quoted(value);
@@ -311,6 +325,7 @@ void SetFlag(const OptionSpec& option, bool on, OptionSettings& settings) {
     case OptionId::kTolerant: settings.conversion.tolerant = on; break;
     case OptionId::kPortableRoot: settings.conversion.edit.portableRoot = on; break;
     case OptionId::kRestFrame: settings.conversion.edit.restFrame = on; break;
+    case OptionId::kFigure: settings.conversion.figure = on; break;
     case OptionId::kCheck: settings.check = on; break;
     default: break;
   }

@@ -12,6 +12,7 @@
 //                as at least 0.000001 with six decimals, and at most 1000000
 //   scale        a decimal number from 0.000001 to 1000000
 //   offsets      standard or exact
+//   format       auto, bvh, gltf or glb
 //   jobs         a whole number from 1 to 4096
 //   max-skeleton-size  a whole number of megabytes from 1 to 4096
 //   preview      any name but the empty one

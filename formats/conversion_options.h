@@ -3,16 +3,21 @@
 // A default-built ConversionOptions is the standard conversion, byte for
 // byte: the fixed frame time line, numbers unscaled, the literal zero
 // offsets for the children of the root and of a bone with several children,
-// and no edits.
+// and no edits, written as BVH.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "formats/edit_options.h"
 #include "formats/read_options.h"
 
 namespace pellwick {
+
+// The file a conversion writes: BVH text, or glTF 2.0 as JSON with the
+// buffer embedded (.gltf) or as one binary container (.glb).
+enum class OutputFormat { kBvh, kGltf, kGlb };
 
 struct ConversionOptions {
   // Seconds per frame for the "Frame Time:" line, written with six decimals;
@@ -41,6 +46,43 @@ struct ConversionOptions {
   // Edits of the take before it is written (formats/edit_options.h); none
   // by default.
   EditOptions edit = {};
+
+  // The output's format; unset: by the output name's extension
+  // (OutputFormatFor).
+  std::optional<OutputFormat> format = {};
+  // glTF: a tapered box per bone, bound to its joint, for viewers that draw
+  // only meshes. Nothing in BVH.
+  bool figure = false;
 };
+
+// The file name extension of a format: ".bvh", ".gltf" or ".glb".
+inline std::string_view OutputExtension(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::kGltf: return ".gltf";
+    case OutputFormat::kGlb: return ".glb";
+    case OutputFormat::kBvh: break;
+  }
+  return ".bvh";
+}
+
+// The format a conversion writes to path: the options' format when given,
+// else glTF for a name ending in ".gltf" and binary glTF for ".glb" (in any
+// case), else BVH.
+inline OutputFormat OutputFormatFor(const ConversionOptions& options, std::string_view path) {
+  if (options.format) return *options.format;
+  const auto endsWith = [&](std::string_view ending) {
+    if (path.size() < ending.size()) return false;
+    const std::string_view tail = path.substr(path.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+      char c = tail[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c != ending[i]) return false;
+    }
+    return true;
+  };
+  if (endsWith(".glb")) return OutputFormat::kGlb;
+  if (endsWith(".gltf")) return OutputFormat::kGltf;
+  return OutputFormat::kBvh;
+}
 
 }  // namespace pellwick

@@ -2,8 +2,8 @@
 #
 # Completes the options; after an option that takes a value, its values
 # (standard or exact for --offsets, the presets, units and groups, map and
-# PNG names, nothing to guess for numbers and names); and the three paths: an .asf skeleton, an .amc motion
-# and a .bvh output, or with --batch three list files (.txt first, since
+# PNG names, the output formats, nothing to guess for numbers and names); and the three paths: an .asf skeleton, an .amc motion
+# and a .bvh, .gltf or .glb output, or with --batch three list files (.txt first, since
 # lists have no fixed extension any file when no .txt name fits), or with
 # --folder two folders. Folders are always offered, to walk into.
 
@@ -33,6 +33,10 @@ _pellwick_convert()
             COMPREPLY=($(compgen -W 'asf m cm in' -- "$cur"))
             return
             ;;
+        --format)
+            COMPREPLY=($(compgen -W 'auto bvh gltf glb' -- "$cur"))
+            return
+            ;;
         --drop-groups)
             COMPREPLY=($(compgen -W 'fingers toes fixed' -- "$cur"))
             return
@@ -60,7 +64,7 @@ _pellwick_convert()
                 -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview | \
                     --preset | --units | --first-frame | --last-frame | --start-time | \
                     --end-time | --resample | --drop-bones | --drop-groups | --joint-names | \
-                    --root-name | --max-skeleton-size)
+                    --root-name | --format | --max-skeleton-size)
                     ((i++)); continue ;;
                 -*) continue ;;
             esac
@@ -78,8 +82,8 @@ _pellwick_convert()
         COMPREPLY=($(compgen -W '--help --version --batch --folder --top-only --dry-run
             --jobs --quiet --fps --frame-time --scale --offsets= --preset= --units=
             --portable-root --first-frame --last-frame --start-time --end-time --resample
-            --drop-bones --drop-groups= --joint-names --root-name --rest-frame --tolerant
-            --check --preview --max-skeleton-size' -- "$cur"))
+            --drop-bones --drop-groups= --joint-names --root-name --rest-frame --format=
+            --figure --tolerant --check --preview --max-skeleton-size' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi
@@ -102,7 +106,7 @@ _pellwick_convert()
     case $paths in
         0) _filedir asf ;;
         1) _filedir amc ;;
-        2) _filedir bvh ;;
+        2) _filedir '@(bvh|gltf|glb)' ;;
     esac
 } &&
     complete -F _pellwick_convert pellwick-convert

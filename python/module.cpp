@@ -347,7 +347,8 @@ py::tuple ConvertFolderCall(const std::string& in, const std::string& out, bool 
   FolderPlan plan;
   {
     const py::gil_scoped_release release;
-    plan = PlanFolder(in, out, recursive);
+    plan = PlanFolder(in, out, recursive,
+                      OutputExtension(settings.conversion.format.value_or(OutputFormat::kBvh)));
   }
   OutputFolders folders(out);
   const SetsRun run = RunSets(plan.sets, settings, &folders, progress);

@@ -51,6 +51,9 @@ inline constexpr MessageSite kEditBones{"EDIT", 2};   // a bone to drop that is 
 inline constexpr MessageSite kEditNames{"EDIT", 3};   // a name map that does not fit the skeleton
 inline constexpr MessageSite kEditRange{"EDIT", 4};   // a value beyond the range after scaling
 
+// The glTF writer.
+inline constexpr MessageSite kGltfLimit{"GLTF", 1};  // a take beyond what glTF can hold
+
 // The conversion driver.
 inline constexpr MessageSite kOutOfMemory{"ASFAMC", 28};  // the take does not fit in memory
 

@@ -62,6 +62,8 @@ if TYPE_CHECKING:
         joint_names: Optional[str]
         root_name: Optional[str]
         rest_frame: Optional[bool]
+        format: Optional[Literal["auto", "bvh", "gltf", "glb"]]
+        figure: Optional[bool]
         tolerant: Optional[bool]
         max_skeleton_size: Optional[Union[int, str]]
 
@@ -402,11 +404,14 @@ def convert_text(asf_text: Union[str, bytes], amc_text: Union[str, bytes], *,
 
     Texts may be str or bytes (as read from an archive). The names stand
     for the files in messages. Options and errors as for convert(), which
-    writes these very characters (CR LF line ends included).
+    writes these very characters (CR LF line ends included); format="gltf"
+    gives the glTF JSON text, and format="glb" raises ValueError.
     """
     def raw(text: Union[str, bytes]) -> bytes:
         return text if isinstance(text, bytes) else text.encode("utf-8", "surrogateescape")
 
+    if options.get("format") == "glb":
+        raise ValueError("format: convert_text returns text; write binary glTF with convert()")
     settings = _options(options, "convert_text")
     outcome, diagnostics, bvh = _pellwick.convert_text(
         raw(asf_text), raw(amc_text), asf_name=_path(asf_name), amc_name=_path(amc_name),

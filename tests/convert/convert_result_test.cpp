@@ -150,5 +150,36 @@ TEST(convert_result, text_in_memory_gives_the_bytes_of_files) {
             "This error is found in ASFAMC, line 125.\n");
 }
 
+// glTF from memory is the file's bytes too, picked by the output's name or
+// by the options, with the note on the metres the same way.
+TEST(convert_result, gltf_in_memory_gives_the_bytes_of_files) {
+  test::TempDir dir;
+  const std::string asfText = test::kSmallAsf;
+  const std::string amcText = test::SmallAmc(12);
+  const std::string asf = dir.Write("s.asf", asfText);
+  const std::string amc = dir.Write("m.amc", amcText);
+  ConversionOptions byName;
+  ConversionOptions glb;
+  glb.format = OutputFormat::kGlb;
+  glb.figure = true;
+  ConversionOptions gltf;
+  gltf.format = OutputFormat::kGltf;
+  const std::vector<std::pair<ConversionOptions, std::string>> cases = {
+      {byName, "a.glb"}, {glb, "b.bvh"}, {gltf, "c.bin"}};
+  for (const auto& [options, name] : cases) {
+    const std::string path = dir.File(name);
+    const ConversionResult files = ConvertFiles(asf, amc, path, options);
+    ASSERT_TRUE(files.converted()) << files.Messages();
+    std::string bytes;
+    const ConversionResult memory =
+        ConvertText(asfText, amcText, bytes, options, {.asf = asf, .amc = amc, .bvh = path});
+    EXPECT_TRUE(memory.converted());
+    EXPECT_TRUE(bytes == test::ReadFile(path)) << name;
+    EXPECT_EQ(memory.Messages(), files.Messages());
+  }
+  EXPECT_EQ(test::ReadFile(dir.File("a.glb")).substr(0, 4), "glTF");
+  EXPECT_EQ(test::ReadFile(dir.File("c.bin")).substr(0, 1), "{");
+}
+
 }  // namespace
 }  // namespace pellwick

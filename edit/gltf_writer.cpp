@@ -1,0 +1,338 @@
+#include "edit/gltf_writer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "edit/gltf_figure.h"
+#include "edit/json_text.h"
+#include "support/error_report.h"
+#include "support/number_write.h"
+#include "support/text_file.h"
+
+namespace pellwick {
+namespace {
+
+constexpr std::uint64_t kMaxBytes = 0xFFFFFFFFu;  // glTF's byte lengths are 32-bit
+constexpr std::size_t kMaxFigureJoints = 65535;   // joint indices of 16 bits
+constexpr int kFloat = 5126;
+constexpr int kUnsignedShort = 5123;
+constexpr int kUnsignedInt = 5125;
+
+void AppendWord(std::string& out, std::uint32_t word) {
+  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((word >> shift) & 0xFFu);
+}
+
+void AppendFloats(std::string& out, const float* values, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &values[i], 4);
+    AppendWord(out, bits);
+  }
+}
+
+void AppendNumber(std::string& out, std::uint64_t n) { AppendInt(out, static_cast<long long>(n)); }
+
+// The JSON text of the accessors and buffer views, built as the buffer grows.
+class Layout {
+ public:
+  explicit Layout(std::string& bin) : bin_(bin) {}
+
+  // A buffer view over what was appended to the buffer since `start`.
+  int View(std::size_t start) {
+    Separate(views_);
+    views_ += "{\"buffer\":0,\"byteOffset\":";
+    AppendNumber(views_, start);
+    views_ += ",\"byteLength\":";
+    AppendNumber(views_, bin_.size() - start);
+    views_ += '}';
+    return viewCount_++;
+  }
+
+  // An accessor of count elements of type on view, from byteOffset in it;
+  // with min and max when given (their text, each "[...]").
+  int Accessor(int view, std::size_t byteOffset, int componentType, std::size_t count,
+               std::string_view type, std::string_view min = {}, std::string_view max = {}) {
+    Separate(accessors_);
+    accessors_ += "{\"bufferView\":";
+    AppendInt(accessors_, view);
+    if (byteOffset != 0) {
+      accessors_ += ",\"byteOffset\":";
+      AppendNumber(accessors_, byteOffset);
+    }
+    accessors_ += ",\"componentType\":";
+    AppendInt(accessors_, componentType);
+    accessors_ += ",\"count\":";
+    AppendNumber(accessors_, count);
+    accessors_ += ",\"type\":\"";
+    accessors_ += type;
+    accessors_ += '"';
+    if (!min.empty()) {
+      accessors_ += ",\"min\":";
+      accessors_ += min;
+      accessors_ += ",\"max\":";
+      accessors_ += max;
+    }
+    accessors_ += '}';
+    return accessorCount_++;
+  }
+
+  const std::string& accessors() const { return accessors_; }
+  const std::string& views() const { return views_; }
+
+ private:
+  static void Separate(std::string& text) {
+    if (!text.empty()) text += ',';
+  }
+  std::string& bin_;
+  std::string accessors_;
+  std::string views_;
+  int viewCount_ = 0;
+  int accessorCount_ = 0;
+};
+
+// "[a,b,...]" of the smallest or largest of each of `width` components.
+std::string Bounds(const float* values, std::size_t count, std::size_t width, bool largest) {
+  std::string text = "[";
+  for (std::size_t c = 0; c < width; ++c) {
+    float bound = values[c];
+    for (std::size_t i = c; i < count * width; i += width) {
+      bound = largest ? (values[i] > bound ? values[i] : bound)
+                      : (values[i] < bound ? values[i] : bound);
+    }
+    if (c > 0) text += ',';
+    AppendJsonFloat(text, bound);
+  }
+  return text + "]";
+}
+
+void AppendFloatArray(std::string& out, const std::array<float, 3>& v) {
+  out += '[';
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) out += ',';
+    AppendJsonFloat(out, v[i]);
+  }
+  out += ']';
+}
+
+std::vector<std::array<double, 3>> RestPositions(const GltfTake& take) {
+  std::vector<std::array<double, 3>> rest(take.joints.size());
+  for (std::size_t j = 0; j < take.joints.size(); ++j) {
+    const GltfJoint& joint = take.joints[j];
+    std::array<double, 3> at{};
+    if (joint.parent >= 0) at = rest[static_cast<std::size_t>(joint.parent)];
+    for (std::size_t i = 0; i < 3; ++i) at[i] += static_cast<double>(joint.translation[i]);
+    rest[j] = at;
+  }
+  return rest;
+}
+
+bool TooLarge() {
+  return ReportError(kFormatError,
+                     "The take is too large for a glTF file, whose sizes are 32-bit (at most "
+                     "4294967295 bytes)",
+                     site::kGltfLimit);
+}
+
+}  // namespace
+
+bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::string& out) {
+  const std::size_t jointCount = take.joints.size();
+  const auto frames = static_cast<std::size_t>(take.frameCount);
+  std::size_t tracks = 0;
+  for (const GltfJoint& joint : take.joints) tracks += joint.animated ? 1 : 0;
+  // The buffer's size before it is made, so that a take beyond the limits
+  // takes no memory for it.
+  const std::uint64_t animationBytes = std::uint64_t{frames} * (4 + 16 * tracks + 12);
+  if (std::uint64_t{jointCount} * 64 + animationBytes > kMaxBytes) return TooLarge();
+  if (figure && jointCount > kMaxFigureJoints) {
+    return ReportError(kFormatError,
+                       "The figure binds its vertices by 16-bit joint numbers: the skeleton has "
+                       "more than 65535 joints",
+                       site::kGltfLimit);
+  }
+  const std::vector<std::array<double, 3>> rest = RestPositions(take);
+  std::string bin;
+  Layout layout(bin);
+
+  // The inverse bind matrices: the rest pose turns no joint, so each is the
+  // translation back from the joint's rest position.
+  std::size_t start = bin.size();
+  for (const std::array<double, 3>& at : rest) {
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (std::size_t i = 0; i < 3; ++i) matrix[12 + i] = static_cast<float>(-at[i]);
+    AppendFloats(bin, matrix, 16);
+  }
+  const int inverseBinds = layout.Accessor(layout.View(start), 0, kFloat, jointCount, "MAT4");
+
+  std::string animation;
+  if (frames > 0) {
+    start = bin.size();
+    AppendFloats(bin, take.times.data(), frames);
+    const int times = layout.Accessor(layout.View(start), 0, kFloat, frames, "SCALAR",
+                                      Bounds(take.times.data(), frames, 1, false),
+                                      Bounds(take.times.data(), frames, 1, true));
+    start = bin.size();
+    AppendFloats(bin, take.rotations.data(), take.rotations.size());
+    const int rotationView = layout.View(start);
+    std::string samplers;
+    std::string channels;
+    int sampler = 0;
+    const auto addChannel = [&](int output, std::size_t node, std::string_view path) {
+      if (sampler > 0) {
+        samplers += ',';
+        channels += ',';
+      }
+      samplers += "{\"input\":";
+      AppendInt(samplers, times);
+      samplers += ",\"interpolation\":\"LINEAR\",\"output\":";
+      AppendInt(samplers, output);
+      samplers += '}';
+      channels += "{\"sampler\":";
+      AppendInt(channels, sampler++);
+      channels += ",\"target\":{\"node\":";
+      AppendNumber(channels, node);
+      channels += ",\"path\":\"";
+      channels += path;
+      channels += "\"}}";
+    };
+    for (std::size_t j = 0; j < jointCount; ++j) {
+      const GltfJoint& joint = take.joints[j];
+      if (!joint.animated) continue;
+      const std::size_t offset = static_cast<std::size_t>(joint.rotationIndex) * frames * 16;
+      addChannel(layout.Accessor(rotationView, offset, kFloat, frames, "VEC4"), j, "rotation");
+    }
+    start = bin.size();
+    AppendFloats(bin, take.rootTranslation.data(), take.rootTranslation.size());
+    addChannel(layout.Accessor(layout.View(start), 0, kFloat, frames, "VEC3"), 0, "translation");
+    animation =
+        "[{\"name\":\"take\",\"channels\":[" + channels + "],\"samplers\":[" + samplers + "]}]";
+  }
+
+  std::string mesh;
+  if (figure) {
+    const GltfFigure shape = MakeGltfFigure(take, rest);
+    const std::size_t vertices = shape.positions.size() / 3;
+    if (bin.size() + vertices * 40 + shape.indices.size() * 4 > kMaxBytes) return TooLarge();
+    if (vertices > 0) {
+      start = bin.size();
+      AppendFloats(bin, shape.positions.data(), shape.positions.size());
+      const int positions = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC3",
+                                            Bounds(shape.positions.data(), vertices, 3, false),
+                                            Bounds(shape.positions.data(), vertices, 3, true));
+      start = bin.size();
+      for (const std::uint16_t joint : shape.joints) {
+        bin += static_cast<char>(joint & 0xFFu);
+        bin += static_cast<char>(joint >> 8);
+      }
+      const int joints = layout.Accessor(layout.View(start), 0, kUnsignedShort, vertices, "VEC4");
+      start = bin.size();
+      AppendFloats(bin, shape.weights.data(), shape.weights.size());
+      const int weights = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC4");
+      start = bin.size();
+      for (const std::uint32_t index : shape.indices) AppendWord(bin, index);
+      const int indices =
+          layout.Accessor(layout.View(start), 0, kUnsignedInt, shape.indices.size(), "SCALAR");
+      mesh = "[{\"name\":\"figure\",\"primitives\":[{\"attributes\":{\"POSITION\":";
+      AppendInt(mesh, positions);
+      mesh += ",\"JOINTS_0\":";
+      AppendInt(mesh, joints);
+      mesh += ",\"WEIGHTS_0\":";
+      AppendInt(mesh, weights);
+      mesh += "},\"indices\":";
+      AppendInt(mesh, indices);
+      mesh += "}]}]";
+    }
+  }
+
+  // The nodes: the joints in their order, then the figure's.
+  std::string json = "{\"asset\":{\"generator\":\"Pellwick\",\"version\":\"2.0\"},\"scene\":0,";
+  json += "\"scenes\":[{\"nodes\":[0";
+  if (!mesh.empty()) {
+    json += ',';
+    AppendNumber(json, jointCount);
+  }
+  json += "]}],\"nodes\":[";
+  std::vector<std::vector<std::size_t>> children(jointCount);
+  for (std::size_t j = 1; j < jointCount; ++j) {
+    children[static_cast<std::size_t>(take.joints[j].parent)].push_back(j);
+  }
+  for (std::size_t j = 0; j < jointCount; ++j) {
+    const GltfJoint& joint = take.joints[j];
+    if (j > 0) json += ',';
+    json += "{\"name\":";
+    AppendJsonString(json, joint.name);
+    if (joint.translation != std::array<float, 3>{}) {
+      json += ",\"translation\":";
+      AppendFloatArray(json, joint.translation);
+    }
+    if (!children[j].empty()) {
+      json += ",\"children\":[";
+      for (std::size_t k = 0; k < children[j].size(); ++k) {
+        if (k > 0) json += ',';
+        AppendNumber(json, children[j][k]);
+      }
+      json += ']';
+    }
+    json += '}';
+  }
+  if (!mesh.empty()) json += ",{\"name\":\"figure\",\"mesh\":0,\"skin\":0}";
+  json += "],\"skins\":[{\"inverseBindMatrices\":";
+  AppendInt(json, inverseBinds);
+  json += ",\"skeleton\":0,\"joints\":[";
+  for (std::size_t j = 0; j < jointCount; ++j) {
+    if (j > 0) json += ',';
+    AppendNumber(json, j);
+  }
+  json += "]}]";
+  if (!animation.empty()) json += ",\"animations\":" + animation;
+  if (!mesh.empty()) json += ",\"meshes\":" + mesh;
+  json += ",\"accessors\":[" + layout.accessors() + "],\"bufferViews\":[" + layout.views() + "]";
+  json += ",\"buffers\":[{\"byteLength\":";
+  AppendNumber(json, bin.size());
+  if (format == OutputFormat::kGltf) {
+    json += ",\"uri\":\"data:application/octet-stream;base64,";
+    if (std::uint64_t{json.size()} + (bin.size() + 2) / 3 * 4 > kMaxBytes) return TooLarge();
+    AppendBase64(json, bin);
+    json += '"';
+  }
+  json += "}]}";
+  if (format == OutputFormat::kGltf) {
+    out += json;
+    return true;
+  }
+  while (json.size() % 4 != 0) json += ' ';
+  while (bin.size() % 4 != 0) bin += '\0';
+  const std::uint64_t total = 12 + 8 + std::uint64_t{json.size()} + 8 + bin.size();
+  if (total > kMaxBytes) return TooLarge();
+  out.reserve(out.size() + static_cast<std::size_t>(total));
+  AppendWord(out, 0x46546C67u);  // "glTF"
+  AppendWord(out, 2);
+  AppendWord(out, static_cast<std::uint32_t>(total));
+  AppendWord(out, static_cast<std::uint32_t>(json.size()));
+  AppendWord(out, 0x4E4F534Au);  // "JSON"
+  out += json;
+  AppendWord(out, static_cast<std::uint32_t>(bin.size()));
+  AppendWord(out, 0x004E4942u);  // "BIN"
+  out += bin;
+  return true;
+}
+
+bool WriteGltf(const MocapModel& model, const std::string& path, const ConversionOptions& options,
+               OutputFormat format, const std::string& skeletonName, std::string* memory) {
+  GltfTake take;
+  if (!MakeGltfTake(model, options, path, skeletonName, take)) return false;
+  std::string bytes;
+  if (!AppendGltf(take, format, options.figure, bytes)) return false;
+  std::optional<TextFileWriter> out;
+  if (memory != nullptr) {
+    out.emplace(memory);
+  } else {
+    out.emplace(path);
+  }
+  out->Append(bytes);
+  return out->Finish();
+}
+
+}  // namespace pellwick
