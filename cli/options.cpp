@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/reporting.h"
@@ -64,6 +65,14 @@ std::string GltfProblem(const OptionSettings& settings, const std::vector<std::s
 // REQUIRED) beside them.
 class HelpFormatter : public CLI::Formatter {
  public:
+  // An option hidden from --help (see the preview below) leaves its empty
+  // section behind: one blank line between sections, never two.
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
+    for (std::size_t at; (at = help.find("\n\n\n")) != std::string::npos;) help.erase(at, 1);
+    return help;
+  }
   std::string make_usage(const CLI::App* /*app*/, std::string name) const override {
     std::string usage;
     for (const char* form :

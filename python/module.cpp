@@ -477,8 +477,7 @@ PYBIND11_MODULE(_pellwick, m) {
         py::arg("options"), py::arg("progress"));
   m.def("convert_text", &ConvertTextCall, py::arg("asf_text"), py::arg("amc_text"),
         py::arg("asf_name"), py::arg("amc_name"), py::arg("options"), py::arg("progress"));
-  m.def("convert_many", &ConvertManyCall, py::arg("sets"), py::arg("options"),
-        py::arg("progress"));
+  m.def("convert_many", &ConvertManyCall, py::arg("sets"), py::arg("options"), py::arg("progress"));
   m.def("convert_folder", &ConvertFolderCall, py::arg("in_dir"), py::arg("out_dir"),
         py::arg("recursive"), py::arg("options"), py::arg("progress"));
   m.def("pair_takes", &PairTakesCall, py::arg("paths"));
