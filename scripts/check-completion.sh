@@ -107,11 +107,11 @@ expect "exact standard"             --offsets ''
 expect "exact"                      --offsets = e
 expect "sheet.png takes"            --preview ''
 expect ""                           --fps ''
-expect "--folder --fps --frame-time" --f
+expect "--figure --first-frame --folder --format= --fps --frame-time" --f
 expect "takes"                      --folder ''
 expect "takes"                      --folder --top-only takes ''
 expect ""                           --folder takes takes ''
-expect "--dry-run"                  --folder --d
+expect "--drop-bones --drop-groups= --dry-run" --folder --d
 expect "--quiet"                    --q
 
 # With no .txt file, any file may be a list.
