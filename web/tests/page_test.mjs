@@ -14,8 +14,8 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 import {
-  address, browser, convert, converter, dropFiles, makeTake, native, openPage, samples, scratch, site, text, viewPixels,
-  waitForFile, work,
+  address, browser, convert, converter, dropFiles, makeTake, native, openPage, readZip, samples, scratch, site, text,
+  viewPixels, waitForFile, work,
 } from './page_harness.mjs';
 
 test('the samples convert in the page to the native bytes, one by one and as a zip, and show in 3D', async () => {
@@ -45,10 +45,21 @@ test('the samples convert in the page to the native bytes, one by one and as a z
     join(unpacked, 'all.zip'), unpacked], { encoding: 'utf8' });
   assert.equal(unzip.status, 0, unzip.stderr);
   assert.equal(unzip.stdout.trim(), 'walk.bvh wave.bvh squat.bvh');
-  for (const motion of motions) {
-    const name = motion.replace('.amc', '.bvh');
-    assert.ok(readFileSync(join(unpacked, name)).equals(readFileSync(join(downloads, name))), `${name} in the zip`);
+  // Each entry deflated, and inflated by zlib to the native bytes.
+  const entries = readZip(zip);
+  assert.deepEqual(entries.map((e) => e.name), ['walk.bvh', 'wave.bvh', 'squat.bvh']);
+  for (const entry of entries) {
+    assert.equal(entry.method, 8, `${entry.name} is deflated`);
+    assert.ok(entry.compressedSize < entry.size / 2, `${entry.name}: ${entry.compressedSize} of ${entry.size} bytes`);
+    assert.ok(entry.bytes.equals(readFileSync(join(downloads, entry.name))), `${entry.name} in the zip`);
+    assert.ok(readFileSync(join(unpacked, entry.name)).equals(entry.bytes), `${entry.name} as Python unpacks it`);
   }
+  // The worker made the zip from the results' bytes and handed them back:
+  // a result downloads again, whole.
+  rmSync(join(downloads, 'wave.bvh'));
+  await buttons[1].click();
+  assert.ok((await waitForFile(downloads, 'wave.bvh')).equals(entries[1].bytes), 'wave.bvh after the zip');
+  assert.equal(await text(page, '#download-all'), 'Download all as zip');
 
   // The 3D view shows the first take: bones drawn, at its frame time.
   assert.match(await text(page, '#view-name'), /walk\.bvh \(300 frames, 10\.00 s, 30\.00 per second\)/);
@@ -281,4 +292,30 @@ test('three subjects dropped together: each motion converts with its own skeleto
   assert.ok(chosen.equals(native(join(folder, '01.asf'), join(folder, '04_01.amc')).bytes), '04_01.bvh with 01.asf');
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+test('the zip writer: text deflated, random bytes and an empty file stored, a non-ASCII name in UTF-8', async () => {
+  const { makeZip } = await import('../src/zip.js');
+  const random = new Uint8Array(5000);
+  for (let i = 0, x = 12345; i < random.length; i++) random[i] = (x = (x * 1103515245 + 12345) >>> 0) >>> 24;
+  const text = new TextEncoder().encode('Frame Time: 0.008333\n'.repeat(400));
+  const files = [
+    { name: 'sub/take.bvh', bytes: text },
+    { name: 'noise.bin', bytes: random },
+    { name: 'empty.bvh', bytes: new Uint8Array(0) },
+    { name: 'Müller_0.bvh', bytes: text.subarray(0, 100) },
+  ];
+  const zip = makeZip(files, new Date(2024, 4, 6, 12, 30, 10));
+  const entries = readZip(zip);
+  assert.deepEqual(entries.map((e) => [e.name, e.method, e.utf8]),
+    [['sub/take.bvh', 8, true], ['noise.bin', 0, true], ['empty.bvh', 0, true], ['Müller_0.bvh', 8, true]]);
+  entries.forEach((entry, i) => assert.ok(entry.bytes.equals(Buffer.from(files[i].bytes)), entry.name));
+  // Python's reader checks each entry's CRC and its date.
+  const path = `${scratch('writer')}.zip`;
+  writeFileSync(path, zip);
+  const check = spawnSync('python3', ['-c',
+    'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; print(z.infolist()[0].date_time)', path],
+  { encoding: 'utf8' });
+  assert.equal(check.status, 0, check.stderr);
+  assert.equal(check.stdout.trim(), '(2024, 5, 6, 12, 30, 10)');
 });
