@@ -13,7 +13,7 @@ const $ = (id) => document.getElementById(id);
 // filesVersion counts the changes of the files and their pairing; convertedWith
 // is what the results were converted from (see inputsKey), so that results
 // are marked out of date once that changes.
-const state = { skeletons: [], motions: [], results: [], worker: null, ready: false, busy: false, next: 1, pairing: Promise.resolve(), pairFailures: 0, filesVersion: 0, convertedWith: null, zipping: null };
+const state = { skeletons: [], motions: [], results: [], worker: null, ready: false, busy: false, next: 1, pairing: Promise.resolve(), pairFailures: 0, filesVersion: 0, convertedWith: null, zipping: null, viewed: null };
 const waiting = new Map();
 
 function setPhase(phase) {
@@ -558,7 +558,10 @@ function viewAvailable() {
       $('frame').value = String(frame);
       $('frame').setAttribute('aria-valuetext', label);
       $('frame-label').textContent = label;
-    });
+      $('time-label').textContent = `${(frame * takeView.frameTime).toFixed(2)} s of ${(takeView.frameCount * takeView.frameTime).toFixed(2)} s`;
+      showCamera();
+    }, $('joint-label'));
+    takeView.controls.addEventListener('change', showCamera);
     return true;
   } catch (error) {
     const note = document.createElement('p');
@@ -583,10 +586,27 @@ function view(result) {
   const joints = takeView.jointCount === 1 ? '1 joint' : `${takeView.jointCount} joints`;
   $('view').setAttribute('aria-label', `3D view of ${result.name}: a skeleton of ${joints}, ${frames}, ${seconds} seconds`);
   $('frame').max = String(Math.max(0, takeView.frameCount - 1));
-  $('frame').disabled = takeView.frameCount < 2;
-  $('play').disabled = takeView.frameCount < 2;
+  for (const id of ['frame', 'play', 'frame-previous', 'frame-next']) $(id).disabled = takeView.frameCount < 2;
   $('play').textContent = 'Play';
+  for (const id of ['speed', 'joint', 'picture']) $(id).disabled = false;
+  for (const button of document.querySelectorAll('button.camera')) button.disabled = false;
+  takeView.setSpeed($('speed').value);
+  const choice = $('joint');
+  choice.replaceChildren(new Option('none', '-1'));
+  takeView.take.joints.forEach((joint, n) => { if (!joint.endSite) choice.add(new Option(joint.name, String(n))); });
   document.body.dataset.viewing = result.name;
+  state.viewed = result;
+}
+
+// Where the camera looks from (a unit vector from what it looks at), for
+// the tests.
+function showCamera() {
+  if (takeView && takeView.take) $('view').dataset.camera = takeView.cameraDirection.toArray().map((v) => v.toFixed(2)).join(',');
+}
+
+function pause() {
+  takeView.stop();
+  $('play').textContent = 'Play';
 }
 
 $('play').onclick = () => {
@@ -601,9 +621,26 @@ $('play').onclick = () => {
 };
 $('frame').oninput = () => {
   if (!takeView) return;
-  takeView.stop();
-  $('play').textContent = 'Play';
+  pause();
   takeView.setFrame(Number($('frame').value));
+};
+for (const [id, by] of [['frame-previous', -1], ['frame-next', 1]]) {
+  $(id).onclick = () => {
+    if (!takeView) return;
+    pause();
+    takeView.step(by);
+  };
+}
+$('speed').onchange = () => takeView && takeView.setSpeed($('speed').value);
+for (const button of document.querySelectorAll('button.camera')) {
+  button.onclick = () => takeView && takeView.look(button.dataset.look);
+}
+$('joint').onchange = () => takeView && takeView.markJoint(Number($('joint').value));
+$('picture').onclick = async () => {
+  if (!takeView || !state.viewed) return;
+  const picture = await takeView.picture();
+  const name = `${baseName(state.viewed.name).replace(/\.bvh$/i, '')}-frame-${takeView.frame + 1}.png`;
+  download(name, picture, 'image/png');
 };
 
 // ---- wiring ----

@@ -319,3 +319,89 @@ test('the zip writer: text deflated, random bytes and an empty file stored, a no
   assert.equal(check.status, 0, check.stderr);
   assert.equal(check.stdout.trim(), '(2024, 5, 6, 12, 30, 10)');
 });
+
+test('the viewer: frame steps, speed, duration, camera presets and reset, joint names, a PNG picture, by keyboard', async () => {
+  const { page, downloads, problems } = await openPage();
+  await convert(page, [join(samples, 'humanoid.asf'), join(samples, 'wave.amc')]);
+  const label = () => text(page, '#frame-label');
+  assert.equal(await label(), 'frame 1 of 240');
+  assert.equal(await text(page, '#time-label'), '0.00 s of 8.00 s');
+  // Frame steps by keyboard (Enter on each button), wrapping round.
+  await page.focus('#frame-next');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  assert.equal(await label(), 'frame 3 of 240');
+  assert.equal(await text(page, '#time-label'), '0.07 s of 8.00 s');
+  await page.focus('#frame-previous');
+  for (let i = 0; i < 3; i++) await page.keyboard.press('Enter');
+  assert.equal(await label(), 'frame 240 of 240');
+
+  // Camera presets: the direction the camera looks from, and the picture
+  // changes; the reset brings both back.
+  const camera = () => page.$eval('#view', (v) => v.dataset.camera);
+  const fitted = await camera();
+  const fittedPicture = await page.$eval('#view canvas', (c) => c.toDataURL());
+  const seen = new Set([fittedPicture]);
+  for (const [look, direction] of [['front', '0.00,0.00,1.00'], ['side', '1.00,0.00,0.00'], ['top', '0.00,1.00,0.00']]) {
+    await page.focus(`button.camera[data-look=${look}]`);
+    await page.keyboard.press('Space');
+    assert.equal(await camera(), direction, look);
+    seen.add(await page.$eval('#view canvas', (c) => c.toDataURL()));
+  }
+  assert.equal(seen.size, 4, 'each preset draws another picture');
+  await page.click('button.camera[data-look=reset]');
+  assert.equal(await camera(), fitted);
+  assert.equal(await page.$eval('#view canvas', (c) => c.toDataURL()), fittedPicture);
+
+  // A joint named from the list, beside it; the pointer on a joint names that one.
+  await page.select('#joint', await page.$eval('#joint', (s) => s.options[1].value));
+  const marked = await page.$eval('#joint-label', (l) => ({ hidden: l.hidden, text: l.textContent }));
+  assert.deepEqual(marked, { hidden: false, text: await page.$eval('#joint', (s) => s.options[1].textContent) });
+  await page.select('#joint', '-1');
+  assert.equal(await page.$eval('#joint-label', (l) => l.hidden), true);
+  const hovered = await page.evaluate(() => {
+    // The pointer swept over the view until a joint is named.
+    const canvas = document.querySelector('#view canvas');
+    const box = canvas.getBoundingClientRect();
+    for (let y = box.top + 4; y < box.bottom; y += 3) {
+      for (let x = box.left + 4; x < box.right; x += 3) {
+        canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true }));
+        const shown = document.getElementById('joint-label');
+        if (!shown.hidden) return shown.textContent;
+      }
+    }
+    return null;
+  });
+  assert.ok(hovered, 'no joint was named under the pointer');
+  const names = await page.$$eval('#joint option', (options) => options.map((o) => o.textContent));
+  assert.ok(names.includes(hovered) || hovered.endsWith(' end'), `${hovered} is a joint of the take`);
+  await page.$eval('#view canvas', (c) => c.dispatchEvent(new PointerEvent('pointerleave')));
+  assert.equal(await page.$eval('#joint-label', (l) => l.hidden), true);
+
+  // Speed: the frames played over the time taken, at 0.25x and at 2x of
+  // the file's 30 per second.
+  const played = async (speed) => {
+    await page.select('#speed', speed);
+    const from = Number(await page.$eval('#frame', (s) => s.value));
+    const start = await page.evaluate(() => { document.getElementById('play').click(); return performance.now(); });
+    await new Promise((done) => setTimeout(done, 1000));
+    const end = await page.evaluate(() => { document.getElementById('play').click(); return performance.now(); });
+    const to = Number(await page.$eval('#frame', (s) => s.value));
+    return { frames: (to - from + 240) % 240, expected: ((end - start) / 1000) * 30 * Number(speed) };
+  };
+  for (const speed of ['0.25', '2']) {
+    const { frames, expected } = await played(speed);
+    assert.ok(frames <= expected + 1 && frames >= expected * 0.5 - 1, `at ${speed}x: ${frames} frames, ${expected.toFixed(1)} expected`);
+  }
+
+  // The picture: a PNG of the view's size, named for the take and the frame.
+  const frame = Number(await page.$eval('#frame', (s) => s.value)) + 1;
+  await page.focus('#picture');
+  await page.keyboard.press('Enter');
+  const png = await waitForFile(downloads, `wave-frame-${frame}.png`);
+  assert.ok(png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])), 'the PNG signature');
+  const size = await page.$eval('#view canvas', (c) => [c.width, c.height]);
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], size);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
