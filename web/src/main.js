@@ -3,7 +3,6 @@
 // worker with a progress bar, the results and their downloads, the
 // messages, and the 3D view. Nothing leaves the machine: files are read with the File API and
 // handed to the worker; downloads are made from memory.
-import { makeZip } from './zip.js';
 import { TakeView } from './viewer.js';
 import { baseName, bvhNameOf, uniqueNames } from './names.js';
 
@@ -14,7 +13,7 @@ const $ = (id) => document.getElementById(id);
 // filesVersion counts the changes of the files and their pairing; convertedWith
 // is what the results were converted from (see inputsKey), so that results
 // are marked out of date once that changes.
-const state = { skeletons: [], motions: [], results: [], worker: null, ready: false, busy: false, next: 1, pairing: Promise.resolve(), pairFailures: 0, filesVersion: 0, convertedWith: null };
+const state = { skeletons: [], motions: [], results: [], worker: null, ready: false, busy: false, next: 1, pairing: Promise.resolve(), pairFailures: 0, filesVersion: 0, convertedWith: null, zipping: null, viewed: null };
 const waiting = new Map();
 
 function setPhase(phase) {
@@ -303,13 +302,14 @@ function showChosen() {
 function convertBlocker() {
   if (!state.ready) return 'The converter is not ready yet.';
   if (state.busy) return 'Converting already.';
+  if (state.zipping) return 'Making the zip; convert once it is made.';
   if (!state.motions.some((m) => m.skeleton)) return 'Pick a skeleton (.asf) and a motion (.amc) first.';
   return '';
 }
 
 function updateButtons() {
   $('convert').setAttribute('aria-disabled', String(convertBlocker() !== ''));
-  $('download-all').disabled = state.busy || !state.results.some((r) => r.bytes);
+  $('download-all').disabled = state.busy || Boolean(state.zipping) || !state.results.some((r) => r.bytes);
   markStale();
 }
 
@@ -490,11 +490,14 @@ function showResults() {
       const save = document.createElement('button');
       save.textContent = 'Download';
       save.className = 'download';
-      save.onclick = () => download(baseName(result.name), result.bytes, 'application/octet-stream');
+      save.onclick = async () => {
+        const bytes = await bytesOf(result);
+        if (bytes) download(baseName(result.name), bytes, 'application/octet-stream');
+      };
       const show = document.createElement('button');
       show.textContent = 'View';
       show.className = 'show';
-      show.onclick = () => view(result);
+      show.onclick = async () => { if (await bytesOf(result)) view(result); };
       actions.append(save, ' ', show);
     } else {
       what.textContent = 'not converted (see the messages)';
@@ -503,9 +506,44 @@ function showResults() {
   }
 }
 
+// The worker deflates the files into the zip, so that a large take does
+// not stop the page. The results' buffers go to it and come back; until
+// they are back (state.zipping), a download or a view waits for them.
 function downloadAll() {
-  const files = state.results.filter((r) => r.bytes).map((r) => ({ name: r.name, bytes: r.bytes }));
-  if (files.length > 0) download('pellwick-bvh.zip', makeZip(files), 'application/zip');
+  const results = state.results.filter((r) => r.bytes);
+  if (results.length === 0 || state.zipping || !state.worker) return;
+  const files = results.map((r) => ({ name: r.name, bytes: r.bytes }));
+  const transfer = [...new Set(files.map((f) => f.bytes.buffer))];
+  $('download-all').disabled = true;
+  $('download-all').textContent = 'Making the zip…';
+  state.zipping = new Promise((resolve, reject) => {
+    const id = state.next++;
+    waiting.set(id, { resolve, reject, onProgress: () => {} });
+    state.worker.postMessage({ id, type: 'zip', files }, transfer);
+  }).then((answer) => {
+    answer.files.forEach((file, i) => { results[i].bytes = file.bytes; });
+    if (answer.zip) {
+      download('pellwick-bvh.zip', answer.zip, 'application/zip');
+    } else {
+      showMessages(answer.message, true);
+    }
+  }, (error) => {
+    // The worker broke down with the buffers: the results are gone with it.
+    for (const result of results) result.bytes = null;
+    showMessages(`The zip could not be made: ${error.message}; convert again.`, true);
+    showResults();
+    restartWorker();
+  }).finally(() => {
+    state.zipping = null;
+    $('download-all').textContent = 'Download all as zip';
+    updateButtons();
+  });
+}
+
+// A result's bytes, once a zip being made has handed them back.
+async function bytesOf(result) {
+  if (state.zipping) await state.zipping.catch(() => {});
+  return result.bytes;
 }
 
 // ---- the 3D view ----
@@ -520,7 +558,10 @@ function viewAvailable() {
       $('frame').value = String(frame);
       $('frame').setAttribute('aria-valuetext', label);
       $('frame-label').textContent = label;
-    });
+      $('time-label').textContent = `${(frame * takeView.frameTime).toFixed(2)} s of ${(takeView.frameCount * takeView.frameTime).toFixed(2)} s`;
+      showCamera();
+    }, $('joint-label'));
+    takeView.controls.addEventListener('change', showCamera);
     return true;
   } catch (error) {
     const note = document.createElement('p');
@@ -545,10 +586,27 @@ function view(result) {
   const joints = takeView.jointCount === 1 ? '1 joint' : `${takeView.jointCount} joints`;
   $('view').setAttribute('aria-label', `3D view of ${result.name}: a skeleton of ${joints}, ${frames}, ${seconds} seconds`);
   $('frame').max = String(Math.max(0, takeView.frameCount - 1));
-  $('frame').disabled = takeView.frameCount < 2;
-  $('play').disabled = takeView.frameCount < 2;
+  for (const id of ['frame', 'play', 'frame-previous', 'frame-next']) $(id).disabled = takeView.frameCount < 2;
   $('play').textContent = 'Play';
+  for (const id of ['speed', 'joint', 'picture']) $(id).disabled = false;
+  for (const button of document.querySelectorAll('button.camera')) button.disabled = false;
+  takeView.setSpeed($('speed').value);
+  const choice = $('joint');
+  choice.replaceChildren(new Option('none', '-1'));
+  takeView.take.joints.forEach((joint, n) => { if (!joint.endSite) choice.add(new Option(joint.name, String(n))); });
   document.body.dataset.viewing = result.name;
+  state.viewed = result;
+}
+
+// Where the camera looks from (a unit vector from what it looks at), for
+// the tests.
+function showCamera() {
+  if (takeView && takeView.take) $('view').dataset.camera = takeView.cameraDirection.toArray().map((v) => v.toFixed(2)).join(',');
+}
+
+function pause() {
+  takeView.stop();
+  $('play').textContent = 'Play';
 }
 
 $('play').onclick = () => {
@@ -563,9 +621,26 @@ $('play').onclick = () => {
 };
 $('frame').oninput = () => {
   if (!takeView) return;
-  takeView.stop();
-  $('play').textContent = 'Play';
+  pause();
   takeView.setFrame(Number($('frame').value));
+};
+for (const [id, by] of [['frame-previous', -1], ['frame-next', 1]]) {
+  $(id).onclick = () => {
+    if (!takeView) return;
+    pause();
+    takeView.step(by);
+  };
+}
+$('speed').onchange = () => takeView && takeView.setSpeed($('speed').value);
+for (const button of document.querySelectorAll('button.camera')) {
+  button.onclick = () => takeView && takeView.look(button.dataset.look);
+}
+$('joint').onchange = () => takeView && takeView.markJoint(Number($('joint').value));
+$('picture').onclick = async () => {
+  if (!takeView || !state.viewed) return;
+  const picture = await takeView.picture();
+  const name = `${baseName(state.viewed.name).replace(/\.bvh$/i, '')}-frame-${takeView.frame + 1}.png`;
+  download(name, picture, 'image/png');
 };
 
 // ---- wiring ----

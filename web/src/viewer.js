@@ -1,7 +1,9 @@
 // The 3D view of a converted take: the skeleton of the BVH text as bones
 // (a rod from each joint to each child, a ball at each joint) on a floor
 // grid, with orbit controls that follow the root, playing at the file's own
-// frame time.
+// frame time times a chosen speed; frame steps, camera presets (front, side,
+// top) and a reset, the joint under the pointer (or a marked one) named
+// in a label beside it, and a PNG picture of the view.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 import { parseBvh, pose } from './bvh.js';
@@ -9,8 +11,15 @@ import { parseBvh, pose } from './bvh.js';
 export class TakeView {
   // container: the element the canvas goes in; onFrame(frame) is told each
   // frame shown (from 0).
-  constructor(container, onFrame) {
+  // label: the element that names a joint (positioned in container).
+  constructor(container, onFrame, label = null) {
     this.onFrame = onFrame;
+    this.container = container;
+    this.label = label;
+    this.speed = 1;
+    this.marked = -1;
+    this.pointer = null;
+    // The drawing buffer is kept after each frame, so that a picture of it can be taken.
     this.renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
     this.renderer.setPixelRatio(window.devicePixelRatio || 1);
     container.appendChild(this.renderer.domElement);
@@ -23,6 +32,17 @@ export class TakeView {
     this.take = null;
     this.frame = 0;
     this.playing = false;
+    this.raycaster = new THREE.Raycaster();
+    const canvas = this.renderer.domElement;
+    canvas.addEventListener('pointermove', (event) => {
+      const box = canvas.getBoundingClientRect();
+      this.pointer = { x: event.clientX - box.left, y: event.clientY - box.top, width: box.width, height: box.height };
+      this.nameJoint();
+    });
+    canvas.addEventListener('pointerleave', () => {
+      this.pointer = null;
+      this.nameJoint();
+    });
     this.resize(container);
     new ResizeObserver(() => this.resize(container)).observe(container);
   }
@@ -60,8 +80,81 @@ export class TakeView {
     this.joints = joints.map(() => this.group.add(new THREE.Mesh(jointShape, jointColour)).children.at(-1));
     this.scene.add(this.group);
     this.followed = null;
+    this.marked = -1;
     this.frame = 0;
     this.setFrame(0);
+  }
+
+  // The joints' names, in the order of the file (end sites as "NAME end").
+  get jointNames() {
+    return this.take ? this.take.joints.map((joint) => joint.name) : [];
+  }
+
+  // Names joint n (-1: none) beside it, for as long as the pointer names none.
+  markJoint(n) {
+    this.marked = n;
+    this.nameJoint();
+  }
+
+  // The label: the joint under the pointer by its name, beside the pointer;
+  // else the marked joint's, beside it.
+  nameJoint() {
+    if (!this.label) return;
+    let shown = null;
+    if (this.pointer && this.joints) {
+      const at = new THREE.Vector2((this.pointer.x / this.pointer.width) * 2 - 1, 1 - (this.pointer.y / this.pointer.height) * 2);
+      this.raycaster.setFromCamera(at, this.camera);
+      const hit = this.raycaster.intersectObjects(this.joints, false)[0];
+      if (hit) shown = { n: this.joints.indexOf(hit.object), x: this.pointer.x, y: this.pointer.y };
+    }
+    if (!shown && this.marked >= 0 && this.joints && this.marked < this.joints.length) {
+      const point = this.joints[this.marked].position.clone().project(this.camera);
+      const box = this.renderer.domElement.getBoundingClientRect();
+      shown = { n: this.marked, x: ((point.x + 1) / 2) * box.width, y: ((1 - point.y) / 2) * box.height };
+    }
+    this.label.hidden = !shown;
+    if (!shown) return;
+    this.label.textContent = this.take.joints[shown.n].name;
+    // Beside the point, and inside the view.
+    const box = this.renderer.domElement.getBoundingClientRect();
+    const left = Math.max(0, Math.min(shown.x + 12, box.width - this.label.offsetWidth - 4));
+    const top = Math.max(0, Math.min(shown.y + 12, box.height - this.label.offsetHeight - 4));
+    this.label.style.left = `${Math.round(left)}px`;
+    this.label.style.top = `${Math.round(top)}px`;
+    this.label.dataset.joint = String(shown.n);
+  }
+
+  // Looks at the figure from the front (+z), the side (+x) or the top (+y),
+  // at the distance of the fitted view; 'reset' brings back the fitted view
+  // (its direction, distance and target) where the take is now.
+  look(preset) {
+    if (!this.take) return;
+    const target = this.home.target.clone().add(this.followed.clone().sub(this.home.root));
+    const distance = this.home.offset.length();
+    const offsets = {
+      front: new THREE.Vector3(0, 0, distance),
+      side: new THREE.Vector3(distance, 0, 0),
+      // Straight down, a hair to the front so that the orbit keeps its up.
+      top: new THREE.Vector3(0, distance, distance * 1e-4),
+      reset: this.home.offset.clone(),
+    };
+    this.controls.target.copy(target);
+    this.camera.position.copy(target).add(offsets[preset]);
+    this.controls.update();
+    this.render();
+  }
+
+  // Where the camera looks from, seen from its target: a unit vector.
+  get cameraDirection() {
+    return this.camera.position.clone().sub(this.controls.target).normalize();
+  }
+
+  // A PNG picture of the view as it is drawn now (a Blob).
+  picture() {
+    this.render();
+    return new Promise((resolve, reject) => {
+      this.renderer.domElement.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('the view gave no picture'))), 'image/png');
+    });
   }
 
   // The camera at a distance that shows the whole figure, a floor grid
@@ -95,6 +188,15 @@ export class TakeView {
     }
     this.controls.target.copy(centre);
     this.camera.position.set(centre.x + this.extent * 1.2, centre.y + this.extent * 0.5, centre.z + this.extent * 2.0);
+    // The fitted view, for the presets and the reset: its target, its
+    // offset from it, and the root over the floor at frame 0 (which the
+    // camera follows from).
+    const first = frameCount > 0 ? pose(this.take, 0) : new Float64Array(3);
+    this.home = {
+      target: centre.clone(),
+      offset: this.camera.position.clone().sub(centre),
+      root: new THREE.Vector3(first[0], 0, first[2]),
+    };
     this.camera.near = this.extent / 1000;
     this.camera.far = this.extent * 1000;
     this.camera.updateProjectionMatrix();
@@ -144,7 +246,24 @@ export class TakeView {
     if (this.onFrame) this.onFrame(this.frame);
   }
 
-  // Plays from the current frame at the file's frame time, looping.
+  // One frame on (or back, step -1), wrapping round at the ends.
+  step(by) {
+    if (!this.take || this.take.frameCount === 0) return;
+    const count = this.take.frameCount;
+    this.setFrame((((this.frame + by) % count) + count) % count);
+  }
+
+  // The playing speed, a factor of the file's frame time (0.25 to 2); a
+  // take that plays goes on from where it is at the new speed.
+  setSpeed(speed) {
+    this.speed = Math.min(2, Math.max(0.25, Number(speed) || 1));
+    if (this.playing) {
+      this.stop();
+      this.play();
+    }
+  }
+
+  // Plays from the current frame at the file's frame time over the speed, looping.
   play() {
     if (!this.take || this.take.frameCount < 2 || this.playing) return;
     this.playing = true;
@@ -153,7 +272,7 @@ export class TakeView {
     const tick = (now) => {
       if (!this.playing) return;
       if (start === null) start = now;
-      const frame = (from + Math.floor((now - start) / 1000 / this.take.frameTime)) % this.take.frameCount;
+      const frame = (from + Math.floor(((now - start) / 1000) * this.speed / this.take.frameTime)) % this.take.frameCount;
       if (frame !== this.frame) this.setFrame(frame);
       this.animation = requestAnimationFrame(tick);
     };
@@ -168,5 +287,6 @@ export class TakeView {
 
   render() {
     this.renderer.render(this.scene, this.camera);
+    if (this.label && !this.label.hidden) this.nameJoint();
   }
 }

@@ -1,7 +1,9 @@
-// A zip archive of whole files, stored without compression (method 0):
-// local headers with their data, then the central directory and its end
-// record. Names are UTF-8 (flag bit 11). Enough for a handful of BVH
-// files; sizes must stay below 4 GiB (no zip64).
+// A zip archive of whole files, each entry compressed with deflate (method
+// 8, fflate's raw deflate) or stored (method 0) when deflate would not make
+// it smaller: local headers with their data, then the central directory and
+// its end record. Names are UTF-8 (flag bit 11). Sizes must stay below
+// 4 GiB (no zip64). The page makes it in its worker (see worker.js).
+import { deflateSync } from 'fflate';
 
 const CRC_TABLE = (() => {
   const table = new Uint32Array(256);
@@ -31,13 +33,19 @@ function dosTimeDate(date) {
 export function makeZip(files, date = new Date()) {
   const encoder = new TextEncoder();
   const [time, day] = dosTimeDate(date);
-  const entries = files.map((file) => ({
-    name: encoder.encode(file.name),
-    bytes: file.bytes,
-    crc: crc32(file.bytes),
-  }));
+  const entries = files.map((file) => {
+    const deflated = deflateSync(file.bytes, { level: 6 });
+    const stored = deflated.length >= file.bytes.length;
+    return {
+      name: encoder.encode(file.name),
+      size: file.bytes.length,
+      data: stored ? file.bytes : deflated,
+      method: stored ? 0 : 8,
+      crc: crc32(file.bytes),
+    };
+  });
   let size = 22;
-  for (const e of entries) size += 30 + e.name.length + e.bytes.length + 46 + e.name.length;
+  for (const e of entries) size += 30 + e.name.length + e.data.length + 46 + e.name.length;
   const out = new Uint8Array(size);
   const view = new DataView(out.buffer);
   let at = 0;
@@ -46,12 +54,12 @@ export function makeZip(files, date = new Date()) {
   const put = (bytes) => { out.set(bytes, at); at += bytes.length; };
   // The fields both headers share, from "version needed" to the name length.
   const common = (e) => {
-    u16(20); u16(0x0800); u16(0); u16(time); u16(day);
-    u32(e.crc); u32(e.bytes.length); u32(e.bytes.length); u16(e.name.length);
+    u16(20); u16(0x0800); u16(e.method); u16(time); u16(day);
+    u32(e.crc); u32(e.data.length); u32(e.size); u16(e.name.length);
   };
   for (const e of entries) {
     e.offset = at;
-    u32(0x04034b50); common(e); u16(0); put(e.name); put(e.bytes);
+    u32(0x04034b50); common(e); u16(0); put(e.name); put(e.data);
   }
   const directory = at;
   for (const e of entries) {

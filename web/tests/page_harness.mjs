@@ -12,6 +12,7 @@ import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import { after, before } from 'node:test';
+import { inflateRawSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const root = resolve(new URL('../..', import.meta.url).pathname);
@@ -160,3 +161,32 @@ export function viewPixels(page) {
   });
 }
 
+
+// The entries of a zip archive, read from its central directory by this
+// test's own reader (zlib's raw inflate for deflated entries): [{name,
+// method, compressedSize, size, crc, bytes}].
+export function readZip(zip) {
+  const buffer = Buffer.from(zip);
+  const end = buffer.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  if (end < 0) throw new Error('no end record');
+  const count = buffer.readUInt16LE(end + 10);
+  let at = buffer.readUInt32LE(end + 16);
+  const entries = [];
+  for (let i = 0; i < count; i++) {
+    if (buffer.readUInt32LE(at) !== 0x02014b50) throw new Error(`no central header at ${at}`);
+    const method = buffer.readUInt16LE(at + 10);
+    const crc = buffer.readUInt32LE(at + 16);
+    const compressedSize = buffer.readUInt32LE(at + 20);
+    const size = buffer.readUInt32LE(at + 24);
+    const nameLength = buffer.readUInt16LE(at + 28);
+    const extra = buffer.readUInt16LE(at + 30) + buffer.readUInt16LE(at + 32);
+    const local = buffer.readUInt32LE(at + 42);
+    const name = buffer.subarray(at + 46, at + 46 + nameLength).toString('utf8');
+    const dataAt = local + 30 + buffer.readUInt16LE(local + 26) + buffer.readUInt16LE(local + 28);
+    const data = buffer.subarray(dataAt, dataAt + compressedSize);
+    const bytes = method === 8 ? inflateRawSync(data) : Buffer.from(data);
+    entries.push({ name, method, compressedSize, size, crc, bytes, utf8: (buffer.readUInt16LE(at + 8) & 0x800) !== 0 });
+    at += 46 + nameLength + extra;
+  }
+  return entries;
+}

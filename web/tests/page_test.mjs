@@ -14,8 +14,8 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 import {
-  address, browser, convert, converter, dropFiles, makeTake, native, openPage, samples, scratch, site, text, viewPixels,
-  waitForFile, work,
+  address, browser, convert, converter, dropFiles, makeTake, native, openPage, readZip, samples, scratch, site, text,
+  viewPixels, waitForFile, work,
 } from './page_harness.mjs';
 
 test('the samples convert in the page to the native bytes, one by one and as a zip, and show in 3D', async () => {
@@ -45,10 +45,21 @@ test('the samples convert in the page to the native bytes, one by one and as a z
     join(unpacked, 'all.zip'), unpacked], { encoding: 'utf8' });
   assert.equal(unzip.status, 0, unzip.stderr);
   assert.equal(unzip.stdout.trim(), 'walk.bvh wave.bvh squat.bvh');
-  for (const motion of motions) {
-    const name = motion.replace('.amc', '.bvh');
-    assert.ok(readFileSync(join(unpacked, name)).equals(readFileSync(join(downloads, name))), `${name} in the zip`);
+  // Each entry deflated, and inflated by zlib to the native bytes.
+  const entries = readZip(zip);
+  assert.deepEqual(entries.map((e) => e.name), ['walk.bvh', 'wave.bvh', 'squat.bvh']);
+  for (const entry of entries) {
+    assert.equal(entry.method, 8, `${entry.name} is deflated`);
+    assert.ok(entry.compressedSize < entry.size / 2, `${entry.name}: ${entry.compressedSize} of ${entry.size} bytes`);
+    assert.ok(entry.bytes.equals(readFileSync(join(downloads, entry.name))), `${entry.name} in the zip`);
+    assert.ok(readFileSync(join(unpacked, entry.name)).equals(entry.bytes), `${entry.name} as Python unpacks it`);
   }
+  // The worker made the zip from the results' bytes and handed them back:
+  // a result downloads again, whole.
+  rmSync(join(downloads, 'wave.bvh'));
+  await buttons[1].click();
+  assert.ok((await waitForFile(downloads, 'wave.bvh')).equals(entries[1].bytes), 'wave.bvh after the zip');
+  assert.equal(await text(page, '#download-all'), 'Download all as zip');
 
   // The 3D view shows the first take: bones drawn, at its frame time.
   assert.match(await text(page, '#view-name'), /walk\.bvh \(300 frames, 10\.00 s, 30\.00 per second\)/);
@@ -279,6 +290,118 @@ test('three subjects dropped together: each motion converts with its own skeleto
   await (await page.$$('#results button.download'))[3].click();
   const chosen = await waitForFile(downloads, '04_01.bvh');
   assert.ok(chosen.equals(native(join(folder, '01.asf'), join(folder, '04_01.amc')).bytes), '04_01.bvh with 01.asf');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the zip writer: text deflated, random bytes and an empty file stored, a non-ASCII name in UTF-8', async () => {
+  const { makeZip } = await import('../src/zip.js');
+  const random = new Uint8Array(5000);
+  for (let i = 0, x = 12345; i < random.length; i++) random[i] = (x = (x * 1103515245 + 12345) >>> 0) >>> 24;
+  const text = new TextEncoder().encode('Frame Time: 0.008333\n'.repeat(400));
+  const files = [
+    { name: 'sub/take.bvh', bytes: text },
+    { name: 'noise.bin', bytes: random },
+    { name: 'empty.bvh', bytes: new Uint8Array(0) },
+    { name: 'Müller_0.bvh', bytes: text.subarray(0, 100) },
+  ];
+  const zip = makeZip(files, new Date(2024, 4, 6, 12, 30, 10));
+  const entries = readZip(zip);
+  assert.deepEqual(entries.map((e) => [e.name, e.method, e.utf8]),
+    [['sub/take.bvh', 8, true], ['noise.bin', 0, true], ['empty.bvh', 0, true], ['Müller_0.bvh', 8, true]]);
+  entries.forEach((entry, i) => assert.ok(entry.bytes.equals(Buffer.from(files[i].bytes)), entry.name));
+  // Python's reader checks each entry's CRC and its date.
+  const path = `${scratch('writer')}.zip`;
+  writeFileSync(path, zip);
+  const check = spawnSync('python3', ['-c',
+    'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; print(z.infolist()[0].date_time)', path],
+  { encoding: 'utf8' });
+  assert.equal(check.status, 0, check.stderr);
+  assert.equal(check.stdout.trim(), '(2024, 5, 6, 12, 30, 10)');
+});
+
+test('the viewer: frame steps, speed, duration, camera presets and reset, joint names, a PNG picture, by keyboard', async () => {
+  const { page, downloads, problems } = await openPage();
+  await convert(page, [join(samples, 'humanoid.asf'), join(samples, 'wave.amc')]);
+  const label = () => text(page, '#frame-label');
+  assert.equal(await label(), 'frame 1 of 240');
+  assert.equal(await text(page, '#time-label'), '0.00 s of 8.00 s');
+  // Frame steps by keyboard (Enter on each button), wrapping round.
+  await page.focus('#frame-next');
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  assert.equal(await label(), 'frame 3 of 240');
+  assert.equal(await text(page, '#time-label'), '0.07 s of 8.00 s');
+  await page.focus('#frame-previous');
+  for (let i = 0; i < 3; i++) await page.keyboard.press('Enter');
+  assert.equal(await label(), 'frame 240 of 240');
+
+  // Camera presets: the direction the camera looks from, and the picture
+  // changes; the reset brings both back.
+  const camera = () => page.$eval('#view', (v) => v.dataset.camera);
+  const fitted = await camera();
+  const fittedPicture = await page.$eval('#view canvas', (c) => c.toDataURL());
+  const seen = new Set([fittedPicture]);
+  for (const [look, direction] of [['front', '0.00,0.00,1.00'], ['side', '1.00,0.00,0.00'], ['top', '0.00,1.00,0.00']]) {
+    await page.focus(`button.camera[data-look=${look}]`);
+    await page.keyboard.press('Space');
+    assert.equal(await camera(), direction, look);
+    seen.add(await page.$eval('#view canvas', (c) => c.toDataURL()));
+  }
+  assert.equal(seen.size, 4, 'each preset draws another picture');
+  await page.click('button.camera[data-look=reset]');
+  assert.equal(await camera(), fitted);
+  assert.equal(await page.$eval('#view canvas', (c) => c.toDataURL()), fittedPicture);
+
+  // A joint named from the list, beside it; the pointer on a joint names that one.
+  await page.select('#joint', await page.$eval('#joint', (s) => s.options[1].value));
+  const marked = await page.$eval('#joint-label', (l) => ({ hidden: l.hidden, text: l.textContent }));
+  assert.deepEqual(marked, { hidden: false, text: await page.$eval('#joint', (s) => s.options[1].textContent) });
+  await page.select('#joint', '-1');
+  assert.equal(await page.$eval('#joint-label', (l) => l.hidden), true);
+  const hovered = await page.evaluate(() => {
+    // The pointer swept over the view until a joint is named.
+    const canvas = document.querySelector('#view canvas');
+    const box = canvas.getBoundingClientRect();
+    for (let y = box.top + 4; y < box.bottom; y += 3) {
+      for (let x = box.left + 4; x < box.right; x += 3) {
+        canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true }));
+        const shown = document.getElementById('joint-label');
+        if (!shown.hidden) return shown.textContent;
+      }
+    }
+    return null;
+  });
+  assert.ok(hovered, 'no joint was named under the pointer');
+  const names = await page.$$eval('#joint option', (options) => options.map((o) => o.textContent));
+  assert.ok(names.includes(hovered) || hovered.endsWith(' end'), `${hovered} is a joint of the take`);
+  await page.$eval('#view canvas', (c) => c.dispatchEvent(new PointerEvent('pointerleave')));
+  assert.equal(await page.$eval('#joint-label', (l) => l.hidden), true);
+
+  // Speed: the frames played over the time taken, at 0.25x and at 2x of
+  // the file's 30 per second.
+  const played = async (speed) => {
+    await page.select('#speed', speed);
+    const from = Number(await page.$eval('#frame', (s) => s.value));
+    const start = await page.evaluate(() => { document.getElementById('play').click(); return performance.now(); });
+    await new Promise((done) => setTimeout(done, 1000));
+    const end = await page.evaluate(() => { document.getElementById('play').click(); return performance.now(); });
+    const to = Number(await page.$eval('#frame', (s) => s.value));
+    return { frames: (to - from + 240) % 240, expected: ((end - start) / 1000) * 30 * Number(speed) };
+  };
+  for (const speed of ['0.25', '2']) {
+    const { frames, expected } = await played(speed);
+    assert.ok(frames <= expected + 1 && frames >= expected * 0.5 - 1, `at ${speed}x: ${frames} frames, ${expected.toFixed(1)} expected`);
+  }
+
+  // The picture: a PNG of the view's size, named for the take and the frame.
+  const frame = Number(await page.$eval('#frame', (s) => s.value)) + 1;
+  await page.focus('#picture');
+  await page.keyboard.press('Enter');
+  const png = await waitForFile(downloads, `wave-frame-${frame}.png`);
+  assert.ok(png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])), 'the PNG signature');
+  const size = await page.$eval('#view canvas', (c) => [c.width, c.height]);
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], size);
   assert.deepEqual(problems, []);
   await page.close();
 });
