@@ -266,7 +266,7 @@ constexpr std::array kOptions{
     OptionSpec{OptionId::kFormat, "format", 0, OptionValue::kChoice, "FORMAT", "The output format",
                "bvh, gltf (glTF 2.0 JSON with the buffer inside) or glb (binary glTF); auto "
                "picks by the output's extension: .gltf, .glb, else BVH",
-               "auto", kFormats, "", kCommandLineAndPython},
+               "auto", kFormats, "", kOfferedEverywhere},
     OptionSpec{OptionId::kFigure,
                "figure",
                0,
@@ -278,7 +278,7 @@ constexpr std::array kOptions{
                "",
                {},
                "",
-               kCommandLineAndPython},
+               kOfferedEverywhere},
     OptionSpec{OptionId::kTolerant,
                "tolerant",
                0,

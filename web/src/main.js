@@ -4,7 +4,7 @@
 // messages, and the 3D view. Nothing leaves the machine: files are read with the File API and
 // handed to the worker; downloads are made from memory.
 import { TakeView } from './viewer.js';
-import { baseName, bvhNameOf, uniqueNames } from './names.js';
+import { baseName, bvhNameOf, isBvhName, mediaTypeOf, outputOf, uniqueNames } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 // skeletons and motions: {path, name, bytes}; a motion also has skeleton
@@ -336,8 +336,13 @@ function chosenOptions() {
   };
   if (rate === 'fps') options.fps = $('fps').value;
   if (rate === 'frameTime') options['frame-time'] = $('frame-time').value;
+  const format = $('format').value;
+  if (format !== 'bvh') options.format = format;
+  if ($('figure').checked) options.figure = true;
+  // glTF is in metres unless a scale is given: a scale of 1, the field's
+  // default, is no choice there.
   const scale = $('scale').value.trim();
-  if (scale !== '') options.scale = scale;
+  if (scale !== '' && !(format !== 'bvh' && Number(scale) === 1)) options.scale = scale;
   const preset = document.querySelector('input[name=preset]:checked').value;
   if (preset !== 'none') options.preset = preset;
   // The edits: a choice other than the default, a ticked box, a filled field.
@@ -392,7 +397,8 @@ async function convertAll() {
   const key = inputsKey();
   // Each motion with the skeleton the list shows for it, and no other.
   const skeletons = new Map(state.skeletons.map((s) => [s.path, s]));
-  const names = uniqueNames(state.motions.map((amc) => bvhNameOf(amc.path)));
+  const extension = outputOf(options.format).extension;
+  const names = uniqueNames(state.motions.map((amc) => bvhNameOf(amc.path, extension)));
   const sets = state.motions.map((amc, i) => ({ amc, asf: skeletons.get(amc.skeleton) || null, bvhName: names[i] }));
   const messages = [];
   const progress = $('progress');
@@ -444,7 +450,7 @@ async function convertAll() {
   state.busy = false;
   showMessages(messages.join('\n'), failed && messages.length > 0);
   updateButtons();
-  const first = state.results.find((r) => r.bytes);
+  const first = state.results.find((r) => r.bytes && isBvhName(r.name));
   if (first) view(first);
   if (document.body.dataset.phase !== 'unavailable') setPhase('done');
 }
@@ -492,13 +498,17 @@ function showResults() {
       save.className = 'download';
       save.onclick = async () => {
         const bytes = await bytesOf(result);
-        if (bytes) download(baseName(result.name), bytes, 'application/octet-stream');
+        if (bytes) download(baseName(result.name), bytes, mediaTypeOf(result.name));
       };
-      const show = document.createElement('button');
-      show.textContent = 'View';
-      show.className = 'show';
-      show.onclick = async () => { if (await bytesOf(result)) view(result); };
-      actions.append(save, ' ', show);
+      actions.append(save);
+      // The 3D view reads BVH only.
+      if (isBvhName(result.name)) {
+        const show = document.createElement('button');
+        show.textContent = 'View';
+        show.className = 'show';
+        show.onclick = async () => { if (await bytesOf(result)) view(result); };
+        actions.append(' ', show);
+      }
     } else {
       what.textContent = 'not converted (see the messages)';
       row.className = 'failed';

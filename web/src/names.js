@@ -1,9 +1,31 @@
-// The names of the files the page makes: each motion's BVH beside it
-// (07/07_12.amc gives 07/07_12.bvh), each one once in a set.
+// The names of the files the page makes: each motion's output beside it
+// (07/07_12.amc gives 07/07_12.bvh, or 07/07_12.glb for binary glTF), each
+// one once in a set.
 
-export function bvhNameOf(amcName) {
+export function bvhNameOf(amcName, extension = '.bvh') {
   const dot = amcName.lastIndexOf('.');
-  return `${dot > 0 ? amcName.slice(0, dot) : amcName}.bvh`;
+  return `${dot > 0 ? amcName.slice(0, dot) : amcName}${extension}`;
+}
+
+// The file name extension and media type of an output format of the page.
+const outputs = {
+  bvh: { extension: '.bvh', type: 'application/octet-stream' },
+  glb: { extension: '.glb', type: 'model/gltf-binary' },
+  gltf: { extension: '.gltf', type: 'model/gltf+json' },
+};
+
+export function outputOf(format) {
+  return outputs[format] || outputs.bvh;
+}
+
+// The output a file's name says: glTF for .glb and .gltf, else BVH.
+export function isBvhName(name) {
+  return !/\.(glb|gltf)$/i.test(name);
+}
+
+export function mediaTypeOf(name) {
+  const match = /\.(glb|gltf)$/i.exec(name);
+  return outputOf(match ? match[1].toLowerCase() : 'bvh').type;
 }
 
 export function baseName(path) {

@@ -34,9 +34,9 @@ before(async () => {
 });
 after(() => rmSync(work, { recursive: true, force: true }));
 
-// The native conversion: its BVH bytes (null when none) and its standard error.
-function native(asfPath, amcPath, args = []) {
-  const bvh = join(work, `native-${serial++}.bvh`);
+// The native conversion: its output's bytes (null when none) and its standard error.
+function native(asfPath, amcPath, args = [], extension = '.bvh') {
+  const bvh = join(work, `native-${serial++}${extension}`);
   const run = spawnSync(converter, [...args, asfPath, amcPath, bvh], { encoding: 'buffer' });
   let bytes = null;
   try {
@@ -138,6 +138,47 @@ describe('generated takes', () => {
       assertSameBytes(answer.bvh, expected.bytes, `${kind} ${frames}/${seed}`);
     });
   }
+});
+
+// glTF: the module's .glb and .gltf bytes are the native converter's,
+// chosen by the format option or by the output's name.
+describe('glTF', () => {
+  const asf = join(samples, 'humanoid.asf');
+  const amc = join(samples, 'walk.amc');
+  const sets = [
+    { options: { format: 'glb' }, args: [], extension: '.glb' },
+    { options: {}, name: 'walk.glb', args: [], extension: '.glb' },
+    { options: { format: 'gltf', figure: true }, args: ['--figure'], extension: '.gltf' },
+    { options: { format: 'glb', figure: true, units: 'cm', 'first-frame': '10', resample: '50', 'root-name': 'Hips' },
+      args: ['--figure', '--units', 'cm', '--first-frame', '10', '--resample', '50', '--root-name', 'Hips'],
+      extension: '.glb' },
+    { options: { format: 'glb', preset: 'cmu', scale: '0.056444' }, args: ['--preset', 'cmu', '--scale', '0.056444'],
+      extension: '.glb' },
+  ];
+  for (const set of sets) {
+    test(`${JSON.stringify(set.options)}${set.name ? ` to ${set.name}` : ''}`, () => {
+      const expected = native(asf, amc, set.args, set.extension);
+      assert.equal(expected.status, 0, expected.messages);
+      const answer = wasm(asf, amc, set.options, { bvh: set.name || 'walk.bvh' });
+      assert.equal(answer.optionError, '');
+      assert.equal(answer.converted, true, answer.messages);
+      assert.equal(answer.messages, expected.messages);
+      assertSameBytes(answer.bvh, expected.bytes, set.extension);
+    });
+  }
+
+  test('generated takes', () => {
+    for (const [kind, frames, seed] of [['humanoid', 2000, 4], ['varied', 3001, 7]]) {
+      const folder = mkdtempSync(join(work, 'take-'));
+      const made = spawnSync(makeTake, [String(frames), folder, String(seed), kind], { encoding: 'utf8' });
+      assert.equal(made.status, 0, made.stderr);
+      const expected = native(join(folder, 'take.asf'), join(folder, 'take.amc'), ['--figure'], '.glb');
+      assert.equal(expected.status, 0, expected.messages);
+      const answer = wasm(join(folder, 'take.asf'), join(folder, 'take.amc'), { format: 'glb', figure: true });
+      assert.equal(answer.converted, true, answer.messages);
+      assertSameBytes(answer.bvh, expected.bytes, `${kind} ${frames}/${seed}`);
+    }
+  });
 });
 
 describe('messages', () => {
@@ -262,7 +303,7 @@ describe('messages', () => {
     const names = module.options().map((option) => option.name);
     assert.deepEqual(names, ['fps', 'frame-time', 'scale', 'offsets', 'preset', 'units',
       'portable-root', 'first-frame', 'last-frame', 'start-time', 'end-time', 'resample', 'drop-bones',
-      'drop-groups', 'root-name', 'rest-frame', 'tolerant']);
+      'drop-groups', 'root-name', 'rest-frame', 'format', 'figure', 'tolerant']);
     for (const name of names) assert.match(page, new RegExp(`id="${name}"`), name);
   });
 
