@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "edit/edit_take.h"
+#include "edit/editable_take.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -12,6 +14,8 @@
 #include "model/dof.h"
 #include "motion/motion_line.h"
 #include "support/error_report.h"
+#include "support/message_sites.h"
+#include "support/text_file.h"
 
 namespace pellwick {
 namespace {
@@ -25,6 +29,7 @@ void AddRaw(const Bone& bone, int frames, TakeArrays& take) {
   for (const DofKind kind : bone.dofs) raw.channels.emplace_back(kDofNames[kind]);
   const FrameTable& table = bone.frames;
   const int records = std::min(frames, table.Count());
+  raw.records = records;
   raw.values.reserve(static_cast<std::size_t>(records) * static_cast<std::size_t>(table.Width()));
   for (int i = 0; i < records; ++i) {
     const std::span<const double> record = table.Record(i);
@@ -69,6 +74,7 @@ bool FillTakeArrays(const MocapModel& model, const ConversionOptions& options, T
       for (int i = 0; i < 3; ++i) take.offsets.push_back(bone.direction[i]);
       for (const std::size_t i : kRootChannelOrder) {
         take.channels.push_back(name + ":" + std::string(BvhChannelName(bone.dofs[i])));
+        take.channelJoints.push_back(index);
       }
     } else {
       take.parents.push_back(jointAtLevel[depth - 1]);
@@ -81,6 +87,7 @@ bool FillTakeArrays(const MocapModel& model, const ConversionOptions& options, T
       }
       for (const std::string_view channel : kJointChannels) {
         take.channels.push_back(name + ":" + std::string(channel));
+        take.channelJoints.push_back(index);
       }
     }
     if (bone.node == nullptr || bone.node->ChildCount() == 0) {
@@ -98,9 +105,59 @@ bool FillTakeArrays(const MocapModel& model, const ConversionOptions& options, T
   take.values.resize(converter.ValueCount() * static_cast<std::size_t>(model.frameCount));
   if (model.frameCount > 0) converter.FillFrames(0, model.frameCount, take.values.data());
 
-  AddRaw(root, model.frameCount, take);
-  for (const auto& [name, bone] : model.bones) AddRaw(*bone, model.frameCount, take);
   return true;
+}
+
+constexpr std::string_view kBvhChannelNames[] = {"Xposition", "Yposition", "Zposition",
+                                                 "Xrotation", "Yrotation", "Zrotation"};
+
+// The arrays of an edited take: its joints without the End Sites, whose
+// OFFSETs become their parents' end sites.
+void FillEditedArrays(EditableTake& edited, TakeArrays& take) {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::int32_t> indexOf(edited.joints.size(), -1);
+  for (std::size_t j = 0; j < edited.joints.size(); ++j) {
+    const TakeJoint& joint = edited.joints[j];
+    if (joint.isEndSite) {
+      const auto parent = static_cast<std::size_t>(indexOf[static_cast<std::size_t>(joint.parent)]);
+      for (std::size_t i = 0; i < 3; ++i) take.endSites[parent * 3 + i] = joint.offset[i];
+      continue;
+    }
+    const auto index = static_cast<std::int32_t>(take.joints.size());
+    indexOf[j] = index;
+    take.joints.push_back(joint.name);
+    take.parents.push_back(joint.parent < 0 ? -1 : indexOf[static_cast<std::size_t>(joint.parent)]);
+    take.offsets.insert(take.offsets.end(), joint.offset.begin(), joint.offset.end());
+    take.endSites.insert(take.endSites.end(), {kNone, kNone, kNone});
+    for (const BvhChannel channel : joint.channels) {
+      take.channels.push_back(joint.name + ":" +
+                              std::string(kBvhChannelNames[static_cast<int>(channel)]));
+      take.channelJoints.push_back(index);
+    }
+  }
+  take.frameCount = edited.frameCount;
+  take.values = std::move(edited.values);
+}
+
+// The take of options' edits: as the edited file writes it (the note on the
+// units included), the lengths without the scale factor.
+bool FillEditedTake(const MocapModel& model, const ConversionOptions& options,
+                    const std::string& skeletonName, TakeArrays& take) {
+  ConversionOptions unscaled = options;
+  unscaled.scale = 1.0;
+  EditableTake edited;
+  if (!MakeEditableTake(model, unscaled, edited) ||
+      !EditTake(edited, model, unscaled, skeletonName)) {
+    return false;
+  }
+  take.lengthUnit = model.lengthUnit;
+  FillEditedArrays(edited, take);
+  return true;
+}
+
+void AddAllRaw(const MocapModel& model, TakeArrays& take) {
+  AddRaw(*model.root, model.frameCount, take);
+  for (const auto& [name, bone] : model.bones) AddRaw(*bone, model.frameCount, take);
 }
 
 }  // namespace
@@ -114,7 +171,17 @@ ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath
   if (progress) sink.emplace(progress);
   bool read = false;
   try {
-    read = ReadTakeFiles(asfPath, amcPath, options, model) && FillTakeArrays(model, options, take);
+    read = ReadTakeFiles(asfPath, amcPath, options, model) &&
+           (options.edit.Any() ? FillEditedTake(model, options, asfPath, take)
+                               : FillTakeArrays(model, options, take));
+    if (read) {
+      AddAllRaw(model, take);
+      // The skeleton's bytes once more, for RebuildModel: the file is
+      // small, and keeping the motion as raw records spares its text.
+      FileBuffer skeleton;
+      read = LoadTextFile(asfPath, skeleton);
+      if (read) take.skeletonText.assign(skeleton.data.get(), skeleton.size);
+    }
   } catch (const std::bad_alloc&) {
     ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
   }
@@ -122,6 +189,30 @@ ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath
                    : sink && sink->stopped() ? ConversionOutcome::kStopped
                                              : ConversionOutcome::kFailed;
   return result;
+}
+
+bool RebuildModel(const std::string& skeletonText, const std::string& skeletonName,
+                  const std::vector<RawMotion>& raw, int frameCount,
+                  const ConversionOptions& options, MocapModel& model) {
+  const ReadOptions read{.tolerant = options.tolerant,
+                         .maxSkeletonBytes = options.maxSkeletonBytes};
+  if (!ReadAsfText(skeletonText, skeletonName, model, read)) return false;
+  for (const RawMotion& motion : raw) {
+    Bone* bone = motion.bone == "root" ? model.root.get() : model.FindBone(motion.bone);
+    const std::size_t width = motion.channels.size();
+    if (bone == nullptr || static_cast<std::size_t>(bone->frames.Width()) != width ||
+        motion.values.size() != width * static_cast<std::size_t>(motion.records)) {
+      return ReportError(kFormatError,
+                         skeletonName + ": the motion kept for the bone " + motion.bone +
+                             " does not fit the skeleton",
+                         site::kAmcFormat);
+    }
+    for (int i = 0; i < motion.records; ++i) {
+      bone->frames.Append({motion.values.data() + static_cast<std::size_t>(i) * width, width});
+    }
+  }
+  model.frameCount = frameCount;
+  return true;
 }
 
 }  // namespace pellwick

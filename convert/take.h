@@ -10,6 +10,17 @@
 // the motion values are MotionLines' numbers, the very ones the writer
 // rounds to four decimals. No scale factor is applied.
 //
+// With editing options (options.edit), the joints, offsets, channels and
+// values are those of the edited file (edit/edit_take.h: trim, resample,
+// prune, rename, units, portable root, rest frame), before rounding and
+// still without the scale factor; raw stays the motion as read.
+//
+// RebuildModel makes the model of a take again from the skeleton text and
+// the raw motion that ReadTake kept (take.skeletonText, take.raw): the same
+// bones and the same records, bit for bit, so WriteTake writes the same
+// bytes as from the model ReadTake read. This is how a take crosses a
+// process boundary (Python's pickle) without the files.
+//
 // ReadTake and WriteTake (the latter beside the other entry points in
 // convert.cpp) return what happened as a conversion does
 // (convert/convert.h): the outcome and every message. They never throw; a
@@ -30,18 +41,21 @@ struct RawMotion {
   std::string bone;                   // the ASF name ("root" for the root)
   std::vector<std::string> channels;  // the bone's dofs as the skeleton names them
   std::vector<double> values;         // frames x channels, frame after frame
+  int records = 0;                    // values.size() / channels.size() where there are any
 };
 
 struct TakeArrays {
   std::vector<std::string> joints;
-  std::vector<std::int32_t> parents;  // -1 for the root
-  std::vector<double> offsets;        // joints x 3
-  std::vector<double> endSites;       // joints x 3, NaN for a joint without an End Site
-  std::vector<std::string> channels;  // "joint:Zrotation", ...
-  std::vector<double> values;         // frames x channels
-  std::vector<RawMotion> raw;         // the root first, then the bones by name
+  std::vector<std::int32_t> parents;        // -1 for the root
+  std::vector<double> offsets;              // joints x 3
+  std::vector<double> endSites;             // joints x 3, NaN for a joint without an End Site
+  std::vector<std::string> channels;        // "joint:Zrotation", ...
+  std::vector<std::int32_t> channelJoints;  // the joint of each channel
+  std::vector<double> values;               // frames x channels
+  std::vector<RawMotion> raw;               // the root first, then the bones by name
   double lengthUnit = 0.0;
   int frameCount = 0;
+  std::string skeletonText;  // the skeleton file's bytes, for RebuildModel
 };
 
 // Reads the skeleton and motion files into model (empty on entry) and
@@ -51,6 +65,13 @@ struct TakeArrays {
 ConversionResult ReadTake(const std::string& asfPath, const std::string& amcPath,
                           const ConversionOptions& options, MocapModel& model, TakeArrays& take,
                           const ConversionProgress& progress = {});
+
+// Reads skeletonText (named skeletonName in messages) into model (empty on
+// entry) by the reading rules of options and gives its bones the records
+// of raw; false after reporting what does not fit.
+bool RebuildModel(const std::string& skeletonText, const std::string& skeletonName,
+                  const std::vector<RawMotion>& raw, int frameCount,
+                  const ConversionOptions& options, MocapModel& model);
 
 // Writes a model that ReadTake read to a BVH file, as ConvertFiles would
 // have written it with these options; declined when something exists at

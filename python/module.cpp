@@ -411,7 +411,7 @@ py::tuple ReadCall(const std::string& asf, const std::string& amc, const OptionS
   py::dict rawChannels;
   for (RawMotion& motion : take.raw) {
     const auto width = static_cast<py::ssize_t>(motion.channels.size());
-    raw[py::bytes(motion.bone)] = Array(std::move(motion.values), {frames, width});
+    raw[py::bytes(motion.bone)] = Array(std::move(motion.values), {motion.records, width});
     py::list names;
     for (const std::string& name : motion.channels) names.append(name);
     rawChannels[py::bytes(motion.bone)] = names;
@@ -426,13 +426,48 @@ py::tuple ReadCall(const std::string& asf, const std::string& amc, const OptionS
   arrays["offsets"] = Array(std::move(take.offsets), {joints, 3});
   arrays["end_sites"] = Array(std::move(take.endSites), {joints, 3});
   arrays["channels"] = channelNames;
+  arrays["channel_joints"] = Array(std::move(take.channelJoints), {channels});
+  arrays["skeleton_text"] = py::bytes(take.skeletonText);
   arrays["values"] = Array(std::move(take.values), {frames, channels});
   arrays["raw"] = raw;
   arrays["raw_channels"] = rawChannels;
   arrays["length_unit"] = take.lengthUnit;
   arrays["frame_count"] = take.frameCount;
+  arrays["source_frames"] = model->model.frameCount;
   arrays["model"] = model;
   return py::make_tuple(ResultTuple(result), arrays);
+}
+
+// A model made again from what a take keeps (convert/take.h,
+// RebuildModel): the skeleton's text and the raw motion, {bone: float64
+// (records, dofs)}. (result, model or None); the skeleton's warnings were
+// given when it was read and are not given again.
+py::tuple RebuildModelCall(const std::string& skeletonText, const std::string& skeletonName,
+                           const py::dict& raw, int frameCount, const OptionSettings& settings) {
+  std::vector<RawMotion> motions;
+  for (const auto& [key, value] : raw) {
+    const auto array =
+        py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(value);
+    if (!array || array.ndim() != 2) throw py::type_error("raw motion must be 2-d float arrays");
+    RawMotion motion;
+    motion.bone = py::cast<std::string>(key);
+    motion.records = static_cast<int>(array.shape(0));
+    motion.channels.resize(static_cast<std::size_t>(array.shape(1)));
+    motion.values.assign(array.data(), array.data() + array.size());
+    motions.push_back(std::move(motion));
+  }
+  auto model = std::make_shared<Model>();
+  ConversionResult result;
+  {
+    const py::gil_scoped_release release;
+    const ScopedDiagnostics collect(result.diagnostics);
+    const bool made = RebuildModel(skeletonText, skeletonName, motions, frameCount,
+                                   settings.conversion, model->model);
+    result.outcome = made ? ConversionOutcome::kConverted : ConversionOutcome::kFailed;
+  }
+  if (!result.converted()) return py::make_tuple(ResultTuple(result), py::none());
+  result.diagnostics.clear();
+  return py::make_tuple(ResultTuple(result), model);
 }
 
 py::tuple WriteModelCall(const std::shared_ptr<Model>& model, const std::string& bvh,
@@ -482,6 +517,8 @@ PYBIND11_MODULE(_pellwick, m) {
         py::arg("recursive"), py::arg("options"), py::arg("progress"));
   m.def("pair_takes", &PairTakesCall, py::arg("paths"));
   m.def("read", &ReadCall, py::arg("asf"), py::arg("amc"), py::arg("options"));
+  m.def("rebuild_model", &RebuildModelCall, py::arg("skeleton_text"), py::arg("skeleton_name"),
+        py::arg("raw"), py::arg("frame_count"), py::arg("options"));
   m.def("write_model", &WriteModelCall, py::arg("model"), py::arg("bvh"), py::arg("options"),
         py::arg("progress"));
   pellwick::python::BindCommandLine(m);

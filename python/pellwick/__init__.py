@@ -603,10 +603,19 @@ def convert_folder(in_dir: PathLike, out_dir: PathLike, *, recursive: bool = Tru
     return _set_results(triples, results, list(problems) + list(notices), interrupted)
 
 
+# The channels of a BVH file by name: (is a translation, axis 0 x, 1 y, 2 z).
+_CHANNEL_KINDS = {"Xposition": (True, 0), "Yposition": (True, 1), "Zposition": (True, 2),
+                  "Xrotation": (False, 0), "Yrotation": (False, 1), "Zrotation": (False, 2)}
+
+# The keywords that say how the skeleton is read, kept to make the model again.
+_READING_KEYWORDS = ("tolerant", "max_skeleton_size")
+
+
 class Take:
     """A skeleton and its motion as NumPy arrays, as the BVH file lays them out.
 
-    joints: the BVH joint names in file order (the root is "hip").
+    joints: the BVH joint names in file order (the root is "hip", or the
+        root_name given).
     parents: int32 (J,), the parent joint of each, -1 for the root.
     offsets: float64 (J, 3), the OFFSET of each joint before rounding (the
         root's position, zeros or the parent's bone vector by the offset rule).
@@ -616,17 +625,32 @@ class Take:
     values: float64 (frames, channels), exactly the numbers the BVH motion
         lines print, before their four-decimal rounding (no scale applied).
     raw: {bone: float64 (frames, dofs)}, the AMC values by ASF bone name
-        ("root" for the root), with raw_channels {bone: ["rx", "ry", ...]}.
+        ("root" for the root), with raw_channels {bone: ["rx", "ry", ...]};
+        the motion as read, before any edit.
     length_unit: the skeleton's length unit (0.45 for CMU); frame_count.
+
+    With editing options, read() gives the joints, offsets, channels and
+    values of the edited BVH file. positions() gives world positions.
+
+    A take pickles and copies (multiprocessing returns takes): the arrays,
+    the skeleton file's text and the raw motion travel, and the model that
+    to_bvh() writes is made again from the last two, bit for bit, the first
+    time to_bvh() is called, so a take that crossed writes the same bytes.
     """
 
-    def __init__(self, arrays: Dict[str, Any]) -> None:
-        self._model: _pellwick.Model = arrays["model"]
+    def __init__(self, arrays: Dict[str, Any], reading: Dict[str, Any],
+                 skeleton_name: bytes) -> None:
+        self._model: Optional[_pellwick.Model] = arrays["model"]
+        self._skeleton_text: bytes = arrays["skeleton_text"]
+        self._skeleton_name = skeleton_name
+        self._source_frames: int = arrays["source_frames"]  # the motion's, before edits
+        self._reading = reading
         self.joints: List[str] = [_text(n) for n in arrays["joints"]]
         self.parents: npt.NDArray[np.int32] = arrays["parents"]
         self.offsets: npt.NDArray[np.float64] = arrays["offsets"]
         self.end_sites: npt.NDArray[np.float64] = arrays["end_sites"]
         self.channels: List[str] = [_text(n) for n in arrays["channels"]]
+        self._channel_joints: npt.NDArray[np.int32] = arrays["channel_joints"]
         self.values: npt.NDArray[np.float64] = arrays["values"]
         self.raw: Dict[str, npt.NDArray[np.float64]] = {
             _text(k): v for k, v in arrays["raw"].items()}
@@ -634,24 +658,117 @@ class Take:
             _text(k): list(v) for k, v in arrays["raw_channels"].items()}
         self.length_unit: float = arrays["length_unit"]
         self.frame_count: int = arrays["frame_count"]
+        self._freeze()
+
+    def _freeze(self) -> None:
         frozen: List[npt.NDArray[Any]] = [self.parents, self.offsets, self.end_sites, self.values,
-                                          *self.raw.values()]
+                                          self._channel_joints, *self.raw.values()]
         for array in frozen:
             array.flags.writeable = False
+
+    def __getstate__(self) -> Dict[str, Any]:
+        state = dict(self.__dict__)
+        state["_model"] = None  # made again from the skeleton text and raw when needed
+        return state
+
+    def __setstate__(self, state: Dict[str, Any]) -> None:
+        self.__dict__.update(state)
+        self._freeze()
+
+    def __copy__(self) -> "Take":
+        copied = Take.__new__(Take)
+        copied.__dict__.update(self.__dict__)
+        return copied
+
+    def __deepcopy__(self, memo: Dict[int, Any]) -> "Take":
+        import copy
+        copied = Take.__new__(Take)
+        for key, value in self.__dict__.items():
+            # The model is never changed after reading: the copy shares it.
+            copied.__dict__[key] = value if key == "_model" else copy.deepcopy(value, memo)
+        copied._freeze()
+        return copied
 
     def __repr__(self) -> str:
         return (f"<pellwick.Take {len(self.joints)} joints, {len(self.channels)} channels, "
                 f"{self.frame_count} frames>")
 
+    def positions(self) -> "npt.NDArray[np.float64]":
+        """World positions of every joint in every frame: float64 (frames, joints, 3).
+
+        By the forward kinematics of ``--check`` (the BVH rules): a joint's
+        rotation is the product of its rotation channels in the listed order
+        (the first listed leftmost), degrees, right-handed; a joint sits at
+        its parent's position plus the parent's world rotation applied to
+        its OFFSET (plus its translation channels); the root sits at its
+        OFFSET plus its translation. Computed from offsets and values, the
+        unrounded numbers, in blocks of frames.
+        """
+        import numpy
+
+        joint_count = len(self.joints)
+        kinds = [_CHANNEL_KINDS[name.rsplit(":", 1)[1]] for name in self.channels]
+        columns: List[List[int]] = [[] for _ in range(joint_count)]
+        for column, joint in enumerate(self._channel_joints.tolist()):
+            columns[joint].append(column)
+        out = numpy.empty((self.frame_count, joint_count, 3), dtype=numpy.float64)
+        block = 4096
+        for first in range(0, self.frame_count, block):
+            values = self.values[first:first + block]
+            frames = values.shape[0]
+            rotations: List[npt.NDArray[np.float64]] = []
+            for joint in range(joint_count):
+                local = numpy.broadcast_to(numpy.eye(3), (frames, 3, 3)).copy()
+                offset = numpy.broadcast_to(self.offsets[joint], (frames, 3)).copy()
+                for column in columns[joint]:
+                    translation, axis = kinds[column]
+                    if translation:
+                        offset[:, axis] += values[:, column]
+                        continue
+                    angle = numpy.radians(values[:, column])
+                    cosine, sine = numpy.cos(angle), numpy.sin(angle)
+                    turn = numpy.zeros((frames, 3, 3))
+                    turn[:, axis, axis] = 1.0
+                    a, b = (axis + 1) % 3, (axis + 2) % 3
+                    turn[:, a, a] = cosine
+                    turn[:, a, b] = -sine
+                    turn[:, b, a] = sine
+                    turn[:, b, b] = cosine
+                    local = local @ turn
+                parent = int(self.parents[joint])
+                if parent < 0:
+                    out[first:first + frames, joint] = offset
+                    rotations.append(local)
+                else:
+                    above = rotations[parent]
+                    out[first:first + frames, joint] = (
+                        out[first:first + frames, parent]
+                        + numpy.einsum("fij,fj->fi", above, offset))
+                    rotations.append(above @ local)
+        return out
+
+    def _native_model(self) -> _pellwick.Model:
+        if self._model is None:
+            raw = {os.fsencode(bone): values for bone, values in self.raw.items()}
+            result, model = _pellwick.rebuild_model(
+                self._skeleton_text, self._skeleton_name, raw, self._source_frames,
+                _pellwick.Options(**self._reading))
+            _finish(result, None)
+            assert model is not None
+            self._model = model
+        return self._model
+
     def to_bvh(self, bvh: PathLike, *, progress: Optional[Progress] = None,
                **options: Unpack[Options]) -> None:
         """Writes the take as convert() would (the same bytes for the same options).
 
+        The take is written from the motion as read: the options of this
+        call, not those given to read(), say how (edits included).
         Raises OutputExists when something exists at ``bvh``, ConversionError
         when the file cannot be written.
         """
         settings = _options(options, "to_bvh", tolerant=False)
-        result = _pellwick.write_model(self._model, _path(bvh), settings,
+        result = _pellwick.write_model(self._native_model(), _path(bvh), settings,
                                        progress=_progress(progress))
         _finish(result, os.fsdecode(os.fspath(bvh)))
 
@@ -660,13 +777,19 @@ def read(asf: PathLike, amc: PathLike, **options: Unpack[Options]) -> Take:
     """Reads a skeleton and motion into a Take of NumPy arrays.
 
     The options are those of convert(): offsets picks the offset rule of
-    Take.offsets; tolerant reads files of other writers. Raises ConversionError (and its
-    subclasses) as convert() does.
+    Take.offsets; tolerant reads files of other writers; the editing
+    options (trim, resample, prune, rename, units, portable root, rest
+    frame) give the joints and values of the edited BVH file (scale is not
+    applied). Raises ConversionError (and its subclasses) as convert() does.
     """
-    result, arrays = _pellwick.read(_path(asf), _path(amc), _options(options, "read"))
+    settings = _options(options, "read")
+    skeleton = _path(asf)
+    result, arrays = _pellwick.read(skeleton, _path(amc), settings)
     _finish(result, None)
     assert arrays is not None  # converted: the arrays are there
-    return Take(arrays)
+    reading = {key: options[key] for key in _READING_KEYWORDS  # type: ignore[literal-required]
+               if options.get(key) is not None}
+    return Take(arrays, reading, skeleton)
 
 
 convert.__doc__ = (convert.__doc__ or "") + _option_doc() + "\n"
