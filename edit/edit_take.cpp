@@ -566,14 +566,20 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
   ++take.frameCount;
 }
 
+void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,
+                     const std::string& skeletonName) {
+  const LengthUnits units = options.edit.EffectiveUnits();
+  if (!skeletonName.empty() && units != LengthUnits::kAsWritten) {
+    ReportNote(skeletonName, UnitsNoteText(units, model.lengthUnit, options.scale));
+  }
+}
+
 bool EditStructure(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
                    const std::string& skeletonName, std::array<double, 3>& rest) {
   const EditOptions& edit = options.edit;
   if (!PruneJoints(take, edit, model) || !RenameJoints(take, edit, model)) return false;
   const LengthUnits units = edit.EffectiveUnits();
-  if (!skeletonName.empty() && units != LengthUnits::kAsWritten) {
-    ReportNote(skeletonName, UnitsNoteText(units, model.lengthUnit, options.scale));
-  }
+  ReportUnitsNote(model, options, skeletonName);
   return ScaleLengths(take, LengthFactor(units, model.lengthUnit), options.scale, edit.portableRoot,
                       rest);
 }

@@ -79,6 +79,11 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
 bool EditStructure(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
                    const std::string& skeletonName, std::array<double, 3>& rest);
 
+// The note on the units that EditStructure gives (none unless units are
+// asked for and skeletonName is given).
+void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,
+                     const std::string& skeletonName);
+
 // Every edit of options on a whole take, in the order above, with the
 // note on the units (skeletonName names the skeleton in it).
 bool EditTake(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
