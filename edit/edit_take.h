@@ -56,6 +56,9 @@ bool PlanFrames(int frameCount, const ConversionOptions& options, std::vector<Fr
 // two give the same bits.
 EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
                           std::span<const FrameSample> plan);
+// The same into out, whose memory it uses again (out need not be empty).
+void SampleFramesInto(const EditableTake& source, int sourceFirst,
+                      std::span<const FrameSample> plan, EditableTake& out);
 namespace reference {
 EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
                           std::span<const FrameSample> plan);

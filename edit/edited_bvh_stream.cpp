@@ -83,10 +83,10 @@ bool EditedBvhStream::WriteBlock(std::size_t at, std::size_t count) {
       WriteEditableFrames(head, *out_);
     }
   }
-  EditableTake block = SampleFrames(source_, sourceFirst_, {plan_.data() + at, count});
+  SampleFramesInto(source_, sourceFirst_, {plan_.data() + at, count}, block_);
   std::array<double, 3> rest{};
-  if (!EditStructure(block, model_, options_, "", rest)) return false;
-  WriteEditableFrames(block, *out_);
+  if (!EditStructure(block_, model_, options_, "", rest)) return false;
+  WriteEditableFrames(block_, *out_);
   return true;
 }
 

@@ -64,11 +64,12 @@ class EditedBvhStream {
   std::string* memory_;
   std::optional<MotionLines> lines_;
   std::optional<TextFileWriter> out_;
-  EditableTake joints_;             // the unedited joints, no frames
-  std::vector<FrameSample> plan_;   // the frames to write
-  std::size_t next_ = 0;            // the first frame of plan_ not written
-  EditableTake source_;             // the buffered source frames, from sourceFirst_ on
+  EditableTake joints_;            // the unedited joints, no frames
+  std::vector<FrameSample> plan_;  // the frames to write
+  std::size_t next_ = 0;           // the first frame of plan_ not written
+  EditableTake source_;            // the buffered source frames, from sourceFirst_ on
   int sourceFirst_ = 0;
+  EditableTake block_;  // the frames of a block, sampled and edited
   int frameCount_ = 0;
   std::array<double, 3> rest_{};
 };
