@@ -269,7 +269,7 @@ TEST(one_pass, edited_takes_give_what_the_three_stages_give) {
   struct Edit {
     std::string name;
     std::function<void(ConversionOptions&)> set;
-    Fails fails;
+    Fails fails = {};  // unset: never
     // Found with the frame count (at the first hand-over), not with the
     // first block of frames to write.
     bool foundByCount = false;
