@@ -50,10 +50,10 @@ bool WriteModel(const MocapModel& model, const std::string& bvhPath,
 bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
   // Converting while reading gives the same file, messages and progress
-  // units when it takes the set at all, in less time and memory; the three
-  // stages convert what it declines (convert/one_pass.h), and an edited
-  // take is written once the whole motion is read.
-  if (!options.edit.Any() && OutputFormatFor(options, bvhPath) == OutputFormat::kBvh) {
+  // units when it takes the set at all, in less time and memory, with or
+  // without edits; the three stages convert what it declines
+  // (convert/one_pass.h) and every glTF file.
+  if (OutputFormatFor(options, bvhPath) == OutputFormat::kBvh) {
     const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
     if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
   }
@@ -154,7 +154,7 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   std::optional<ScopedProgressSink> sink;
   if (progress) sink.emplace(progress);
   const OnePassOutcome onePass =
-      options.edit.Any() || OutputFormatFor(options, names.bvh) != OutputFormat::kBvh
+      OutputFormatFor(options, names.bvh) != OutputFormat::kBvh
           ? OnePassOutcome::kDeclined
           : ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
   bool converted = onePass == OnePassOutcome::kConverted;

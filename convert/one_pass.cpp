@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "edit/edited_bvh_stream.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -31,6 +32,7 @@ struct Source {
   std::function<bool(MocapModel&, const AmcReadOptions&)> readMotion;
   std::function<std::optional<int>()> lastFrameNumber;
   std::string bvhName;
+  std::string skeletonName;  // names the skeleton in the notes of the edits
   std::string* memory = nullptr;
 };
 
@@ -66,21 +68,12 @@ int CountByNumbers(int frames, int nextNumber, int lastNumber) {
   return count <= std::numeric_limits<int>::max() ? static_cast<int>(count) : 0;
 }
 
-OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
-  // The motion's end first: a motion that gives no count (or cannot be
-  // read) is declined before the skeleton is read, so that the stages read
-  // it once.
-  const std::optional<int> lastNumber = source.lastFrameNumber();
-  if (!lastNumber || *lastNumber <= 0) return OnePassOutcome::kDeclined;
-  MocapModel model;
-  const ReadOptions read{.tolerant = false, .maxSkeletonBytes = options.maxSkeletonBytes};
-  if (!source.readSkeleton(model, read)) {
-    return ProgressStopped() ? OnePassOutcome::kStopped : OnePassOutcome::kFailed;
-  }
-  if (model.root == nullptr || model.root->dofCount != 6) return OnePassOutcome::kDeclined;
+// Reads the motion of model (its skeleton read) and hands every batch to
+// writer: a BvhStreamWriter, or an EditedBvhStream for an edited take.
+template <typename Writer>
+OnePassOutcome Pass(const Source& source, int lastNumber, MocapModel& model,
+                    const ReadOptions& read, Writer& writer) {
   const bool progress = ProgressSinkInstalled();
-
-  BvhStreamWriter writer(model, source.bvhName, options, source.memory);
   const std::vector<const Bone*> bones = BonesWithRecords(*model.root);
   int frameCount = 0;  // the count the head states; 0 before the head is written
   int written = 0;
@@ -115,7 +108,7 @@ OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
   };
   AmcReadOptions motion = WithReadOptions(read);
   motion.framesRead = [&](int frames, const MotionTextRead& text) {
-    return writeRead(frames, CountByNumbers(frames, text.nextNumber, *lastNumber), text);
+    return writeRead(frames, CountByNumbers(frames, text.nextNumber, lastNumber), text);
   };
   motion.framesPerCall = kFramesPerPass;
   const bool motionRead = source.readMotion(model, motion);
@@ -129,6 +122,26 @@ OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
   // A failure to write is reported here, after the whole motion was read,
   // as the stages report it.
   return writer.Finish() ? OnePassOutcome::kConverted : OnePassOutcome::kFailed;
+}
+
+OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
+  // The motion's end first: a motion that gives no count (or cannot be
+  // read) is declined before the skeleton is read, so that the stages read
+  // it once.
+  const std::optional<int> lastNumber = source.lastFrameNumber();
+  if (!lastNumber || *lastNumber <= 0) return OnePassOutcome::kDeclined;
+  MocapModel model;
+  const ReadOptions read{.tolerant = false, .maxSkeletonBytes = options.maxSkeletonBytes};
+  if (!source.readSkeleton(model, read)) {
+    return ProgressStopped() ? OnePassOutcome::kStopped : OnePassOutcome::kFailed;
+  }
+  if (model.root == nullptr || model.root->dofCount != 6) return OnePassOutcome::kDeclined;
+  if (options.edit.Any()) {
+    EditedBvhStream writer(model, source.bvhName, options, source.skeletonName, source.memory);
+    return Pass(source, *lastNumber, model, read, writer);
+  }
+  BvhStreamWriter writer(model, source.bvhName, options, source.memory);
+  return Pass(source, *lastNumber, model, read, writer);
 }
 
 OnePassOutcome Attempt(const Source& source, const ConversionOptions& options) {
@@ -160,6 +173,7 @@ OnePassOutcome ConvertInOnePass(const std::string& asfPath, const std::string& a
       },
       [&] { return LastFrameNumber(amcPath); },
       bvhPath,
+      asfPath,
   };
   return Attempt(source, options);
 }
@@ -177,6 +191,7 @@ OnePassOutcome ConvertTextInOnePass(std::string_view asfText, std::string_view a
       },
       [&] { return LastFrameNumberOfText(amcText); },
       names.bvh,
+      names.asf,
       &text,
   };
   const OnePassOutcome outcome = Attempt(source, options);

@@ -64,14 +64,20 @@ Interpolated SplitChannels(const EditableTake& take) {
   return split;
 }
 
-// A take of source's joints with room for frames frames.
-EditableTake SameJoints(const EditableTake& source, std::size_t frames) {
-  EditableTake out;
+// Makes out a take of source's joints with room for frames frames (its
+// memory used again).
+void SameJointsInto(const EditableTake& source, std::size_t frames, EditableTake& out) {
   out.joints = source.joints;
   out.channelCount = source.channelCount;
   out.frameCount = static_cast<int>(frames);
   out.frameTime = source.frameTime;
   out.values.resize(frames * static_cast<std::size_t>(source.channelCount));
+}
+
+// A take of source's joints with room for frames frames.
+EditableTake SameJoints(const EditableTake& source, std::size_t frames) {
+  EditableTake out;
+  SameJointsInto(source, frames, out);
   return out;
 }
 
@@ -181,19 +187,29 @@ bool PlanFrames(int frameCount, const ConversionOptions& options, std::vector<Fr
 
 EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
                           std::span<const FrameSample> plan) {
+  EditableTake out;
+  SampleFramesInto(source, sourceFirst, plan, out);
+  return out;
+}
+
+void SampleFramesInto(const EditableTake& source, int sourceFirst,
+                      std::span<const FrameSample> plan, EditableTake& out) {
   const Interpolated split = SplitChannels(source);
   const std::size_t joints = split.rotations.size();
   std::vector<std::array<int, 3>> axes;
   for (const RotationSlots& rotation : split.rotations) axes.push_back(rotation.axes);
-  EditableTake out = SameJoints(source, plan.size());
+  SameJointsInto(source, plan.size(), out);
   const auto width = static_cast<std::size_t>(source.channelCount);
   // A chunk of samples at a time: the quaternions of every source frame an
   // interpolated sample of the chunk needs, all built in one go, then the
   // slerps sample by sample.
   constexpr std::size_t kChunk = 128;
-  std::vector<int> frames;          // source frames of the chunk's quaternions
-  std::vector<double> angles;       // their rotation angles, joint by joint
-  std::vector<Quaternion> rotated;  // frames.size() * joints
+  // The chunk's room is kept from call to call on the thread: a streamed
+  // take samples one block at a time, and room asked for afresh each time
+  // would be mapped and faulted in afresh each time.
+  thread_local std::vector<int> frames;          // source frames of the chunk's quaternions
+  thread_local std::vector<double> angles;       // their rotation angles, joint by joint
+  thread_local std::vector<Quaternion> rotated;  // frames.size() * joints
   std::vector<Quaternion> blended(joints);
   std::vector<std::array<double, 3>> channels(joints);
   for (std::size_t begin = 0; begin < plan.size(); begin += kChunk) {
@@ -238,7 +254,6 @@ EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
       }
     }
   }
-  return out;
 }
 
 namespace reference {
@@ -566,14 +581,20 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
   ++take.frameCount;
 }
 
+void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,
+                     const std::string& skeletonName) {
+  const LengthUnits units = options.edit.EffectiveUnits();
+  if (!skeletonName.empty() && units != LengthUnits::kAsWritten) {
+    ReportNote(skeletonName, UnitsNoteText(units, model.lengthUnit, options.scale));
+  }
+}
+
 bool EditStructure(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
                    const std::string& skeletonName, std::array<double, 3>& rest) {
   const EditOptions& edit = options.edit;
   if (!PruneJoints(take, edit, model) || !RenameJoints(take, edit, model)) return false;
   const LengthUnits units = edit.EffectiveUnits();
-  if (!skeletonName.empty() && units != LengthUnits::kAsWritten) {
-    ReportNote(skeletonName, UnitsNoteText(units, model.lengthUnit, options.scale));
-  }
+  ReportUnitsNote(model, options, skeletonName);
   return ScaleLengths(take, LengthFactor(units, model.lengthUnit), options.scale, edit.portableRoot,
                       rest);
 }

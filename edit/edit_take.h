@@ -56,6 +56,9 @@ bool PlanFrames(int frameCount, const ConversionOptions& options, std::vector<Fr
 // two give the same bits.
 EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
                           std::span<const FrameSample> plan);
+// The same into out, whose memory it uses again (out need not be empty).
+void SampleFramesInto(const EditableTake& source, int sourceFirst,
+                      std::span<const FrameSample> plan, EditableTake& out);
 namespace reference {
 EditableTake SampleFrames(const EditableTake& source, int sourceFirst,
                           std::span<const FrameSample> plan);
@@ -78,6 +81,11 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
 // is empty): the edits that change the joints, the same for every frame.
 bool EditStructure(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
                    const std::string& skeletonName, std::array<double, 3>& rest);
+
+// The note on the units that EditStructure gives (none unless units are
+// asked for and skeletonName is given).
+void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,
+                     const std::string& skeletonName);
 
 // Every edit of options on a whole take, in the order above, with the
 // note on the units (skeletonName names the skeleton in it).

@@ -182,9 +182,11 @@ Result Convert(const std::string& asf, const std::string& amc, const std::string
   return r;
 }
 
-TEST(one_pass, gives_what_the_three_stages_give) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
+// The case converted by the three stages, by the chosen way (with and
+// without progress, from files and from memory) and by the one pass alone:
+// the same outcome, messages and bytes, and the one pass does c.onePass.
+void CheckAgainstTheStages(const Case& c) {
+  {
     TempDir dir;
     const std::string asf = dir.Write("in.asf", c.asf);
     const std::string amc = dir.Write("in.amc", c.amc);
@@ -232,6 +234,163 @@ TEST(one_pass, gives_what_the_three_stages_give) {
     if (outcome == OnePassOutcome::kDeclined) {
       EXPECT_TRUE(reported.empty());
       EXPECT_FALSE(Exists(bvh));
+    }
+  }
+}
+
+TEST(one_pass, gives_what_the_three_stages_give) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    CheckAgainstTheStages(c);
+  }
+}
+
+// Edited takes go through the one pass too: each edit set on motions of
+// every shape (within one batch, on a batch's edge, many batches, numbered
+// from far on, varied channels), against the staged edited writer. An
+// edit that fails is declined, as is a motion the one pass declines, so
+// that the stages report in their order.
+TEST(one_pass, edited_takes_give_what_the_three_stages_give) {
+  struct Motion {
+    std::string name;
+    std::string asf;
+    std::string amc;
+    int frames;
+    OnePassOutcome onePass;  // without edits
+    bool smallBones = true;  // the bones of the small skeleton
+  };
+  // Whether an edit fails on a motion.
+  using Fails = std::function<bool(const Motion&)>;
+  // A range without frames, found once the frame count is known.
+  const auto fewerFrames = [](int frames) {
+    return [frames](const Motion& m) { return m.frames < frames; };
+  };
+  const Fails otherBones = [](const Motion& m) { return !m.smallBones; };
+  struct Edit {
+    std::string name;
+    std::function<void(ConversionOptions&)> set;
+    Fails fails = {};  // unset: never
+    // Found with the frame count (at the first hand-over), not with the
+    // first block of frames to write.
+    bool foundByCount = false;
+  };
+  const std::vector<Edit> edits = {
+      {"resample 120 to 50",
+       [](ConversionOptions& o) {
+         o.frameTime = 1.0 / 120.0;
+         o.edit.resampleRate = 50.0;
+       }},
+      {"resample 30 to 25", [](ConversionOptions& o) { o.edit.resampleRate = 25.0; }},
+      {"resample 30 to 15, every other frame",
+       [](ConversionOptions& o) { o.edit.resampleRate = 15.0; }},
+      {"resample 30 to 7", [](ConversionOptions& o) { o.edit.resampleRate = 7.0; }},
+      {"resample 30 to 100", [](ConversionOptions& o) { o.edit.resampleRate = 100.0; }},
+      {"frames 20 to 150",
+       [](ConversionOptions& o) {
+         o.edit.firstFrame = 20;
+         o.edit.lastFrame = 150;
+       }},
+      {"from frame 150, resampled",
+       [](ConversionOptions& o) {
+         o.edit.firstFrame = 150;
+         o.edit.resampleRate = 50.0;
+       },
+       fewerFrames(150), true},
+      {"from 1.5 s to 4.2 s",
+       [](ConversionOptions& o) {
+         o.edit.startTime = 1.5;
+         o.edit.endTime = 4.2;
+       },
+       fewerFrames(46), true},
+      {"to frame 10000", [](ConversionOptions& o) { o.edit.lastFrame = 10000; }},
+      {"frame 30 on", [](ConversionOptions& o) { o.edit.firstFrame = 30; }, fewerFrames(30), true},
+      {"a range without frames", [](ConversionOptions& o) { o.edit.firstFrame = 5000; },
+       fewerFrames(5000), true},
+      {"metres and a scale, with the note",
+       [](ConversionOptions& o) {
+         o.edit.units = LengthUnits::kMetres;
+         o.edit.unitsGiven = true;
+         o.scale = 2.5;
+       }},
+      {"a preset's rate and units, resampled",
+       [](ConversionOptions& o) {
+         o.edit.presetFrameTime = 1.0 / 60.0;
+         o.edit.presetUnits = LengthUnits::kCentimetres;
+         o.edit.resampleRate = 24.0;
+       }},
+      {"portable root and rest frame",
+       [](ConversionOptions& o) {
+         o.edit.portableRoot = true;
+         o.edit.restFrame = true;
+         o.edit.units = LengthUnits::kInches;
+         o.edit.unitsGiven = true;
+       }},
+      {"bones without degrees of freedom folded",
+       [](ConversionOptions& o) {
+         o.edit.dropFixed = true;
+         o.edit.resampleRate = 20.0;
+       }},
+      {"a bone dropped by name", [](ConversionOptions& o) { o.edit.dropBones = {"ltibia"}; },
+       otherBones},
+      {"a bone that is not there", [](ConversionOptions& o) { o.edit.dropBones = {"wing"}; },
+       [](const Motion&) { return true; }},
+      {"names",
+       [](ConversionOptions& o) {
+         o.edit.nameMapPath = "names.txt";
+         o.edit.nameMap = {{"lfemur", "LeftUpLeg", 1}};
+         o.edit.rootName = "Hips";
+       },
+       otherBones},
+      {"scaled beyond the range",
+       [](ConversionOptions& o) {
+         o.edit.units = LengthUnits::kCentimetres;
+         o.edit.unitsGiven = true;
+         o.scale = 1e308;
+       },
+       [](const Motion&) { return true; }},
+      {"everything",
+       [](ConversionOptions& o) {
+         o.frameTime = 1.0 / 120.0;
+         o.edit.startTime = 0.1;
+         o.edit.lastFrame = 250;
+         o.edit.resampleRate = 50.0;
+         o.edit.dropFixed = true;
+         o.edit.rootName = "Hips";
+         o.edit.units = LengthUnits::kMetres;
+         o.edit.unitsGiven = true;
+         o.edit.portableRoot = true;
+         o.edit.restFrame = true;
+       }},
+  };
+  const std::string small = test::kSmallAsf;
+  const auto shortLineAt250 = [](int n, std::vector<std::string>& lines) {
+    if (n == 250) lines[1] = "lfemur -10 5";
+  };
+  using O = OnePassOutcome;
+  const std::vector<Motion> motions = {
+      {"30 frames", small, SmallMotion(30), 30, O::kConverted},
+      {"one batch", small, SmallMotion(64), 64, O::kConverted},
+      {"300 frames", small, SmallMotion(300), 300, O::kConverted},
+      {"numbered from 6813", small, Renumbered(SmallMotion(700), 6813), 700, O::kConverted},
+      {"varied channels", synthetic::VariedSkeletonText(), synthetic::VariedMotionText(300, 7), 300,
+       O::kConverted, false},
+      {"humanoid", synthetic::SkeletonText(), synthetic::MotionText(400, 5), 400, O::kConverted},
+      {"a short line late", small, SmallMotion(300, shortLineAt250), 300, O::kFailed},
+      {"a gap after the first batch", small,
+       Renumbered(SmallMotion(100), 1) + Renumbered(SmallMotion(100), 120).substr(46), 200,
+       O::kDeclined},
+  };
+  for (const Motion& motion : motions) {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(motion.name + ", " + edit.name);
+      Case c{edit.name, motion.asf, motion.amc, {}, motion.onePass};
+      edit.set(c.options);
+      // A failing edit declines, unless the read fails before the edit
+      // is made (the first block of frames to write is not complete).
+      if (edit.fails && edit.fails(motion)) {
+        c.onePass = motion.onePass == O::kFailed && !edit.foundByCount ? O::kFailed : O::kDeclined;
+      }
+      CheckAgainstTheStages(c);
     }
   }
 }
