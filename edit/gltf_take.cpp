@@ -1,11 +1,16 @@
 #include "edit/gltf_take.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "edit/edit_take.h"
 #include "edit/editable_take.h"
 #include "edit/rotations.h"
 #include "formats/bvh_writer.h"
+#include "motion/motion_line.h"
 #include "support/error_report.h"
 
 namespace pellwick {
@@ -55,28 +60,184 @@ ConversionOptions InMetres(const ConversionOptions& options) {
   return metres;
 }
 
+// Source frames converted and edited at a time, as the edited BVH writer
+// takes them (edit/edited_bvh.cpp): the memory is that of one block.
+constexpr std::size_t kBlockFrames = 256;
+
+// The rotation channels of a joint when they are three distinct axes, the
+// form the many-at-once quaternions take (QuaternionsOfChannels); the
+// channel indices within a frame of each axis in listed order.
+struct DistinctChannels {
+  std::array<int, 3> axes{};
+  std::array<std::size_t, 3> values{};
+};
+
+std::optional<DistinctChannels> ThreeDistinct(const TakeJoint& joint) {
+  DistinctChannels out;
+  int found = 0;
+  for (std::size_t i = 0; i < joint.channels.size(); ++i) {
+    if (IsTranslation(joint.channels[i])) continue;
+    if (found == 3) return std::nullopt;
+    out.axes[static_cast<std::size_t>(found)] = AxisOf(joint.channels[i]);
+    out.values[static_cast<std::size_t>(found)] = static_cast<std::size_t>(joint.firstValue) + i;
+    ++found;
+  }
+  const std::array<int, 3>& a = out.axes;
+  if (found != 3 || a[0] == a[1] || a[0] == a[2] || a[1] == a[2]) return std::nullopt;
+  return out;
+}
+
+// Stores q (w, x, y, z) as the key (x, y, z, w) at key, on the side of the
+// key before it unless first.
+void StoreKey(const Quaternion& q, float* key, bool first) {
+  key[0] = static_cast<float>(q[1]);
+  key[1] = static_cast<float>(q[2]);
+  key[2] = static_cast<float>(q[3]);
+  key[3] = static_cast<float>(q[0]);
+  // The side is chosen on the stored floats (their products and sum exact
+  // in double but for the last additions), so that a reader finds every
+  // key on the side of the one before.
+  if (first) return;
+  const float* before = key - 4;
+  double dot = 0.0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    dot += static_cast<double>(before[k]) * static_cast<double>(key[k]);
+  }
+  if (dot < 0.0) {
+    for (std::size_t k = 0; k < 4; ++k) key[k] = -key[k];
+  }
+}
+
+// Turns edited frames into the keys of take from frame `at` on: the joints
+// of three distinct rotation axes many at a time (their quaternions bit for
+// bit those of QuaternionOf(RotationOfChannels(...))), the others one by
+// one through JointRotation.
+class KeyMaker {
+ public:
+  KeyMaker(const EditableTake& joints, GltfTake& take) : joints_(joints), take_(take) {
+    for (std::size_t j = 0; j < joints.joints.size(); ++j) {
+      if (!take.joints[j].animated) continue;
+      if (const std::optional<DistinctChannels> d = ThreeDistinct(joints.joints[j])) {
+        batched_.push_back(j);
+        axes_.push_back(d->axes);
+        channels_.push_back(*d);
+      } else {
+        single_.push_back(j);
+      }
+    }
+  }
+
+  void Add(const EditableTake& block, std::size_t at) {
+    const auto frames = static_cast<std::size_t>(take_.frameCount);
+    const auto n = static_cast<std::size_t>(block.frameCount);
+    const std::size_t count = batched_.size();
+    angles_.resize(n * count * 3);
+    quaternions_.resize(n * count);
+    for (std::size_t f = 0; f < n; ++f) {
+      const double* frame = block.Frame(static_cast<int>(f));
+      for (std::size_t b = 0; b < count; ++b) {
+        for (std::size_t k = 0; k < 3; ++k) {
+          angles_[3 * (f * count + b) + k] = frame[channels_[b].values[k]];
+        }
+      }
+    }
+    if (n > 0 && count > 0) {
+      QuaternionsOfChannels(axes_, angles_.data(), static_cast<int>(n), quaternions_.data());
+    }
+    for (std::size_t b = 0; b < count; ++b) {
+      float* track = Track(batched_[b], frames);
+      for (std::size_t f = 0; f < n; ++f) {
+        StoreKey(quaternions_[f * count + b], track + 4 * (at + f), at + f == 0);
+      }
+    }
+    for (const std::size_t j : single_) {
+      float* track = Track(j, frames);
+      for (std::size_t f = 0; f < n; ++f) {
+        const double* frame = block.Frame(static_cast<int>(f));
+        StoreKey(QuaternionOf(JointRotation(joints_.joints[j], frame)), track + 4 * (at + f),
+                 at + f == 0);
+      }
+    }
+    const TakeJoint& root = joints_.joints.front();
+    for (std::size_t f = 0; f < n; ++f) {
+      const double* frame = block.Frame(static_cast<int>(f));
+      std::array<double, 3> position = root.zeroOffset ? std::array<double, 3>{} : root.offset;
+      for (std::size_t i = 0; i < root.channels.size(); ++i) {
+        if (!IsTranslation(root.channels[i])) continue;
+        position[static_cast<std::size_t>(AxisOf(root.channels[i]))] +=
+            frame[static_cast<std::size_t>(root.firstValue) + i];
+      }
+      for (std::size_t i = 0; i < 3; ++i)
+        take_.rootTranslation[3 * (at + f) + i] = static_cast<float>(position[i]);
+    }
+  }
+
+ private:
+  float* Track(std::size_t joint, std::size_t frames) {
+    return take_.rotations.data() +
+           static_cast<std::size_t>(take_.joints[joint].rotationIndex) * frames * 4;
+  }
+
+  const EditableTake& joints_;
+  GltfTake& take_;
+  std::vector<std::size_t> batched_;
+  std::vector<std::array<int, 3>> axes_;
+  std::vector<DistinctChannels> channels_;
+  std::vector<std::size_t> single_;
+  std::vector<double> angles_;
+  std::vector<Quaternion> quaternions_;
+};
+
 }  // namespace
 
 bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
                   const std::string& outputName, const std::string& skeletonName, GltfTake& take) {
   const ConversionOptions metres = InMetres(options);
-  EditableTake edited;
-  if (!MakeEditableTake(model, metres, edited)) {
+  EditableTake joints;
+  if (!MakeEditableTake(model, metres, joints, false)) {
     // A model the writer refuses: its own message, and nothing written.
     std::string unused;
     WriteBvhText(model, unused, outputName, options);
     return false;
   }
-  if (!EditTake(edited, model, metres, skeletonName)) return false;
+  std::vector<FrameSample> plan;
+  if (!PlanFrames(model.frameCount, metres, plan, joints.frameTime)) return false;
+  const MotionLines lines(*model.root);
+  const auto width = static_cast<std::size_t>(joints.channelCount);
+  // The source frames from `first` to `last`, sampled by `samples` and
+  // edited, as the edited BVH writer edits them.
+  EditableTake source = joints;
+  std::array<double, 3> rest{};
+  const auto edited = [&](int first, int last, std::span<const FrameSample> samples,
+                          const std::string& noteName, EditableTake& block) {
+    source.frameCount = last - first + 1;
+    source.values.resize(static_cast<std::size_t>(source.frameCount) * width);
+    if (source.frameCount > 0) lines.FillFrames(first, source.frameCount, source.values.data());
+    SampleFramesInto(source, first, samples, block);
+    return EditStructure(block, model, metres, noteName, rest);
+  };
+  // The joints as edited, from the first source frame (a bone without
+  // rotation folds by its rotation, the same in every frame).
+  EditableTake head;
+  const int firstFrame = plan.empty() ? 0 : plan.front().frame;
+  const FrameSample firstSample{firstFrame, 0.0};
+  const bool anyFrame = model.frameCount > 0;
+  if (!edited(
+          firstFrame, anyFrame ? firstFrame : -1,
+          anyFrame ? std::span<const FrameSample>(&firstSample, 1) : std::span<const FrameSample>(),
+          skeletonName, head)) {
+    return false;
+  }
+  const bool restFrame = metres.edit.restFrame;
   take = {};
-  take.frameCount = edited.frameCount;
-  const auto frames = static_cast<std::size_t>(edited.frameCount);
+  take.frameCount = static_cast<int>(plan.size()) + (restFrame ? 1 : 0);
+  const auto frames = static_cast<std::size_t>(take.frameCount);
   int tracks = 0;
-  for (const TakeJoint& joint : edited.joints) {
+  for (const TakeJoint& joint : head.joints) {
     GltfJoint out;
     out.parent = joint.parent;
     if (joint.isEndSite) {
-      out.name = edited.joints[static_cast<std::size_t>(joint.parent)].name + "_end";
+      out.name = head.joints[static_cast<std::size_t>(joint.parent)].name + "_end";
     } else {
       out.name = joint.name;
       out.animated = true;
@@ -85,7 +246,27 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
     if (!joint.zeroOffset) out.translation = Floats(joint.offset);
     take.joints.push_back(std::move(out));
   }
-  const double frameTime = edited.frameTime.value_or(SourceFrameTime(metres));
+  take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
+  take.rootTranslation.resize(frames * 3);
+  KeyMaker keys(head, take);
+  std::size_t at = 0;
+  if (restFrame) {
+    head.frameCount = 0;
+    head.values.clear();
+    AddRestFrame(head, rest);
+    keys.Add(head, at++);
+  }
+  EditableTake block;
+  for (std::size_t p = 0; p < plan.size(); p += kBlockFrames) {
+    const std::size_t n = std::min(kBlockFrames, plan.size() - p);
+    const std::span<const FrameSample> samples(plan.data() + p, n);
+    const int first = samples.front().frame;
+    const int last = samples.back().frame + (samples.back().t != 0.0 ? 1 : 0);
+    if (!edited(first, last, samples, "", block)) return false;
+    keys.Add(block, at);
+    at += n;
+  }
+  const double frameTime = joints.frameTime.value_or(SourceFrameTime(metres));
   take.times.resize(frames);
   for (std::size_t f = 0; f < frames; ++f) {
     take.times[f] = static_cast<float>(static_cast<double>(f) * frameTime);
@@ -95,45 +276,6 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
                              std::to_string(f) + " and " + std::to_string(f + 1) +
                              " fall on the same time",
                          site::kGltfLimit);
-    }
-  }
-  take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
-  take.rootTranslation.resize(frames * 3);
-  for (std::size_t j = 0; j < edited.joints.size(); ++j) {
-    const TakeJoint& joint = edited.joints[j];
-    const GltfJoint& out = take.joints[j];
-    if (!out.animated) continue;
-    float* track = take.rotations.data() + static_cast<std::size_t>(out.rotationIndex) * frames * 4;
-    for (std::size_t f = 0; f < frames; ++f) {
-      const double* frame = edited.Frame(static_cast<int>(f));
-      const Quaternion q = QuaternionOf(JointRotation(joint, frame));  // (w, x, y, z)
-      float* key = track + 4 * f;
-      key[0] = static_cast<float>(q[1]);
-      key[1] = static_cast<float>(q[2]);
-      key[2] = static_cast<float>(q[3]);
-      key[3] = static_cast<float>(q[0]);
-      // The side is chosen on the stored floats (their products and sum
-      // exact in double but for the last additions), so that a reader
-      // finds every key on the side of the one before.
-      if (f > 0) {
-        const float* before = key - 4;
-        double dot = 0.0;
-        for (std::size_t k = 0; k < 4; ++k) {
-          dot += static_cast<double>(before[k]) * static_cast<double>(key[k]);
-        }
-        if (dot < 0.0) {
-          for (std::size_t k = 0; k < 4; ++k) key[k] = -key[k];
-        }
-      }
-      if (joint.parent >= 0) continue;
-      std::array<double, 3> position = joint.zeroOffset ? std::array<double, 3>{} : joint.offset;
-      for (std::size_t i = 0; i < joint.channels.size(); ++i) {
-        if (!IsTranslation(joint.channels[i])) continue;
-        position[static_cast<std::size_t>(AxisOf(joint.channels[i]))] +=
-            frame[static_cast<std::size_t>(joint.firstValue) + i];
-      }
-      for (std::size_t i = 0; i < 3; ++i)
-        take.rootTranslation[3 * f + i] = static_cast<float>(position[i]);
     }
   }
   for (const float value : take.rootTranslation) {
