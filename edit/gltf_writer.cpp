@@ -1,9 +1,12 @@
 #include "edit/gltf_writer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "edit/gltf_figure.h"
 #include "edit/json_text.h"
@@ -25,10 +28,14 @@ void AppendWord(std::string& out, std::uint32_t word) {
 }
 
 void AppendFloats(std::string& out, const float* values, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &values[i], 4);
-    AppendWord(out, bits);
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(values), count * 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &values[i], 4);
+      AppendWord(out, bits);
+    }
   }
 }
 
@@ -37,7 +44,7 @@ void AppendNumber(std::string& out, std::uint64_t n) { AppendInt(out, static_cas
 // The JSON text of the accessors and buffer views, built as the buffer grows.
 class Layout {
  public:
-  explicit Layout(std::string& bin) : bin_(bin) {}
+  explicit Layout(const std::size_t& binSize) : binSize_(binSize) {}
 
   // A buffer view over what was appended to the buffer since `start`.
   int View(std::size_t start) {
@@ -45,7 +52,7 @@ class Layout {
     views_ += "{\"buffer\":0,\"byteOffset\":";
     AppendNumber(views_, start);
     views_ += ",\"byteLength\":";
-    AppendNumber(views_, bin_.size() - start);
+    AppendNumber(views_, binSize_ - start);
     views_ += '}';
     return viewCount_++;
   }
@@ -85,12 +92,79 @@ class Layout {
   static void Separate(std::string& text) {
     if (!text.empty()) text += ',';
   }
-  std::string& bin_;
+  const std::size_t& binSize_;
   std::string accessors_;
   std::string views_;
   int viewCount_ = 0;
   int accessorCount_ = 0;
 };
+
+// A piece of the buffer: bytes made already, or floats still in the take
+// (written little-endian as they are written out).
+struct Part {
+  std::string bytes;
+  const float* floats = nullptr;
+  std::size_t count = 0;
+
+  std::size_t Size() const { return floats != nullptr ? count * 4 : bytes.size(); }
+};
+
+// The file's text before, in and after the buffer, and the buffer's parts.
+struct Planned {
+  std::string
+      head;  // .glb: header, JSON chunk and BIN chunk header; .gltf: the JSON up to the data
+  std::vector<Part> parts;
+  GltfFigure figure;        // the figure's numbers, which parts point into
+  std::size_t padding = 0;  // .glb: zeros after the parts
+  std::string tail;         // .gltf: the JSON after the data
+  bool base64 = false;
+  std::uint64_t total = 0;
+};
+
+// Hands the buffer's bytes to sink a block at a time.
+template <typename Sink>
+void EachBlock(const std::vector<Part>& parts, std::size_t padding, Sink sink) {
+  constexpr std::size_t kBlockFloats = 16384;
+  std::string block;
+  for (const Part& part : parts) {
+    if (part.floats == nullptr) {
+      sink(std::string_view(part.bytes));
+      continue;
+    }
+    for (std::size_t i = 0; i < part.count; i += kBlockFloats) {
+      const std::size_t n = std::min(kBlockFloats, part.count - i);
+      block.clear();
+      AppendFloats(block, part.floats + i, n);
+      sink(std::string_view(block));
+    }
+  }
+  if (padding > 0) sink(std::string(padding, '\0'));
+}
+
+// Writes planned to out, the buffer as it is or as base64 (made from whole
+// groups of three bytes as they come, so the same text as in one piece).
+void WritePlanned(const Planned& planned, TextFileWriter& out) {
+  out.Reserve(planned.total);
+  out.Append(planned.head);
+  if (!planned.base64) {
+    EachBlock(planned.parts, planned.padding, [&](std::string_view bytes) { out.Append(bytes); });
+    return;
+  }
+  std::string pending;
+  std::string text;
+  EachBlock(planned.parts, 0, [&](std::string_view bytes) {
+    pending += bytes;
+    const std::size_t whole = pending.size() / 3 * 3;
+    text.clear();
+    AppendBase64(text, std::string_view(pending).substr(0, whole));
+    out.Append(text);
+    pending.erase(0, whole);
+  });
+  text.clear();
+  AppendBase64(text, pending);
+  out.Append(text);
+  out.Append(planned.tail);
+}
 
 // "[a,b,...]" of the smallest or largest of each of `width` components.
 std::string Bounds(const float* values, std::size_t count, std::size_t width, bool largest) {
@@ -135,9 +209,9 @@ bool TooLarge() {
                      site::kGltfLimit);
 }
 
-}  // namespace
-
-bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::string& out) {
+// The file of take planned: every size and the JSON, before any byte of
+// the buffer is made; false after reporting a take beyond glTF's limits.
+bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& planned) {
   const std::size_t jointCount = take.joints.size();
   const auto frames = static_cast<std::size_t>(take.frameCount);
   std::size_t tracks = 0;
@@ -153,28 +227,38 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
                        site::kGltfLimit);
   }
   const std::vector<std::array<double, 3>> rest = RestPositions(take);
-  std::string bin;
-  Layout layout(bin);
+  std::size_t binSize = 0;
+  std::vector<Part>& parts = planned.parts;
+  const auto add = [&](Part part) {
+    binSize += part.Size();
+    parts.push_back(std::move(part));
+  };
+  const auto addFloats = [&](const float* values, std::size_t count) {
+    add(Part{{}, values, count});
+  };
+  Layout layout(binSize);
 
   // The inverse bind matrices: the rest pose turns no joint, so each is the
   // translation back from the joint's rest position.
-  std::size_t start = bin.size();
+  std::size_t start = binSize;
+  std::string binds;
   for (const std::array<double, 3>& at : rest) {
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (std::size_t i = 0; i < 3; ++i) matrix[12 + i] = static_cast<float>(-at[i]);
-    AppendFloats(bin, matrix, 16);
+    AppendFloats(binds, matrix, 16);
   }
+  add(Part{std::move(binds)});
   const int inverseBinds = layout.Accessor(layout.View(start), 0, kFloat, jointCount, "MAT4");
 
   std::string animation;
   if (frames > 0) {
-    start = bin.size();
-    AppendFloats(bin, take.times.data(), frames);
+    start = binSize;
+    addFloats(take.times.data(), frames);
     const int times = layout.Accessor(layout.View(start), 0, kFloat, frames, "SCALAR",
                                       Bounds(take.times.data(), frames, 1, false),
                                       Bounds(take.times.data(), frames, 1, true));
-    start = bin.size();
-    AppendFloats(bin, take.rotations.data(), take.rotations.size());
+    start = binSize;
+    addFloats(take.rotations.data(), take.rotations.size());
     const int rotationView = layout.View(start);
     std::string samplers;
     std::string channels;
@@ -203,8 +287,8 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
       const std::size_t offset = static_cast<std::size_t>(joint.rotationIndex) * frames * 16;
       addChannel(layout.Accessor(rotationView, offset, kFloat, frames, "VEC4"), j, "rotation");
     }
-    start = bin.size();
-    AppendFloats(bin, take.rootTranslation.data(), take.rootTranslation.size());
+    start = binSize;
+    addFloats(take.rootTranslation.data(), take.rootTranslation.size());
     addChannel(layout.Accessor(layout.View(start), 0, kFloat, frames, "VEC3"), 0, "translation");
     animation =
         "[{\"name\":\"take\",\"channels\":[" + channels + "],\"samplers\":[" + samplers + "]}]";
@@ -212,26 +296,31 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
 
   std::string mesh;
   if (figure) {
-    const GltfFigure shape = MakeGltfFigure(take, rest);
+    planned.figure = MakeGltfFigure(take, rest);
+    const GltfFigure& shape = planned.figure;
     const std::size_t vertices = shape.positions.size() / 3;
-    if (bin.size() + vertices * 40 + shape.indices.size() * 4 > kMaxBytes) return TooLarge();
+    if (binSize + vertices * 40 + shape.indices.size() * 4 > kMaxBytes) return TooLarge();
     if (vertices > 0) {
-      start = bin.size();
-      AppendFloats(bin, shape.positions.data(), shape.positions.size());
+      start = binSize;
+      addFloats(shape.positions.data(), shape.positions.size());
       const int positions = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC3",
                                             Bounds(shape.positions.data(), vertices, 3, false),
                                             Bounds(shape.positions.data(), vertices, 3, true));
-      start = bin.size();
+      start = binSize;
+      std::string jointBytes;
       for (const std::uint16_t joint : shape.joints) {
-        bin += static_cast<char>(joint & 0xFFu);
-        bin += static_cast<char>(joint >> 8);
+        jointBytes += static_cast<char>(joint & 0xFFu);
+        jointBytes += static_cast<char>(joint >> 8);
       }
+      add(Part{std::move(jointBytes)});
       const int joints = layout.Accessor(layout.View(start), 0, kUnsignedShort, vertices, "VEC4");
-      start = bin.size();
-      AppendFloats(bin, shape.weights.data(), shape.weights.size());
+      start = binSize;
+      addFloats(shape.weights.data(), shape.weights.size());
       const int weights = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC4");
-      start = bin.size();
-      for (const std::uint32_t index : shape.indices) AppendWord(bin, index);
+      start = binSize;
+      std::string indexBytes;
+      for (const std::uint32_t index : shape.indices) AppendWord(indexBytes, index);
+      add(Part{std::move(indexBytes)});
       const int indices =
           layout.Accessor(layout.View(start), 0, kUnsignedInt, shape.indices.size(), "SCALAR");
       mesh = "[{\"name\":\"figure\",\"primitives\":[{\"attributes\":{\"POSITION\":";
@@ -290,48 +379,60 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
   if (!mesh.empty()) json += ",\"meshes\":" + mesh;
   json += ",\"accessors\":[" + layout.accessors() + "],\"bufferViews\":[" + layout.views() + "]";
   json += ",\"buffers\":[{\"byteLength\":";
-  AppendNumber(json, bin.size());
+  AppendNumber(json, binSize);
   if (format == OutputFormat::kGltf) {
     json += ",\"uri\":\"data:application/octet-stream;base64,";
-    if (std::uint64_t{json.size()} + (bin.size() + 2) / 3 * 4 > kMaxBytes) return TooLarge();
-    AppendBase64(json, bin);
-    json += '"';
-  }
-  json += "}]}";
-  if (format == OutputFormat::kGltf) {
-    out += json;
+    const std::uint64_t text = (std::uint64_t{binSize} + 2) / 3 * 4;
+    if (std::uint64_t{json.size()} + text > kMaxBytes) return TooLarge();
+    planned.head = std::move(json);
+    planned.base64 = true;
+    planned.tail = "\"}]}";
+    planned.total = planned.head.size() + text + planned.tail.size();
     return true;
   }
+  json += "}]}";
   while (json.size() % 4 != 0) json += ' ';
-  while (bin.size() % 4 != 0) bin += '\0';
-  const std::uint64_t total = 12 + 8 + std::uint64_t{json.size()} + 8 + bin.size();
+  planned.padding = (4 - binSize % 4) % 4;
+  const std::uint64_t binBytes = std::uint64_t{binSize} + planned.padding;
+  const std::uint64_t total = 12 + 8 + std::uint64_t{json.size()} + 8 + binBytes;
   if (total > kMaxBytes) return TooLarge();
-  out.reserve(out.size() + static_cast<std::size_t>(total));
-  AppendWord(out, 0x46546C67u);  // "glTF"
-  AppendWord(out, 2);
-  AppendWord(out, static_cast<std::uint32_t>(total));
-  AppendWord(out, static_cast<std::uint32_t>(json.size()));
-  AppendWord(out, 0x4E4F534Au);  // "JSON"
-  out += json;
-  AppendWord(out, static_cast<std::uint32_t>(bin.size()));
-  AppendWord(out, 0x004E4942u);  // "BIN"
-  out += bin;
+  std::string& head = planned.head;
+  head.reserve(28 + json.size());
+  AppendWord(head, 0x46546C67u);  // "glTF"
+  AppendWord(head, 2);
+  AppendWord(head, static_cast<std::uint32_t>(total));
+  AppendWord(head, static_cast<std::uint32_t>(json.size()));
+  AppendWord(head, 0x4E4F534Au);  // "JSON"
+  head += json;
+  AppendWord(head, static_cast<std::uint32_t>(binBytes));
+  AppendWord(head, 0x004E4942u);  // "BIN"
+  planned.total = total;
   return true;
+}
+
+}  // namespace
+
+bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::string& out) {
+  Planned planned;
+  if (!PlanGltf(take, format, figure, planned)) return false;
+  TextFileWriter writer(&out);
+  WritePlanned(planned, writer);
+  return writer.Finish();
 }
 
 bool WriteGltf(const MocapModel& model, const std::string& path, const ConversionOptions& options,
                OutputFormat format, const std::string& skeletonName, std::string* memory) {
   GltfTake take;
   if (!MakeGltfTake(model, options, path, skeletonName, take)) return false;
-  std::string bytes;
-  if (!AppendGltf(take, format, options.figure, bytes)) return false;
+  Planned planned;
+  if (!PlanGltf(take, format, options.figure, planned)) return false;
   std::optional<TextFileWriter> out;
   if (memory != nullptr) {
     out.emplace(memory);
   } else {
     out.emplace(path);
   }
-  out->Append(bytes);
+  WritePlanned(planned, *out);
   return out->Finish();
 }
 
