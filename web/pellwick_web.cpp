@@ -25,7 +25,6 @@
 // none; rule "subject name", "only in folder", "only given" or "none").
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
