@@ -89,7 +89,7 @@ echo "editable install: imports from python/pellwick, nothing untracked left"
 echo "== web"
 PELLWICK_JOBS="$jobs" web/build.sh
 node --test web/tests/wasm_test.mjs web/tests/page_test.mjs web/tests/visitor_test.mjs \
-  web/tests/gltf_threejs_test.mjs
+  web/tests/gltf_threejs_test.mjs web/tests/prune_threejs_test.mjs
 
 echo "== package"
 # Built with another python3 first on PATH (a virtual environment): the

@@ -239,7 +239,7 @@ constexpr std::array kOptions{
                "",
                {},
                "",
-               kCommandLineAndPython},
+               kOfferedEverywhere},
     OptionSpec{OptionId::kRootName,
                "root-name",
                0,

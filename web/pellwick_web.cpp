@@ -25,7 +25,10 @@
 // none; rule "subject name", "only in folder", "only given" or "none").
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +53,24 @@ std::string TextOr(const val& request, const char* key, const std::string& fallb
   return OptionalText(request, key).value_or(fallback);
 }
 
+// A file the page gives as {name, bytes} (a joint-name map): written into
+// the module's in-memory file system, in /maps, the working folder, under
+// its own name, so that the option reads it as the command line reads a
+// file named in its folder and messages name it as the user picked it.
+// The path to give the option; empty when the file could not be written.
+std::string WrittenFile(const val& file) {
+  std::string name = file["name"].as<std::string>();
+  const std::size_t slash = name.find_last_of('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.empty() || name == "." || name == "..") name = "map.txt";
+  mkdir("/maps", 0700);
+  if (chdir("/maps") != 0) return {};
+  const std::string bytes = file["bytes"].as<std::string>();
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return out ? name : std::string();
+}
+
 std::vector<std::pair<std::string, pellwick::web::PageValue>> Options(const val& request) {
   std::vector<std::pair<std::string, pellwick::web::PageValue>> options;
   const val given = request["options"];
@@ -63,6 +84,8 @@ std::vector<std::pair<std::string, pellwick::web::PageValue>> Options(const val&
     if (value.isUndefined() || value.isNull()) continue;
     if (type == "boolean") {
       options.emplace_back(name, value.as<bool>());
+    } else if (type == "object" && !value["bytes"].isUndefined()) {
+      options.emplace_back(name, WrittenFile(value));
     } else if (type == "number") {
       options.emplace_back(name, value.as<double>());
     } else {

@@ -354,8 +354,17 @@ function chosenOptions() {
     'drop-groups', 'root-name']) {
     if ($(id).value.trim() !== '') options[id] = $(id).value;
   }
+  // The joint-name map goes as its name and bytes; the module writes it
+  // into its own file system and reads it there.
+  if (state.jointMap) options['joint-names'] = state.jointMap;
   return options;
 }
+
+$('joint-names').addEventListener('change', async () => {
+  const file = $('joint-names').files[0];
+  state.jointMap = file ? { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) } : null;
+  markStale();
+});
 
 // The frame rate chosen without a number in its field: the field to fill
 // and what to put there, or null.

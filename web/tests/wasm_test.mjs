@@ -114,6 +114,52 @@ describe('edits', () => {
   }
 });
 
+// A joint-name map given as its name and bytes: the module reads it as the
+// command line reads the file named in its folder, to the same bytes, and
+// refuses a bad map with the same message, naming the file and the line.
+describe('joint-name maps', () => {
+  // A generated take has the 31 joints of the CMU skeleton, which the map covers.
+  let asf;
+  let amc;
+  before(() => {
+    const folder = mkdtempSync(join(work, 'take-'));
+    const made = spawnSync(makeTake, ['40', folder, '3', 'humanoid'], { encoding: 'utf8' });
+    assert.equal(made.status, 0, made.stderr);
+    asf = join(folder, 'take.asf');
+    amc = join(folder, 'take.amc');
+  });
+  function nativeIn(folder, args) {
+    const out = join(work, `native-${serial++}.bvh`);
+    const run = spawnSync(converter, [...args, asf, amc, out], { cwd: folder, encoding: 'utf8' });
+    let bytes = null;
+    try { bytes = readFileSync(out); } catch { bytes = null; }
+    return { status: run.status, bytes, messages: run.stderr };
+  }
+  test('samples/maps/mixamo.map', () => {
+    const expected = nativeIn(join(samples, 'maps'), ['--joint-names', 'mixamo.map']);
+    assert.equal(expected.status, 0, expected.messages);
+    const map = { name: 'mixamo.map', bytes: readFileSync(join(samples, 'maps', 'mixamo.map')) };
+    const answer = wasm(asf, amc, { 'joint-names': map });
+    assert.equal(answer.optionError, '', answer.optionError);
+    assertSameBytes(answer.bvh, expected.bytes, 'mixamo.map');
+  });
+  test('a map naming a bone twice', () => {
+    const folder = mkdtempSync(join(work, 'map-'));
+    const text = '# a bad map\nlfemur LeftUpLeg\nroot Hips\nlfemur LeftLeg\n';
+    writeFileSync(join(folder, 'bad.map'), text);
+    const expected = nativeIn(folder, ['--joint-names', 'bad.map']);
+    assert.notEqual(expected.status, 0);
+    assert.equal(expected.bytes, null);
+    const answer = wasm(asf, amc, { 'joint-names': { name: 'bad.map', bytes: Buffer.from(text) } });
+    assert.match(answer.optionError, /bad\.map, line 4/);
+    // The same reason, after the option's name (its label on the page).
+    const reason = 'bad.map, line 4: the bone lfemur is named already on line 2';
+    assert.equal(answer.optionError, `The joint-name map: ${reason}.`);
+    assert.match(expected.messages, new RegExp(`^pellwick-convert: --joint-names: ${reason}$`, 'm'));
+    assert.equal(answer.bvh, null);
+  });
+});
+
 // The takes whose checksums tests/golden_test.cpp holds, and varied takes
 // with rotations next to Y = +-90 degrees, where sines and arcsines of
 // emscripten's C library printed other digits than glibc's before the
@@ -303,7 +349,7 @@ describe('messages', () => {
     const names = module.options().map((option) => option.name);
     assert.deepEqual(names, ['fps', 'frame-time', 'scale', 'offsets', 'preset', 'units',
       'portable-root', 'first-frame', 'last-frame', 'start-time', 'end-time', 'resample', 'drop-bones',
-      'drop-groups', 'root-name', 'rest-frame', 'format', 'figure', 'tolerant']);
+      'drop-groups', 'joint-names', 'root-name', 'rest-frame', 'format', 'figure', 'tolerant']);
     for (const name of names) assert.match(page, new RegExp(`id="${name}"`), name);
   });
 
