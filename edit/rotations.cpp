@@ -33,11 +33,6 @@ RotationBlock AboutAxis(int axis, double degrees) {
   return AboutAxis(axis, s, c);
 }
 
-RotationBlock RotationOfSinCos(const std::array<int, 3>& axes, const double* s, const double* c) {
-  return Product(Product(AboutAxis(axes[0], s[0], c[0]), AboutAxis(axes[1], s[1], c[1])),
-                 AboutAxis(axes[2], s[2], c[2]));
-}
-
 // The rotations handled at a time by the lane forms, on the stack.
 constexpr int kChunk = 64;
 
@@ -111,21 +106,91 @@ Quaternion QuaternionOf(const RotationBlock& m) {
   return q;
 }
 
+namespace {
+
+// Product's sums, in its order, for count lanes of blocks held element by
+// element (e = 3 * row + column: a[e][k] is element e of lane k's a).
+void ProductLanes(const double* const (&a)[9], const double* const (&b)[9], double (&r)[9][kChunk],
+                  int count) {
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const double* const a0 = a[3 * i];
+      const double* const a1 = a[3 * i + 1];
+      const double* const a2 = a[3 * i + 2];
+      const double* const b0 = b[j];
+      const double* const b1 = b[3 + j];
+      const double* const b2 = b[6 + j];
+      double* const to = r[3 * i + j];
+      for (int k = 0; k < count; ++k) to[k] = a0[k] * b0[k] + a1[k] * b1[k] + a2[k] * b2[k];
+    }
+  }
+}
+
+}  // namespace
+
 void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
                            int frames, Quaternion* out) {
-  const auto joints = static_cast<int>(axes.size());
-  const int total = joints * frames;
-  double radians[3 * kChunk];
-  double s[3 * kChunk];
-  double c[3 * kChunk];
-  for (int start = 0; start < total; start += kChunk) {
-    const int count = std::min(kChunk, total - start);
-    const double* const from = angles + 3 * static_cast<std::ptrdiff_t>(start);
-    for (int k = 0; k < 3 * count; ++k) radians[k] = Radians(from[k]);
-    SinCosLanes(radians, s, c, 3 * count);
-    for (int k = 0; k < count; ++k) {
-      const auto& axis = axes[static_cast<std::size_t>((start + k) % joints)];
-      out[start + k] = QuaternionOf(RotationOfSinCos(axis, s + 3 * k, c + 3 * k));
+  // One joint at a time, over a chunk of its frames at a time: every lane
+  // of a chunk turns about the same axes, so AboutAxis's blocks are rows
+  // of zeros, ones, sines, cosines and negated sines, pointed at rather
+  // than built, and RotationOfChannels's products and QuaternionOf's square
+  // roots and divisions run as loops over the lanes that the compiler
+  // turns into vector code. Every lane takes QuaternionOf's positive-trace
+  // branch; the lanes whose trace is not positive are done again one at a
+  // time.
+  const auto joints = static_cast<std::ptrdiff_t>(axes.size());
+  alignas(32) double radians[3][kChunk];
+  alignas(32) double s[3][kChunk];
+  alignas(32) double c[3][kChunk];
+  alignas(32) double negative[3][kChunk];
+  alignas(32) double zeros[kChunk];
+  alignas(32) double ones[kChunk];
+  alignas(32) double half[9][kChunk];  // the first two rotations' product
+  alignas(32) double m[9][kChunk];     // the joint's rotation
+  std::fill(std::begin(zeros), std::end(zeros), 0.0);
+  std::fill(std::begin(ones), std::end(ones), 1.0);
+  for (std::ptrdiff_t joint = 0; joint < joints; ++joint) {
+    const std::array<int, 3>& axis = axes[static_cast<std::size_t>(joint)];
+    // turn[r][e]: element e of the lanes' r-th channel rotation.
+    const double* turn[3][9];
+    for (int r = 0; r < 3; ++r) {
+      const int about = axis[static_cast<std::size_t>(r)];
+      const int i = (about + 1) % 3;
+      const int j = (about + 2) % 3;
+      for (int e = 0; e < 9; ++e) turn[r][e] = e / 3 == e % 3 ? ones : zeros;
+      turn[r][3 * i + i] = c[r];
+      turn[r][3 * i + j] = negative[r];
+      turn[r][3 * j + i] = s[r];
+      turn[r][3 * j + j] = c[r];
+    }
+    const double* const halfRows[9] = {half[0], half[1], half[2], half[3], half[4],
+                                       half[5], half[6], half[7], half[8]};
+    for (int first = 0; first < frames; first += kChunk) {
+      const int count = std::min(kChunk, frames - first);
+      for (int r = 0; r < 3; ++r) {
+        const double* const from = angles + 3 * (first * joints + joint) + r;
+        for (int k = 0; k < count; ++k) radians[r][k] = Radians(from[3 * k * joints]);
+        SinCosLanes(radians[r], s[r], c[r], count);
+        for (int k = 0; k < count; ++k) negative[r][k] = -s[r][k];
+      }
+      ProductLanes(turn[0], turn[1], half, count);
+      ProductLanes(halfRows, turn[2], m, count);
+      Quaternion* const to = out + first * joints + joint;
+      for (int k = 0; k < count; ++k) {
+        const double root = 2.0 * std::sqrt(m[0][k] + m[4][k] + m[8][k] + 1.0);
+        const double w = 0.25 * root;
+        const double x = (m[7][k] - m[5][k]) / root;
+        const double y = (m[2][k] - m[6][k]) / root;
+        const double z = (m[3][k] - m[1][k]) / root;
+        const double norm = std::sqrt(w * w + x * x + y * y + z * z);
+        to[k * joints] = {w / norm, x / norm, y / norm, z / norm};
+      }
+      for (int k = 0; k < count; ++k) {
+        if (m[0][k] + m[4][k] + m[8][k] > 0.0) continue;
+        RotationBlock block;
+        for (int e = 0; e < 9; ++e) block(e / 3, e % 3) = m[e][k];
+        to[k * joints] = QuaternionOf(block);
+      }
     }
   }
 }

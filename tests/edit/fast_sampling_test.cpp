@@ -38,16 +38,26 @@ std::vector<double> Angles(std::size_t triples) {
 }
 
 TEST(fast_sampling, quaternions_of_many_triples_are_the_one_at_a_time_bits) {
-  const std::vector<std::array<int, 3>> axes = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
-  for (const int frames : {1, 3, 17, 50}) {  // across the lane chunks
-    const std::vector<double> angles = Angles(axes.size() * static_cast<std::size_t>(frames));
-    std::vector<Quaternion> fast(angles.size() / 3);
-    QuaternionsOfChannels(axes, angles.data(), frames, fast.data());
-    for (std::size_t k = 0; k < fast.size(); ++k) {
-      const double* triple = angles.data() + 3 * k;
-      const Quaternion plain = QuaternionOf(
-          RotationOfChannels(axes[k % axes.size()], {triple[0], triple[1], triple[2]}));
-      ASSERT_TRUE(SameBits(fast[k], plain)) << "frames " << frames << ", triple " << k;
+  // Four joints, and five of every order (a frame's joints then straddle
+  // the lane chunks); small angles (trace near 3) and the random ones,
+  // whose traces reach both signs (the positive-trace lanes and the lanes
+  // done again one at a time).
+  const std::vector<std::vector<std::array<int, 3>>> joint_sets = {
+      {{2, 1, 0}, {0, 1, 2}, {1, 2, 0}, {2, 0, 1}},
+      {{2, 1, 0}, {0, 2, 1}, {1, 0, 2}, {2, 0, 1}, {0, 1, 2}}};
+  for (const auto& axes : joint_sets) {
+    for (const int frames : {1, 3, 13, 17, 50}) {  // across the lane chunks
+      std::vector<double> angles = Angles(axes.size() * static_cast<std::size_t>(frames));
+      for (std::size_t k = 0; k < angles.size(); k += 7) angles[k] *= 1e-3;
+      std::vector<Quaternion> fast(angles.size() / 3);
+      QuaternionsOfChannels(axes, angles.data(), frames, fast.data());
+      for (std::size_t k = 0; k < fast.size(); ++k) {
+        const double* triple = angles.data() + 3 * k;
+        const Quaternion plain = QuaternionOf(
+            RotationOfChannels(axes[k % axes.size()], {triple[0], triple[1], triple[2]}));
+        ASSERT_TRUE(SameBits(fast[k], plain))
+            << axes.size() << " joints, frames " << frames << ", triple " << k;
+      }
     }
   }
 }
