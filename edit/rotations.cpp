@@ -7,6 +7,7 @@
 #include "math/arcsine.h"
 #include "math/euler.h"
 #include "math/sine_cosine.h"
+#include "support/cpu_features.h"
 
 namespace pellwick {
 namespace {
@@ -110,7 +111,7 @@ namespace {
 
 // Product's sums, in its order, for count lanes of blocks held element by
 // element (e = 3 * row + column: a[e][k] is element e of lane k's a).
-void ProductLanes(const double* const (&a)[9], const double* const (&b)[9], double (&r)[9][kChunk],
+[[gnu::always_inline]] inline void ProductLanes(const double* const (&a)[9], const double* const (&b)[9], double (&r)[9][kChunk],
                   int count) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
@@ -126,10 +127,10 @@ void ProductLanes(const double* const (&a)[9], const double* const (&b)[9], doub
   }
 }
 
-}  // namespace
-
-void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
-                           int frames, Quaternion* out) {
+// QuaternionsOfChannels, inlined into each of its builds (for AVX2 where
+// the processor runs it, else the baseline).
+[[gnu::always_inline]] inline void QuaternionsOfChannelsHere(
+    std::span<const std::array<int, 3>> axes, const double* angles, int frames, Quaternion* out) {
   // One joint at a time, over a chunk of its frames at a time: every lane
   // of a chunk turns about the same axes, so AboutAxis's blocks are rows
   // of zeros, ones, sines, cosines and negated sines, pointed at rather
@@ -193,6 +194,27 @@ void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const doubl
       }
     }
   }
+}
+
+#if defined(PELLWICK_AVX2_PATHS)
+PELLWICK_AVX2_TARGET void QuaternionsOfChannelsAvx2(std::span<const std::array<int, 3>> axes,
+                                                    const double* angles, int frames,
+                                                    Quaternion* out) {
+  QuaternionsOfChannelsHere(axes, angles, frames, out);
+}
+#endif
+
+}  // namespace
+
+void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
+                           int frames, Quaternion* out) {
+#if defined(PELLWICK_AVX2_PATHS)
+  if (HasAvx2()) {
+    QuaternionsOfChannelsAvx2(axes, angles, frames, out);
+    return;
+  }
+#endif
+  QuaternionsOfChannelsHere(axes, angles, frames, out);
 }
 
 RotationBlock RotationOf(const Quaternion& q) {
