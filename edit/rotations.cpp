@@ -274,8 +274,8 @@ void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
     double cx, cy, cz;
   };
   Split split[kChunk];
-  double sines[3 * kChunk];
-  double arcsines[3 * kChunk];
+  double sines[3][kChunk];  // x, y, z: a row each, so that a channel that does not
+  double arcsines[3][kChunk];  // turn gives a row of zeros, the arcsine's quick case
   const auto clamped = [](double sine) { return std::clamp(sine, -1.0, 1.0); };
   const auto angleFrom = [](double cosine, double sine, double a) {
     if (!(cosine < 0.0)) return a;
@@ -288,7 +288,7 @@ void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
       Split& at = split[k];
       const RotationBlock m = Relabelled(axes[start + k], RotationOf(q[start + k]), at.sign);
       const double s = -m(2, 0);
-      double* const sine = sines + 3 * k;  // x, y, z
+      double sine[3];  // x, y, z
       if (std::fabs(s - 1.0) < kTolerance) {
         at.gimbal = 1;
         at.cx = m(0, 2);
@@ -309,19 +309,20 @@ void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
         sine[1] = s;
         sine[2] = g.sz;
       }
+      for (int r = 0; r < 3; ++r) sines[r][k] = sine[r];
     }
-    for (int k = 0; k < 3 * count; ++k) arcsines[k] = clamped(sines[k]);
-    AsinLanes(arcsines, arcsines, 3 * count);
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < count; ++k) arcsines[r][k] = clamped(sines[r][k]);
+      AsinLanes(arcsines[r], arcsines[r], count);
+    }
     for (int k = 0; k < count; ++k) {
       const Split& at = split[k];
-      const double* const sine = sines + 3 * k;
-      const double* const a = arcsines + 3 * k;
-      double x = angleFrom(at.cx, sine[0], a[0]);
+      double x = angleFrom(at.cx, sines[0][k], arcsines[0][k]);
       double y = at.gimbal > 0 ? kHalfPi : -kHalfPi;
       double z = 0.0;
       if (at.gimbal == 0) {
-        y = angleFrom(at.cy, sine[1], a[1]);
-        z = angleFrom(at.cz, sine[2], a[2]);
+        y = angleFrom(at.cy, sines[1][k], arcsines[1][k]);
+        z = angleFrom(at.cz, sines[2][k], arcsines[2][k]);
       }
       x *= kRadiansToDegrees;
       y *= kRadiansToDegrees;
@@ -331,22 +332,21 @@ void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
   }
 }
 
-void SlerpLanes(const Quaternion* a, const Quaternion* b, double t, Quaternion* out, int n) {
-  if (t == 0.0) {
-    std::copy(a, a + n, out);
-    return;
-  }
+void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out,
+                int n) {
   // Slerp's steps, each over a chunk of lanes: the dot products and the
-  // arcsine arguments, the arcsines, the sines of the two weights' angles,
-  // then the blends. A lane near its end point (dot at or above the
-  // threshold) keeps the linear weights, as Slerp does.
+  // arcsine arguments, the arcsines, the sines of the two weights' angles
+  // (each weight's angles a row of their own, so that lanes which do not
+  // turn give rows of zeros, the sines' quick case), then the blends. A
+  // lane near its end point (dot at or above the threshold) keeps the
+  // linear weights, as Slerp does; a lane at t = 0 is a itself.
   Quaternion to[kChunk];
   double dot[kChunk];
   double sine[kChunk];
   double arcsine[kChunk];
-  double angles[2 * kChunk];
-  double sines[2 * kChunk];
-  double cosines[2 * kChunk];
+  double angles[2][kChunk];
+  double sines[2][kChunk];
+  double cosines[2][kChunk];
   for (int start = 0; start < n; start += kChunk) {
     const int count = std::min(kChunk, n - start);
     for (int k = 0; k < count; ++k) {
@@ -365,19 +365,26 @@ void SlerpLanes(const Quaternion* a, const Quaternion* b, double t, Quaternion* 
     AsinLanes(arcsine, arcsine, count);
     for (int k = 0; k < count; ++k) {
       const double angle = dot[k] < sine[k] ? kExactHalfPi - arcsine[k] : arcsine[k];
-      angles[2 * k] = (1.0 - t) * angle;
-      angles[2 * k + 1] = t * angle;
+      const double at = t[start + k];
+      angles[0][k] = (1.0 - at) * angle;
+      angles[1][k] = at * angle;
     }
-    SinCosLanes(angles, sines, cosines, 2 * count);
+    SinCosLanes(angles[0], sines[0], cosines[0], count);
+    SinCosLanes(angles[1], sines[1], cosines[1], count);
     for (int k = 0; k < count; ++k) {
-      double wa = 1.0 - t;
-      double wb = t;
-      if (dot[k] < 0.9999999) {
-        wa = sines[2 * k] / sine[k];
-        wb = sines[2 * k + 1] / sine[k];
-      }
-      const Quaternion& p = a[start + k];
+      const double at = t[start + k];
       Quaternion& q = out[start + k];
+      const Quaternion& p = a[start + k];
+      if (at == 0.0) {
+        q = p;
+        continue;
+      }
+      double wa = 1.0 - at;
+      double wb = at;
+      if (dot[k] < 0.9999999) {
+        wa = sines[0][k] / sine[k];
+        wb = sines[1][k] / sine[k];
+      }
       double norm = 0.0;
       for (std::size_t i = 0; i < 4; ++i) {
         q[i] = wa * p[i] + wb * to[k][i];

@@ -79,11 +79,18 @@ TEST(fast_sampling, slerp_lanes_are_slerps_bits) {
   for (std::size_t k = 5; k < 150; k += 13) {
     for (std::size_t i = 0; i < 4; ++i) b[k][i] = -a[k][i];
   }
-  for (const double t : {0.0, 0.25, 0.5, 0.4166666666666667, 0.999, 1.0}) {
+  // One t for every lane, and the ts mixed lane by lane (t = 0 among them).
+  const std::vector<double> ts = {0.0, 0.25, 0.5, 0.4166666666666667, 0.999, 1.0};
+  std::vector<std::vector<double>> weights;
+  for (const double t : ts) weights.emplace_back(a.size(), t);
+  std::vector<double> mixed;
+  for (std::size_t k = 0; k < a.size(); ++k) mixed.push_back(ts[(k * 5 + k / 7) % ts.size()]);
+  weights.push_back(mixed);
+  for (const std::vector<double>& t : weights) {
     std::vector<Quaternion> fast(a.size());
-    SlerpLanes(a.data(), b.data(), t, fast.data(), static_cast<int>(a.size()));
+    SlerpLanes(a.data(), b.data(), t.data(), fast.data(), static_cast<int>(a.size()));
     for (std::size_t k = 0; k < a.size(); ++k) {
-      ASSERT_TRUE(SameBits(fast[k], Slerp(a[k], b[k], t))) << "t " << t << ", pair " << k;
+      ASSERT_TRUE(SameBits(fast[k], Slerp(a[k], b[k], t[k]))) << "t " << t[k] << ", pair " << k;
     }
   }
 }
