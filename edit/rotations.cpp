@@ -63,17 +63,24 @@ RotationBlock RotationOfChannels(const std::array<int, 3>& axes,
 // axes, and the sign the split's angles take: the axes are relabelled so
 // that the channels become Z, Y, X (the listed axes go to z, y and x), and
 // an odd relabelling turns every angle's sign.
+// The relabelling itself: element (i, j) of the relabelled block is
+// element (from[i], from[j]) of the rotation.
+void Relabelling(const std::array<int, 3>& axes, std::array<int, 3>& from, double& sign) {
+  from = {axes[2], axes[1], axes[0]};
+  const int inversions = (from[0] > from[1]) + (from[0] > from[2]) + (from[1] > from[2]);
+  sign = inversions % 2 == 0 ? 1.0 : -1.0;
+}
+
 RotationBlock Relabelled(const std::array<int, 3>& axes, const RotationBlock& rotation,
                          double& sign) {
   sign = 1.0;
   if (axes[0] == 2 && axes[1] == 1 && axes[2] == 0) return rotation;
-  const int from[3] = {axes[2], axes[1], axes[0]};
+  std::array<int, 3> from{};
+  Relabelling(axes, from, sign);
   RotationBlock relabelled;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) relabelled(i, j) = rotation(from[i], from[j]);
   }
-  const int inversions = (from[0] > from[1]) + (from[0] > from[2]) + (from[1] > from[2]);
-  sign = inversions % 2 == 0 ? 1.0 : -1.0;
   return relabelled;
 }
 
@@ -262,74 +269,140 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t) {
   return q;
 }
 
-void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
-                        std::array<double, 3>* out, int n) {
-  // EulerFromBlock's steps, each over a chunk of lanes: the general case's
-  // cosines and sines (or the gimbal case's one pair), the arcsines of all
-  // their clamped sines at once, then the angles as AngleFromSinCos picks
-  // them.
-  struct Split {
-    int gimbal;  // 0 general, 1 y = pi/2, -1 y = -pi/2
-    double sign;
-    double cx, cy, cz;
-  };
-  Split split[kChunk];
-  double sines[3][kChunk];  // x, y, z: a row each, so that a channel that does not
-  double arcsines[3][kChunk];  // turn gives a row of zeros, the arcsine's quick case
+namespace {
+
+// ChannelAnglesLanes, inlined into each of its builds (for AVX2 where the
+// processor runs it, else the baseline). EulerFromBlock's steps, each over
+// a chunk of lanes held element by element (m[e][k], e = 3 * row +
+// column): RotationOf and the relabelling, then the general case's
+// cosines and sines (EulerGeneralCase's operations, in its order) and the
+// gimbal cases' pair, all computed for every lane and the lane's case
+// picked, the arcsines of the clamped sines, a row per angle (so that a
+// channel that does not turn gives a row of zeros, the arcsine's quick
+// case), then the angles as AngleFromSinCos picks them.
+[[gnu::always_inline]] inline void ChannelAnglesLanesHere(const std::array<int, 3>* axes,
+                                                          const Quaternion* q,
+                                                          std::array<double, 3>* out, int n) {
+  alignas(32) double turned[9][kChunk];    // RotationOf
+  alignas(32) double relabelled[9][kChunk];  // lane by lane, where the chunk's axes differ
+  alignas(32) double sign[kChunk];
+  alignas(32) double general[kChunk];  // 1 in the general case, else 0
+  alignas(32) double up[kChunk];       // 1 where y = pi/2, else 0
+  alignas(32) double cosines[3][kChunk];
+  alignas(32) double sines[3][kChunk];
+  alignas(32) double arcsines[3][kChunk];
   const auto clamped = [](double sine) { return std::clamp(sine, -1.0, 1.0); };
   const auto angleFrom = [](double cosine, double sine, double a) {
-    if (!(cosine < 0.0)) return a;
-    if (!(sine < 0.0)) return kPi - a;
-    return -kPi - a;
+    const double low = -kPi - a;
+    const double high = kPi - a;
+    const double turned = sine < 0.0 ? low : high;
+    return cosine < 0.0 ? turned : a;
   };
   for (int start = 0; start < n; start += kChunk) {
     const int count = std::min(kChunk, n - start);
     for (int k = 0; k < count; ++k) {
-      Split& at = split[k];
-      const RotationBlock m = Relabelled(axes[start + k], RotationOf(q[start + k]), at.sign);
-      const double s = -m(2, 0);
-      double sine[3];  // x, y, z
-      if (std::fabs(s - 1.0) < kTolerance) {
-        at.gimbal = 1;
-        at.cx = m(0, 2);
-        sine[0] = m(0, 1);
-        sine[1] = sine[2] = 0.0;
-      } else if (std::fabs(s + 1.0) < kTolerance) {
-        at.gimbal = -1;
-        at.cx = -m(0, 2);
-        sine[0] = -m(0, 1);
-        sine[1] = sine[2] = 0.0;
-      } else {
-        at.gimbal = 0;
-        const EulerCosinesSines g = EulerGeneralCase(m, s);
-        at.cx = g.cx;
-        at.cy = g.cy;
-        at.cz = g.cz;
-        sine[0] = g.sx;
-        sine[1] = s;
-        sine[2] = g.sz;
+      const RotationBlock r = RotationOf(q[start + k]);
+      for (int e = 0; e < 9; ++e) turned[e][k] = r(e / 3, e % 3);
+    }
+    bool same = true;
+    for (int k = 1; k < count; ++k) same = same && axes[start + k] == axes[start];
+    const double* m[9];
+    if (same) {
+      double uniform = 1.0;
+      std::array<int, 3> from = {0, 1, 2};
+      if (axes[start] != std::array<int, 3>{2, 1, 0}) Relabelling(axes[start], from, uniform);
+      for (int e = 0; e < 9; ++e) {
+        m[e] = turned[3 * from[static_cast<std::size_t>(e / 3)] +
+                      from[static_cast<std::size_t>(e % 3)]];
       }
-      for (int r = 0; r < 3; ++r) sines[r][k] = sine[r];
+      std::fill(sign, sign + count, uniform);
+    } else {
+      for (int k = 0; k < count; ++k) {
+        std::array<int, 3> from = {0, 1, 2};
+        sign[k] = 1.0;
+        if (axes[start + k] != std::array<int, 3>{2, 1, 0}) {
+          Relabelling(axes[start + k], from, sign[k]);
+        }
+        for (int e = 0; e < 9; ++e) {
+          relabelled[e][k] = turned[3 * from[static_cast<std::size_t>(e / 3)] +
+                                    from[static_cast<std::size_t>(e % 3)]][k];
+        }
+      }
+      for (int e = 0; e < 9; ++e) m[e] = relabelled[e];
+    }
+    for (int k = 0; k < count; ++k) {
+      const double s = -m[6][k];
+      const bool top = std::fabs(s - 1.0) < kTolerance;
+      const bool bottom = !top & (std::fabs(s + 1.0) < kTolerance);
+      double cy = std::sqrt(1.0 - s * s);
+      const double inverse = 1.0 / cy;
+      double cz = inverse * m[0][k];
+      double sz = inverse * m[3][k];
+      double cx = inverse * m[8][k];
+      double sx = inverse * m[7][k];
+      const bool consistent = (std::fabs(m[1][k] - (s * cz * sx - sz * cx)) < kTolerance) &
+                              (std::fabs(m[2][k] - (s * cz * cx + sz * sx)) < kTolerance) &
+                              (std::fabs(m[4][k] - (s * sz * sx + cz * cx)) < kTolerance) &
+                              (std::fabs(m[5][k] - (s * sz * cx - cz * sx)) < kTolerance);
+      cy = consistent ? cy : -cy;
+      cz = consistent ? cz : -cz;
+      sz = consistent ? sz : -sz;
+      cx = consistent ? cx : -cx;
+      sx = consistent ? sx : -sx;
+      const bool gimbal = top | bottom;
+      general[k] = gimbal ? 0.0 : 1.0;
+      up[k] = top ? 1.0 : 0.0;
+      const double gimbalCosine = top ? m[2][k] : -m[2][k];
+      const double gimbalSine = top ? m[1][k] : -m[1][k];
+      cosines[0][k] = gimbal ? gimbalCosine : cx;
+      cosines[1][k] = cy;
+      cosines[2][k] = cz;
+      sines[0][k] = gimbal ? gimbalSine : sx;
+      sines[1][k] = gimbal ? 0.0 : s;
+      sines[2][k] = gimbal ? 0.0 : sz;
     }
     for (int r = 0; r < 3; ++r) {
       for (int k = 0; k < count; ++k) arcsines[r][k] = clamped(sines[r][k]);
       AsinLanes(arcsines[r], arcsines[r], count);
     }
     for (int k = 0; k < count; ++k) {
-      const Split& at = split[k];
-      double x = angleFrom(at.cx, sines[0][k], arcsines[0][k]);
-      double y = at.gimbal > 0 ? kHalfPi : -kHalfPi;
-      double z = 0.0;
-      if (at.gimbal == 0) {
-        y = angleFrom(at.cy, sines[1][k], arcsines[1][k]);
-        z = angleFrom(at.cz, sines[2][k], arcsines[2][k]);
-      }
+      const bool isGeneral = general[k] != 0.0;
+      double x = angleFrom(cosines[0][k], sines[0][k], arcsines[0][k]);
+      const double yGeneral = angleFrom(cosines[1][k], sines[1][k], arcsines[1][k]);
+      const double zGeneral = angleFrom(cosines[2][k], sines[2][k], arcsines[2][k]);
+      const double yGimbal = up[k] != 0.0 ? kHalfPi : -kHalfPi;
+      double y = isGeneral ? yGeneral : yGimbal;
+      double z = isGeneral ? zGeneral : 0.0;
       x *= kRadiansToDegrees;
       y *= kRadiansToDegrees;
       z *= kRadiansToDegrees;
-      out[start + k] = {at.sign * z, at.sign * y, at.sign * x};
+      cosines[0][k] = sign[k] * z;  // the chunk's written angles, in the rows no longer read
+      cosines[1][k] = sign[k] * y;
+      cosines[2][k] = sign[k] * x;
     }
+    for (int k = 0; k < count; ++k) out[start + k] = {cosines[0][k], cosines[1][k], cosines[2][k]};
   }
+}
+
+#if defined(PELLWICK_AVX2_PATHS)
+PELLWICK_AVX2_TARGET void ChannelAnglesLanesAvx2(const std::array<int, 3>* axes,
+                                                 const Quaternion* q, std::array<double, 3>* out,
+                                                 int n) {
+  ChannelAnglesLanesHere(axes, q, out, n);
+}
+#endif
+
+}  // namespace
+
+void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
+                        std::array<double, 3>* out, int n) {
+#if defined(PELLWICK_AVX2_PATHS)
+  if (HasAvx2()) {
+    ChannelAnglesLanesAvx2(axes, q, out, n);
+    return;
+  }
+#endif
+  ChannelAnglesLanesHere(axes, q, out, n);
 }
 
 void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out,
