@@ -96,23 +96,30 @@ TEST(fast_sampling, slerp_lanes_are_slerps_bits) {
 }
 
 TEST(fast_sampling, channel_angles_of_many_are_the_one_at_a_time_bits) {
-  // Every order of three axes, random rotations and the gimbal poses.
+  // Every order of three axes, lane by lane and one order for all lanes
+  // (the lanes' relabelling shared); random rotations and the gimbal poses
+  // of both signs.
   const std::vector<std::array<int, 3>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0},
                                                   {2, 0, 1}, {0, 2, 1}, {1, 0, 2}};
   const std::vector<double> angles = Angles(390);
-  std::vector<std::array<int, 3>> axes;
-  for (std::size_t k = 0; k < 390; ++k) axes.push_back(orders[k % orders.size()]);
-  std::vector<Quaternion> q(390);
-  for (std::size_t k = 0; k < q.size(); ++k) {
-    const double* triple = angles.data() + 3 * k;
-    const std::array<double, 3> turn{triple[0], k % 4 == 0 ? 90.0 : triple[1], triple[2]};
-    q[k] = QuaternionOf(RotationOfChannels(axes[k], turn));
-  }
-  std::vector<std::array<double, 3>> fast(q.size());
-  ChannelAnglesLanes(axes.data(), q.data(), fast.data(), static_cast<int>(q.size()));
-  for (std::size_t k = 0; k < q.size(); ++k) {
-    const std::array<double, 3> plain = ChannelAngles(axes[k], RotationOf(q[k]));
-    ASSERT_EQ(std::memcmp(fast[k].data(), plain.data(), sizeof plain), 0) << "rotation " << k;
+  for (int uniform = -1; uniform < static_cast<int>(orders.size()); ++uniform) {
+    std::vector<std::array<int, 3>> axes;
+    for (std::size_t k = 0; k < 390; ++k) {
+      axes.push_back(orders[uniform < 0 ? k % orders.size() : static_cast<std::size_t>(uniform)]);
+    }
+    std::vector<Quaternion> q(390);
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      const double* triple = angles.data() + 3 * k;
+      const double middle = k % 4 == 0 ? 90.0 : k % 4 == 1 ? -90.0 : triple[1];
+      q[k] = QuaternionOf(RotationOfChannels(axes[k], {triple[0], middle, triple[2]}));
+    }
+    std::vector<std::array<double, 3>> fast(q.size());
+    ChannelAnglesLanes(axes.data(), q.data(), fast.data(), static_cast<int>(q.size()));
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      const std::array<double, 3> plain = ChannelAngles(axes[k], RotationOf(q[k]));
+      ASSERT_EQ(std::memcmp(fast[k].data(), plain.data(), sizeof plain), 0)
+          << "order " << uniform << ", rotation " << k;
+    }
   }
 }
 
