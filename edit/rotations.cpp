@@ -34,6 +34,17 @@ RotationBlock AboutAxis(int axis, double degrees) {
   return AboutAxis(axis, s, c);
 }
 
+// RotationOf, inlined into it and into the lane forms' builds.
+[[gnu::always_inline]] inline RotationBlock RotationOfHere(const Quaternion& q) {
+  const double w = q[0];
+  const double x = q[1];
+  const double y = q[2];
+  const double z = q[3];
+  return {{{1.0 - 2.0 * (y * y + z * z), 2.0 * (x * y - w * z), 2.0 * (x * z + w * y)},
+           {2.0 * (x * y + w * z), 1.0 - 2.0 * (x * x + z * z), 2.0 * (y * z - w * x)},
+           {2.0 * (x * z - w * y), 2.0 * (y * z + w * x), 1.0 - 2.0 * (x * x + y * y)}}};
+}
+
 // The rotations handled at a time by the lane forms, on the stack.
 constexpr int kChunk = 64;
 
@@ -224,15 +235,7 @@ void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const doubl
   QuaternionsOfChannelsHere(axes, angles, frames, out);
 }
 
-RotationBlock RotationOf(const Quaternion& q) {
-  const double w = q[0];
-  const double x = q[1];
-  const double y = q[2];
-  const double z = q[3];
-  return {{{1.0 - 2.0 * (y * y + z * z), 2.0 * (x * y - w * z), 2.0 * (x * z + w * y)},
-           {2.0 * (x * y + w * z), 1.0 - 2.0 * (x * x + z * z), 2.0 * (y * z - w * x)},
-           {2.0 * (x * z - w * y), 2.0 * (y * z + w * x), 1.0 - 2.0 * (x * x + y * y)}}};
-}
+RotationBlock RotationOf(const Quaternion& q) { return RotationOfHere(q); }
 
 Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t) {
   if (t == 0.0) return a;
@@ -301,7 +304,7 @@ namespace {
   for (int start = 0; start < n; start += kChunk) {
     const int count = std::min(kChunk, n - start);
     for (int k = 0; k < count; ++k) {
-      const RotationBlock r = RotationOf(q[start + k]);
+      const RotationBlock r = RotationOfHere(q[start + k]);
       for (int e = 0; e < 9; ++e) turned[e][k] = r(e / 3, e % 3);
     }
     bool same = true;
@@ -405,8 +408,11 @@ void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
   ChannelAnglesLanesHere(axes, q, out, n);
 }
 
-void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out,
-                int n) {
+namespace {
+
+// SlerpLanes, inlined into each of its builds.
+[[gnu::always_inline]] inline void SlerpLanesHere(const Quaternion* a, const Quaternion* b,
+                                                  const double* t, Quaternion* out, int n) {
   // Slerp's steps, each over a chunk of lanes: the dot products and the
   // arcsine arguments, the arcsines, the sines of the two weights' angles
   // (each weight's angles a row of their own, so that lanes which do not
@@ -467,6 +473,26 @@ void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quate
       for (double& value : q) value /= norm;
     }
   }
+}
+
+#if defined(PELLWICK_AVX2_PATHS)
+PELLWICK_AVX2_TARGET void SlerpLanesAvx2(const Quaternion* a, const Quaternion* b, const double* t,
+                                         Quaternion* out, int n) {
+  SlerpLanesHere(a, b, t, out, n);
+}
+#endif
+
+}  // namespace
+
+void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out,
+                int n) {
+#if defined(PELLWICK_AVX2_PATHS)
+  if (HasAvx2()) {
+    SlerpLanesAvx2(a, b, t, out, n);
+    return;
+  }
+#endif
+  SlerpLanesHere(a, b, t, out, n);
 }
 
 }  // namespace pellwick
