@@ -290,7 +290,7 @@ namespace {
   alignas(32) double relabelled[9][kChunk];  // lane by lane, where the chunk's axes differ
   alignas(32) double sign[kChunk];
   alignas(32) double general[kChunk];  // 1 in the general case, else 0
-  alignas(32) double up[kChunk];       // 1 where y = pi/2, else 0
+  alignas(32) double gimbalY[kChunk];  // y in the gimbal cases
   alignas(32) double cosines[3][kChunk];
   alignas(32) double sines[3][kChunk];
   alignas(32) double arcsines[3][kChunk];
@@ -354,7 +354,7 @@ namespace {
       sx = consistent ? sx : -sx;
       const bool gimbal = top | bottom;
       general[k] = gimbal ? 0.0 : 1.0;
-      up[k] = top ? 1.0 : 0.0;
+      gimbalY[k] = top ? kHalfPi : -kHalfPi;
       const double gimbalCosine = top ? m[2][k] : -m[2][k];
       const double gimbalSine = top ? m[1][k] : -m[1][k];
       cosines[0][k] = gimbal ? gimbalCosine : cx;
@@ -373,8 +373,7 @@ namespace {
       double x = angleFrom(cosines[0][k], sines[0][k], arcsines[0][k]);
       const double yGeneral = angleFrom(cosines[1][k], sines[1][k], arcsines[1][k]);
       const double zGeneral = angleFrom(cosines[2][k], sines[2][k], arcsines[2][k]);
-      const double yGimbal = up[k] != 0.0 ? kHalfPi : -kHalfPi;
-      double y = isGeneral ? yGeneral : yGimbal;
+      double y = isGeneral ? yGeneral : gimbalY[k];
       double z = isGeneral ? zGeneral : 0.0;
       x *= kRadiansToDegrees;
       y *= kRadiansToDegrees;
