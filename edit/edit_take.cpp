@@ -212,9 +212,9 @@ void SampleFramesInto(const EditableTake& source, int sourceFirst,
   thread_local std::vector<int> frames;          // source frames of the chunk's quaternions
   thread_local std::vector<double> angles;       // their rotation angles, joint by joint
   thread_local std::vector<Quaternion> rotated;  // frames.size() * joints
-  std::vector<std::size_t> between;  // the chunk's interpolated samples
-  std::vector<double> weights;       // their t
-  std::vector<std::size_t> firsts;   // index in frames of each one's first source frame
+  std::vector<std::size_t> between;              // the chunk's interpolated samples
+  std::vector<double> weights;                   // their t
+  std::vector<std::size_t> firsts;               // index in frames of each one's first source frame
   std::vector<Quaternion> from(kChunk);
   std::vector<Quaternion> onto(kChunk);
   std::vector<Quaternion> blended(kChunk);

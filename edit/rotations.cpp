@@ -129,8 +129,9 @@ namespace {
 
 // Product's sums, in its order, for count lanes of blocks held element by
 // element (e = 3 * row + column: a[e][k] is element e of lane k's a).
-[[gnu::always_inline]] inline void ProductLanes(const double* const (&a)[9], const double* const (&b)[9], double (&r)[9][kChunk],
-                  int count) {
+[[gnu::always_inline]] inline void ProductLanes(const double* const (&a)[9],
+                                                const double* const (&b)[9], double (&r)[9][kChunk],
+                                                int count) {
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       const double* const a0 = a[3 * i];
@@ -286,7 +287,7 @@ namespace {
 [[gnu::always_inline]] inline void ChannelAnglesLanesHere(const std::array<int, 3>* axes,
                                                           const Quaternion* q,
                                                           std::array<double, 3>* out, int n) {
-  alignas(32) double turned[9][kChunk];    // RotationOf
+  alignas(32) double turned[9][kChunk];      // RotationOf
   alignas(32) double relabelled[9][kChunk];  // lane by lane, where the chunk's axes differ
   alignas(32) double sign[kChunk];
   alignas(32) double general[kChunk];  // 1 in the general case, else 0
@@ -483,8 +484,7 @@ PELLWICK_AVX2_TARGET void SlerpLanesAvx2(const Quaternion* a, const Quaternion* 
 
 }  // namespace
 
-void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out,
-                int n) {
+void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out, int n) {
 #if defined(PELLWICK_AVX2_PATHS)
   if (HasAvx2()) {
     SlerpLanesAvx2(a, b, t, out, n);

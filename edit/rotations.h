@@ -52,8 +52,7 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t);
 //     ChannelAngles(axes[i], RotationOf(q[i])).
 void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
                            int frames, Quaternion* out);
-void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out,
-                int n);
+void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out, int n);
 void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
                         std::array<double, 3>* out, int n);
 
