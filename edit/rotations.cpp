@@ -299,8 +299,8 @@ namespace {
   const auto angleFrom = [](double cosine, double sine, double a) {
     const double low = -kPi - a;
     const double high = kPi - a;
-    const double turned = sine < 0.0 ? low : high;
-    return cosine < 0.0 ? turned : a;
+    const double flipped = sine < 0.0 ? low : high;
+    return cosine < 0.0 ? flipped : a;
   };
   for (int start = 0; start < n; start += kChunk) {
     const int count = std::min(kChunk, n - start);
