@@ -205,7 +205,7 @@ void SampleFramesInto(const EditableTake& source, int sourceFirst,
   // slerps and the angles joint by joint over the chunk's interpolated
   // samples (a joint that does not turn then gives lanes of zeros, the
   // quick case of the sines and arcsines).
-  constexpr std::size_t kChunk = 128;
+  constexpr std::size_t kChunk = 256;
   // The chunk's room is kept from call to call on the thread: a streamed
   // take samples one block at a time, and room asked for afresh each time
   // would be mapped and faulted in afresh each time.
