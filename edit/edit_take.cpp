@@ -202,16 +202,24 @@ void SampleFramesInto(const EditableTake& source, int sourceFirst,
   const auto width = static_cast<std::size_t>(source.channelCount);
   // A chunk of samples at a time: the quaternions of every source frame an
   // interpolated sample of the chunk needs, all built in one go, then the
-  // slerps sample by sample.
-  constexpr std::size_t kChunk = 128;
+  // slerps and the angles joint by joint over the chunk's interpolated
+  // samples (a joint that does not turn then gives lanes of zeros, the
+  // quick case of the sines and arcsines).
+  constexpr std::size_t kChunk = 256;
   // The chunk's room is kept from call to call on the thread: a streamed
   // take samples one block at a time, and room asked for afresh each time
   // would be mapped and faulted in afresh each time.
   thread_local std::vector<int> frames;          // source frames of the chunk's quaternions
   thread_local std::vector<double> angles;       // their rotation angles, joint by joint
   thread_local std::vector<Quaternion> rotated;  // frames.size() * joints
-  std::vector<Quaternion> blended(joints);
-  std::vector<std::array<double, 3>> channels(joints);
+  std::vector<std::size_t> between;              // the chunk's interpolated samples
+  std::vector<double> weights;                   // their t
+  std::vector<std::size_t> firsts;               // index in frames of each one's first source frame
+  std::vector<Quaternion> from(kChunk);
+  std::vector<Quaternion> onto(kChunk);
+  std::vector<Quaternion> blended(kChunk);
+  std::vector<std::array<int, 3>> sameAxes(kChunk);
+  std::vector<std::array<double, 3>> channels(kChunk);
   for (std::size_t begin = 0; begin < plan.size(); begin += kChunk) {
     const std::size_t end = std::min(plan.size(), begin + kChunk);
     frames.clear();
@@ -232,6 +240,9 @@ void SampleFramesInto(const EditableTake& source, int sourceFirst,
     }
     rotated.resize(frames.size() * joints);
     QuaternionsOfChannels(axes, angles.data(), static_cast<int>(frames.size()), rotated.data());
+    between.clear();
+    weights.clear();
+    firsts.clear();
     std::size_t held = 0;  // index in frames of the sample's first source frame
     for (std::size_t j = begin; j < end; ++j) {
       const int i = plan[j].frame - sourceFirst;
@@ -245,12 +256,23 @@ void SampleFramesInto(const EditableTake& source, int sourceFirst,
       const double* const b = source.Frame(i + 1);
       for (const int slot : split.linear) line[slot] = a[slot] + (b[slot] - a[slot]) * t;
       while (frames[held] < i) ++held;
-      SlerpLanes(rotated.data() + held * joints, rotated.data() + (held + 1) * joints, t,
-                 blended.data(), static_cast<int>(joints));
-      ChannelAnglesLanes(axes.data(), blended.data(), channels.data(), static_cast<int>(joints));
-      for (std::size_t r = 0; r < joints; ++r) {
-        const RotationSlots& rotation = split.rotations[r];
-        for (std::size_t k = 0; k < 3; ++k) line[rotation.slots[k]] = channels[r][k];
+      between.push_back(j);
+      weights.push_back(t);
+      firsts.push_back(held);
+    }
+    const auto lanes = static_cast<int>(between.size());
+    for (std::size_t r = 0; r < joints; ++r) {
+      for (std::size_t k = 0; k < between.size(); ++k) {
+        from[k] = rotated[firsts[k] * joints + r];
+        onto[k] = rotated[(firsts[k] + 1) * joints + r];
+      }
+      SlerpLanes(from.data(), onto.data(), weights.data(), blended.data(), lanes);
+      std::fill(sameAxes.begin(), sameAxes.end(), axes[r]);
+      ChannelAnglesLanes(sameAxes.data(), blended.data(), channels.data(), lanes);
+      const RotationSlots& rotation = split.rotations[r];
+      for (std::size_t k = 0; k < between.size(); ++k) {
+        double* const line = out.values.data() + between[k] * width;
+        for (std::size_t c = 0; c < 3; ++c) line[rotation.slots[c]] = channels[k][c];
       }
     }
   }

@@ -47,12 +47,12 @@ Quaternion Slerp(const Quaternion& a, const Quaternion& b, double t);
 //   QuaternionsOfChannels: out[f * J + j] is, bit for bit,
 //     QuaternionOf(RotationOfChannels(axes[j], angles at 3 * (f * J + j)))
 //     for the J = axes.size() joints of each of `frames` frames;
-//   SlerpLanes: out[i] is, bit for bit, Slerp(a[i], b[i], t);
+//   SlerpLanes: out[i] is, bit for bit, Slerp(a[i], b[i], t[i]);
 //   ChannelAnglesLanes: out[i] is, bit for bit,
 //     ChannelAngles(axes[i], RotationOf(q[i])).
 void QuaternionsOfChannels(std::span<const std::array<int, 3>> axes, const double* angles,
                            int frames, Quaternion* out);
-void SlerpLanes(const Quaternion* a, const Quaternion* b, double t, Quaternion* out, int n);
+void SlerpLanes(const Quaternion* a, const Quaternion* b, const double* t, Quaternion* out, int n);
 void ChannelAnglesLanes(const std::array<int, 3>* axes, const Quaternion* q,
                         std::array<double, 3>* out, int n);
 

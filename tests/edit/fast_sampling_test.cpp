@@ -38,16 +38,26 @@ std::vector<double> Angles(std::size_t triples) {
 }
 
 TEST(fast_sampling, quaternions_of_many_triples_are_the_one_at_a_time_bits) {
-  const std::vector<std::array<int, 3>> axes = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0}, {2, 0, 1}};
-  for (const int frames : {1, 3, 17, 50}) {  // across the lane chunks
-    const std::vector<double> angles = Angles(axes.size() * static_cast<std::size_t>(frames));
-    std::vector<Quaternion> fast(angles.size() / 3);
-    QuaternionsOfChannels(axes, angles.data(), frames, fast.data());
-    for (std::size_t k = 0; k < fast.size(); ++k) {
-      const double* triple = angles.data() + 3 * k;
-      const Quaternion plain = QuaternionOf(
-          RotationOfChannels(axes[k % axes.size()], {triple[0], triple[1], triple[2]}));
-      ASSERT_TRUE(SameBits(fast[k], plain)) << "frames " << frames << ", triple " << k;
+  // Four joints, and five of every order (a frame's joints then straddle
+  // the lane chunks); small angles (trace near 3) and the random ones,
+  // whose traces reach both signs (the positive-trace lanes and the lanes
+  // done again one at a time).
+  const std::vector<std::vector<std::array<int, 3>>> joint_sets = {
+      {{2, 1, 0}, {0, 1, 2}, {1, 2, 0}, {2, 0, 1}},
+      {{2, 1, 0}, {0, 2, 1}, {1, 0, 2}, {2, 0, 1}, {0, 1, 2}}};
+  for (const auto& axes : joint_sets) {
+    for (const int frames : {1, 3, 13, 17, 50}) {  // across the lane chunks
+      std::vector<double> angles = Angles(axes.size() * static_cast<std::size_t>(frames));
+      for (std::size_t k = 0; k < angles.size(); k += 7) angles[k] *= 1e-3;
+      std::vector<Quaternion> fast(angles.size() / 3);
+      QuaternionsOfChannels(axes, angles.data(), frames, fast.data());
+      for (std::size_t k = 0; k < fast.size(); ++k) {
+        const double* triple = angles.data() + 3 * k;
+        const Quaternion plain = QuaternionOf(
+            RotationOfChannels(axes[k % axes.size()], {triple[0], triple[1], triple[2]}));
+        ASSERT_TRUE(SameBits(fast[k], plain))
+            << axes.size() << " joints, frames " << frames << ", triple " << k;
+      }
     }
   }
 }
@@ -69,33 +79,47 @@ TEST(fast_sampling, slerp_lanes_are_slerps_bits) {
   for (std::size_t k = 5; k < 150; k += 13) {
     for (std::size_t i = 0; i < 4; ++i) b[k][i] = -a[k][i];
   }
-  for (const double t : {0.0, 0.25, 0.5, 0.4166666666666667, 0.999, 1.0}) {
+  // One t for every lane, and the ts mixed lane by lane (t = 0 among them).
+  const std::vector<double> ts = {0.0, 0.25, 0.5, 0.4166666666666667, 0.999, 1.0};
+  std::vector<std::vector<double>> weights;
+  for (const double t : ts) weights.emplace_back(a.size(), t);
+  std::vector<double> mixed;
+  for (std::size_t k = 0; k < a.size(); ++k) mixed.push_back(ts[(k * 5 + k / 7) % ts.size()]);
+  weights.push_back(mixed);
+  for (const std::vector<double>& t : weights) {
     std::vector<Quaternion> fast(a.size());
-    SlerpLanes(a.data(), b.data(), t, fast.data(), static_cast<int>(a.size()));
+    SlerpLanes(a.data(), b.data(), t.data(), fast.data(), static_cast<int>(a.size()));
     for (std::size_t k = 0; k < a.size(); ++k) {
-      ASSERT_TRUE(SameBits(fast[k], Slerp(a[k], b[k], t))) << "t " << t << ", pair " << k;
+      ASSERT_TRUE(SameBits(fast[k], Slerp(a[k], b[k], t[k]))) << "t " << t[k] << ", pair " << k;
     }
   }
 }
 
 TEST(fast_sampling, channel_angles_of_many_are_the_one_at_a_time_bits) {
-  // Every order of three axes, random rotations and the gimbal poses.
+  // Every order of three axes, lane by lane and one order for all lanes
+  // (the lanes' relabelling shared); random rotations and the gimbal poses
+  // of both signs.
   const std::vector<std::array<int, 3>> orders = {{2, 1, 0}, {0, 1, 2}, {1, 2, 0},
                                                   {2, 0, 1}, {0, 2, 1}, {1, 0, 2}};
   const std::vector<double> angles = Angles(390);
-  std::vector<std::array<int, 3>> axes;
-  for (std::size_t k = 0; k < 390; ++k) axes.push_back(orders[k % orders.size()]);
-  std::vector<Quaternion> q(390);
-  for (std::size_t k = 0; k < q.size(); ++k) {
-    const double* triple = angles.data() + 3 * k;
-    const std::array<double, 3> turn{triple[0], k % 4 == 0 ? 90.0 : triple[1], triple[2]};
-    q[k] = QuaternionOf(RotationOfChannels(axes[k], turn));
-  }
-  std::vector<std::array<double, 3>> fast(q.size());
-  ChannelAnglesLanes(axes.data(), q.data(), fast.data(), static_cast<int>(q.size()));
-  for (std::size_t k = 0; k < q.size(); ++k) {
-    const std::array<double, 3> plain = ChannelAngles(axes[k], RotationOf(q[k]));
-    ASSERT_EQ(std::memcmp(fast[k].data(), plain.data(), sizeof plain), 0) << "rotation " << k;
+  for (int uniform = -1; uniform < static_cast<int>(orders.size()); ++uniform) {
+    std::vector<std::array<int, 3>> axes;
+    for (std::size_t k = 0; k < 390; ++k) {
+      axes.push_back(orders[uniform < 0 ? k % orders.size() : static_cast<std::size_t>(uniform)]);
+    }
+    std::vector<Quaternion> q(390);
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      const double* triple = angles.data() + 3 * k;
+      const double middle = k % 4 == 0 ? 90.0 : k % 4 == 1 ? -90.0 : triple[1];
+      q[k] = QuaternionOf(RotationOfChannels(axes[k], {triple[0], middle, triple[2]}));
+    }
+    std::vector<std::array<double, 3>> fast(q.size());
+    ChannelAnglesLanes(axes.data(), q.data(), fast.data(), static_cast<int>(q.size()));
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      const std::array<double, 3> plain = ChannelAngles(axes[k], RotationOf(q[k]));
+      ASSERT_EQ(std::memcmp(fast[k].data(), plain.data(), sizeof plain), 0)
+          << "order " << uniform << ", rotation " << k;
+    }
   }
 }
 
