@@ -581,7 +581,7 @@ bool ScaleLengths(EditableTake& take, double factor, double scale, bool portable
       line[slot] = times(line[slot]);
       if (!std::isfinite(line[slot])) {
         return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                           site::kEditRange, {.frame = frame + 1, .bone = "root"});
+                           site::kEditRange, {.frame = take.firstFrame + frame, .bone = "root"});
       }
     }
   }

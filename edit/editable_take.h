@@ -40,6 +40,9 @@ struct EditableTake {
   int frameCount = 0;
   std::vector<double> values;       // frameCount * channelCount
   std::optional<double> frameTime;  // unset: the fixed "Frame Time: 0.033333"
+  // The number, in the written file (from 1), of frame 0: a block of a
+  // longer take starts later, so that messages name the file's frame.
+  int firstFrame = 1;
 
   double* Frame(int frame) {
     return values.data() + static_cast<std::size_t>(frame) * static_cast<std::size_t>(channelCount);

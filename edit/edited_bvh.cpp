@@ -35,12 +35,16 @@ bool WriteEditedBvh(const MocapModel& model, const std::string& path,
   // The source frames from `first` to `last`, sampled by `samples` and edited.
   EditableTake source = joints;
   std::array<double, 3> rest{};
-  const auto edited = [&](int first, int last, std::span<const FrameSample> samples,
+  // `at` is the index in the plan of the first sample, which names the
+  // file's frame in messages.
+  const int fileFrameOfPlan = 1 + (options.edit.restFrame ? 1 : 0);
+  const auto edited = [&](int first, int last, std::span<const FrameSample> samples, std::size_t at,
                           const std::string& noteName, EditableTake& take) {
     source.frameCount = last - first + 1;
     source.values.resize(static_cast<std::size_t>(source.frameCount) * width);
     if (source.frameCount > 0) lines.FillFrames(first, source.frameCount, source.values.data());
     take = SampleFrames(source, first, samples);
+    take.firstFrame = fileFrameOfPlan + static_cast<int>(at);
     return EditStructure(take, model, options, noteName, rest);
   };
   // The joints as edited, from the first source frame (a bone without
@@ -52,7 +56,7 @@ bool WriteEditedBvh(const MocapModel& model, const std::string& path,
   if (!edited(
           firstFrame, anyFrame ? firstFrame : -1,
           anyFrame ? std::span<const FrameSample>(&firstSample, 1) : std::span<const FrameSample>(),
-          skeletonName, head)) {
+          0, skeletonName, head)) {
     return false;
   }
   std::optional<TextFileWriter> out;
@@ -75,7 +79,7 @@ bool WriteEditedBvh(const MocapModel& model, const std::string& path,
     const std::span<const FrameSample> samples(plan.data() + at, n);
     const int first = samples.front().frame;
     int last = samples.back().frame + (samples.back().t != 0.0 ? 1 : 0);
-    if (!edited(first, last, samples, "", block)) return false;
+    if (!edited(first, last, samples, at, "", block)) return false;
     WriteEditableFrames(block, *out);
   }
   return out->Finish();

@@ -73,6 +73,7 @@ bool EditedBvhStream::WriteBlock(std::size_t at, std::size_t count) {
     // without rotation folds by its rotation, the same in every frame).
     const FrameSample firstSample{plan_.front().frame, 0.0};
     EditableTake head = SampleFrames(source_, sourceFirst_, {&firstSample, 1});
+    head.firstFrame = options_.edit.restFrame ? 2 : 1;
     if (!EditStructure(head, model_, options_, "", rest_)) return false;
     const bool restFrame = options_.edit.restFrame;
     WriteEditableHead(head, static_cast<int>(plan_.size()) + (restFrame ? 1 : 0), *out_);
@@ -84,6 +85,7 @@ bool EditedBvhStream::WriteBlock(std::size_t at, std::size_t count) {
     }
   }
   SampleFramesInto(source_, sourceFirst_, {plan_.data() + at, count}, block_);
+  block_.firstFrame = (options_.edit.restFrame ? 2 : 1) + static_cast<int>(at);
   std::array<double, 3> rest{};
   if (!EditStructure(block_, model_, options_, "", rest)) return false;
   WriteEditableFrames(block_, *out_);

@@ -208,12 +208,16 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
   // edited, as the edited BVH writer edits them.
   EditableTake source = joints;
   std::array<double, 3> rest{};
-  const auto edited = [&](int first, int last, std::span<const FrameSample> samples,
+  // `at` is the index in the plan of the first sample, which names the
+  // take's frame in messages.
+  const int fileFrameOfPlan = 1 + (metres.edit.restFrame ? 1 : 0);
+  const auto edited = [&](int first, int last, std::span<const FrameSample> samples, std::size_t at,
                           const std::string& noteName, EditableTake& block) {
     source.frameCount = last - first + 1;
     source.values.resize(static_cast<std::size_t>(source.frameCount) * width);
     if (source.frameCount > 0) lines.FillFrames(first, source.frameCount, source.values.data());
     SampleFramesInto(source, first, samples, block);
+    block.firstFrame = fileFrameOfPlan + static_cast<int>(at);
     return EditStructure(block, model, metres, noteName, rest);
   };
   // The joints as edited, from the first source frame (a bone without
@@ -225,7 +229,7 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
   if (!edited(
           firstFrame, anyFrame ? firstFrame : -1,
           anyFrame ? std::span<const FrameSample>(&firstSample, 1) : std::span<const FrameSample>(),
-          skeletonName, head)) {
+          0, skeletonName, head)) {
     return false;
   }
   const bool restFrame = metres.edit.restFrame;
@@ -262,7 +266,7 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
     const std::span<const FrameSample> samples(plan.data() + p, n);
     const int first = samples.front().frame;
     const int last = samples.back().frame + (samples.back().t != 0.0 ? 1 : 0);
-    if (!edited(first, last, samples, "", block)) return false;
+    if (!edited(first, last, samples, p, "", block)) return false;
     keys.Add(block, at);
     at += n;
   }
