@@ -4,12 +4,14 @@
 #include <span>
 #include <utility>
 
+#include "edit/edited_blocks.h"
+
 namespace pellwick {
 namespace {
 
-// Frames written at a time, as the staged writer (edit/edited_bvh.cpp)
-// writes them: the same blocks are sampled and edited the same way.
-constexpr std::size_t kBlockFrames = 256;
+// Frames written at a time, as the staged writer writes them
+// (EditedBlocks): the same blocks are sampled and edited the same way.
+constexpr std::size_t kBlockFrames = EditedBlocks::kFrames;
 
 // The last source frame a block of samples reads.
 int LastSourceFrame(std::span<const FrameSample> samples) {

@@ -8,6 +8,7 @@
 
 #include "edit/edit_take.h"
 #include "edit/editable_take.h"
+#include "edit/edited_blocks.h"
 #include "edit/rotations.h"
 #include "formats/bvh_writer.h"
 #include "motion/motion_line.h"
@@ -59,10 +60,6 @@ ConversionOptions InMetres(const ConversionOptions& options) {
   }
   return metres;
 }
-
-// Source frames converted and edited at a time, as the edited BVH writer
-// takes them (edit/edited_bvh.cpp): the memory is that of one block.
-constexpr std::size_t kBlockFrames = 256;
 
 // The rotation channels of a joint when they are three distinct axes, the
 // form the many-at-once quaternions take (QuaternionsOfChannels); the
@@ -193,45 +190,10 @@ class KeyMaker {
 bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
                   const std::string& outputName, const std::string& skeletonName, GltfTake& take) {
   const ConversionOptions metres = InMetres(options);
-  EditableTake joints;
-  if (!MakeEditableTake(model, metres, joints, false)) {
-    // A model the writer refuses: its own message, and nothing written.
-    std::string unused;
-    WriteBvhText(model, unused, outputName, options);
-    return false;
-  }
-  std::vector<FrameSample> plan;
-  if (!PlanFrames(model.frameCount, metres, plan, joints.frameTime)) return false;
-  const MotionLines lines(*model.root);
-  const auto width = static_cast<std::size_t>(joints.channelCount);
-  // The source frames from `first` to `last`, sampled by `samples` and
-  // edited, as the edited BVH writer edits them.
-  EditableTake source = joints;
-  std::array<double, 3> rest{};
-  // `at` is the index in the plan of the first sample, which names the
-  // take's frame in messages.
-  const int fileFrameOfPlan = 1 + (metres.edit.restFrame ? 1 : 0);
-  const auto edited = [&](int first, int last, std::span<const FrameSample> samples, std::size_t at,
-                          const std::string& noteName, EditableTake& block) {
-    source.frameCount = last - first + 1;
-    source.values.resize(static_cast<std::size_t>(source.frameCount) * width);
-    if (source.frameCount > 0) lines.FillFrames(first, source.frameCount, source.values.data());
-    SampleFramesInto(source, first, samples, block);
-    block.firstFrame = fileFrameOfPlan + static_cast<int>(at);
-    return EditStructure(block, model, metres, noteName, rest);
-  };
-  // The joints as edited, from the first source frame (a bone without
-  // rotation folds by its rotation, the same in every frame).
+  EditedBlocks blocks(model, metres);
   EditableTake head;
-  const int firstFrame = plan.empty() ? 0 : plan.front().frame;
-  const FrameSample firstSample{firstFrame, 0.0};
-  const bool anyFrame = model.frameCount > 0;
-  if (!edited(
-          firstFrame, anyFrame ? firstFrame : -1,
-          anyFrame ? std::span<const FrameSample>(&firstSample, 1) : std::span<const FrameSample>(),
-          0, skeletonName, head)) {
-    return false;
-  }
+  if (!blocks.Start(options, outputName) || !blocks.Head(skeletonName, head)) return false;
+  const std::vector<FrameSample>& plan = blocks.plan();
   const bool restFrame = metres.edit.restFrame;
   take = {};
   take.frameCount = static_cast<int>(plan.size()) + (restFrame ? 1 : 0);
@@ -257,20 +219,17 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
   if (restFrame) {
     head.frameCount = 0;
     head.values.clear();
-    AddRestFrame(head, rest);
+    AddRestFrame(head, blocks.rest());
     keys.Add(head, at++);
   }
   EditableTake block;
-  for (std::size_t p = 0; p < plan.size(); p += kBlockFrames) {
-    const std::size_t n = std::min(kBlockFrames, plan.size() - p);
-    const std::span<const FrameSample> samples(plan.data() + p, n);
-    const int first = samples.front().frame;
-    const int last = samples.back().frame + (samples.back().t != 0.0 ? 1 : 0);
-    if (!edited(first, last, samples, p, "", block)) return false;
+  for (std::size_t p = 0; p < plan.size(); p += EditedBlocks::kFrames) {
+    const std::size_t n = std::min(EditedBlocks::kFrames, plan.size() - p);
+    if (!blocks.Block(p, n, block)) return false;
     keys.Add(block, at);
     at += n;
   }
-  const double frameTime = joints.frameTime.value_or(SourceFrameTime(metres));
+  const double frameTime = blocks.frameTime().value_or(SourceFrameTime(metres));
   take.times.resize(frames);
   for (std::size_t f = 0; f < frames; ++f) {
     take.times[f] = static_cast<float>(static_cast<double>(f) * frameTime);
