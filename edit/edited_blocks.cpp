@@ -24,8 +24,8 @@ bool EditedBlocks::Head(const std::string& noteName, EditableTake& head) {
   const bool anyFrame = model_.frameCount > 0;
   return Edited(
       firstFrame, anyFrame ? firstFrame : -1,
-      anyFrame ? std::span<const FrameSample>(&firstSample, 1) : std::span<const FrameSample>(),
-      0, noteName, head);
+      anyFrame ? std::span<const FrameSample>(&firstSample, 1) : std::span<const FrameSample>(), 0,
+      noteName, head);
 }
 
 bool EditedBlocks::Block(std::size_t at, std::size_t count, EditableTake& take) {
@@ -35,8 +35,8 @@ bool EditedBlocks::Block(std::size_t at, std::size_t count, EditableTake& take) 
   return Edited(first, last, samples, at, "", take);
 }
 
-bool EditedBlocks::Edited(int first, int last, std::span<const FrameSample> samples,
-                          std::size_t at, const std::string& noteName, EditableTake& take) {
+bool EditedBlocks::Edited(int first, int last, std::span<const FrameSample> samples, std::size_t at,
+                          const std::string& noteName, EditableTake& take) {
   const auto width = static_cast<std::size_t>(source_.channelCount);
   source_.frameCount = last - first + 1;
   source_.values.resize(static_cast<std::size_t>(source_.frameCount) * width);
