@@ -51,12 +51,10 @@ bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
   // Converting while reading gives the same file, messages and progress
   // units when it takes the set at all, in less time and memory, with or
-  // without edits; the three stages convert what it declines
-  // (convert/one_pass.h) and every glTF file.
-  if (OutputFormatFor(options, bvhPath) == OutputFormat::kBvh) {
-    const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
-    if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
-  }
+  // without edits, as BVH or glTF; the three stages convert what it
+  // declines (convert/one_pass.h).
+  const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
+  if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
   const ReadOptions read{.tolerant = options.tolerant,
                          .maxSkeletonBytes = options.maxSkeletonBytes};
   const AmcReadOptions motion = WithReadOptions(read);
@@ -153,10 +151,7 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   ScopedDiagnostics collect(result.diagnostics);
   std::optional<ScopedProgressSink> sink;
   if (progress) sink.emplace(progress);
-  const OnePassOutcome onePass =
-      OutputFormatFor(options, names.bvh) != OutputFormat::kBvh
-          ? OnePassOutcome::kDeclined
-          : ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
+  const OnePassOutcome onePass = ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
   bool converted = onePass == OnePassOutcome::kConverted;
   if (onePass == OnePassOutcome::kDeclined) {
     std::string text;

@@ -50,17 +50,6 @@ std::array<float, 3> Floats(const std::array<double, 3>& v) {
   return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
-// The options with lengths in metres where they keep the skeleton's numbers.
-ConversionOptions InMetres(const ConversionOptions& options) {
-  ConversionOptions metres = options;
-  EditOptions& edit = metres.edit;
-  if (!edit.unitsGiven && edit.presetUnits == LengthUnits::kAsWritten && options.scale == 1.0) {
-    edit.units = LengthUnits::kMetres;
-    edit.unitsGiven = true;
-  }
-  return metres;
-}
-
 // The rotation channels of a joint when they are three distinct axes, the
 // form the many-at-once quaternions take (QuaternionsOfChannels); the
 // channel indices within a frame of each axis in listed order.
@@ -105,13 +94,15 @@ void StoreKey(const Quaternion& q, float* key, bool first) {
   }
 }
 
+}  // namespace
+
 // Turns edited frames into the keys of take from frame `at` on: the joints
 // of three distinct rotation axes many at a time (their quaternions bit for
 // bit those of QuaternionOf(RotationOfChannels(...))), the others one by
 // one through JointRotation.
-class KeyMaker {
+class GltfKeyMaker {
  public:
-  KeyMaker(const EditableTake& joints, GltfTake& take) : joints_(joints), take_(take) {
+  GltfKeyMaker(const EditableTake& joints, GltfTake& take) : joints_(joints), take_(take) {
     for (std::size_t j = 0; j < joints.joints.size(); ++j) {
       if (!take.joints[j].animated) continue;
       if (const std::optional<DistinctChannels> d = ThreeDistinct(joints.joints[j])) {
@@ -185,19 +176,42 @@ class KeyMaker {
   std::vector<Quaternion> quaternions_;
 };
 
-}  // namespace
+ConversionOptions GltfOptions(const ConversionOptions& options) {
+  ConversionOptions metres = options;
+  EditOptions& edit = metres.edit;
+  if (!edit.unitsGiven && edit.presetUnits == LengthUnits::kAsWritten && options.scale == 1.0) {
+    edit.units = LengthUnits::kMetres;
+    edit.unitsGiven = true;
+  }
+  return metres;
+}
 
-bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
-                  const std::string& outputName, const std::string& skeletonName, GltfTake& take) {
-  const ConversionOptions metres = InMetres(options);
-  EditedBlocks blocks(model, metres);
-  EditableTake head;
-  if (!blocks.Start(options, outputName) || !blocks.Head(skeletonName, head)) return false;
-  const std::vector<FrameSample>& plan = blocks.plan();
-  const bool restFrame = metres.edit.restFrame;
+bool ReportTooLargeForGltf() {
+  return ReportError(kFormatError,
+                     "The take is too large for a glTF file, whose sizes are 32-bit (at most "
+                     "4294967295 bytes)",
+                     site::kGltfLimit);
+}
+
+GltfTakeBuilder::GltfTakeBuilder() = default;
+GltfTakeBuilder::~GltfTakeBuilder() = default;
+
+bool GltfTakeBuilder::Start(const EditableTake& head, int frameCount, double frameTime,
+                            GltfTake& take) {
   take = {};
-  take.frameCount = static_cast<int>(plan.size()) + (restFrame ? 1 : 0);
-  const auto frames = static_cast<std::size_t>(take.frameCount);
+  take.frameCount = frameCount;
+  const auto frames = static_cast<std::size_t>(frameCount);
+  take.times.resize(frames);
+  for (std::size_t f = 0; f < frames; ++f) {
+    take.times[f] = static_cast<float>(static_cast<double>(f) * frameTime);
+    if (f > 0 && !(take.times[f] > take.times[f - 1])) {
+      return ReportError(kFormatError,
+                         "The take is too long for glTF's single-precision frame times: frames " +
+                             std::to_string(f) + " and " + std::to_string(f + 1) +
+                             " fall on the same time",
+                         site::kGltfLimit);
+    }
+  }
   int tracks = 0;
   for (const TakeJoint& joint : head.joints) {
     GltfJoint out;
@@ -212,36 +226,27 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
     if (!joint.zeroOffset) out.translation = Floats(joint.offset);
     take.joints.push_back(std::move(out));
   }
+  // The buffer's inverse bind matrices, times, rotations and root
+  // translations alone, before room is taken for them (the writer checks
+  // the whole file).
+  const std::uint64_t bytes = std::uint64_t{take.joints.size()} * 64 +
+                              std::uint64_t{frames} * (4 + 16 * std::uint64_t(tracks) + 12);
+  if (bytes > kGltfMaxBytes) return ReportTooLargeForGltf();
   take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
   take.rootTranslation.resize(frames * 3);
-  KeyMaker keys(head, take);
-  std::size_t at = 0;
-  if (restFrame) {
-    head.frameCount = 0;
-    head.values.clear();
-    AddRestFrame(head, blocks.rest());
-    keys.Add(head, at++);
-  }
-  EditableTake block;
-  for (std::size_t p = 0; p < plan.size(); p += EditedBlocks::kFrames) {
-    const std::size_t n = std::min(EditedBlocks::kFrames, plan.size() - p);
-    if (!blocks.Block(p, n, block)) return false;
-    keys.Add(block, at);
-    at += n;
-  }
-  const double frameTime = blocks.frameTime().value_or(SourceFrameTime(metres));
-  take.times.resize(frames);
-  for (std::size_t f = 0; f < frames; ++f) {
-    take.times[f] = static_cast<float>(static_cast<double>(f) * frameTime);
-    if (f > 0 && !(take.times[f] > take.times[f - 1])) {
-      return ReportError(kFormatError,
-                         "The take is too long for glTF's single-precision frame times: frames " +
-                             std::to_string(f) + " and " + std::to_string(f + 1) +
-                             " fall on the same time",
-                         site::kGltfLimit);
-    }
-  }
-  for (const float value : take.rootTranslation) {
+  keys_ = std::make_unique<GltfKeyMaker>(head, take);
+  take_ = &take;
+  at_ = 0;
+  return true;
+}
+
+void GltfTakeBuilder::Add(const EditableTake& block) {
+  keys_->Add(block, at_);
+  at_ += static_cast<std::size_t>(block.frameCount);
+}
+
+bool GltfTakeBuilder::Finish() {
+  for (const float value : take_->rootTranslation) {
     if (!std::isfinite(value)) {
       return ReportError(kFormatError,
                          "The root's position is beyond glTF's single-precision range",
@@ -249,6 +254,35 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
     }
   }
   return true;
+}
+
+bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
+                  const std::string& outputName, const std::string& skeletonName, GltfTake& take) {
+  const ConversionOptions metres = GltfOptions(options);
+  EditedBlocks blocks(model, metres);
+  EditableTake head;
+  if (!blocks.Start(options, outputName) || !blocks.Head(skeletonName, head)) return false;
+  const std::vector<FrameSample>& plan = blocks.plan();
+  const bool restFrame = metres.edit.restFrame;
+  const double frameTime = blocks.frameTime().value_or(SourceFrameTime(metres));
+  GltfTakeBuilder builder;
+  if (!builder.Start(head, static_cast<int>(plan.size()) + (restFrame ? 1 : 0), frameTime, take)) {
+    return false;
+  }
+  if (restFrame) {
+    EditableTake rest = head;
+    rest.frameCount = 0;
+    rest.values.clear();
+    AddRestFrame(rest, blocks.rest());
+    builder.Add(rest);
+  }
+  EditableTake block;
+  for (std::size_t p = 0; p < plan.size(); p += EditedBlocks::kFrames) {
+    const std::size_t n = std::min(EditedBlocks::kFrames, plan.size() - p);
+    if (!blocks.Block(p, n, block)) return false;
+    builder.Add(block);
+  }
+  return builder.Finish();
 }
 
 }  // namespace pellwick

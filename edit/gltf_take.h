@@ -19,16 +19,62 @@
 // Frame i is at i * the frame time in seconds (the options', the preset's
 // or 1/30). Doubles become floats by static_cast<float> (round to nearest),
 // last, so that the numbers are the same on every platform.
+//
+// GltfTakeBuilder makes those keys block by block, in frame order, for
+// MakeGltfTake and for the glTF stream of the conversion in one pass
+// (edit/gltf_stream.h): the same blocks give the same keys.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "edit/editable_take.h"
 #include "formats/conversion_options.h"
 #include "model/mocap_model.h"
+#include "support/memory_advice.h"
 
 namespace pellwick {
+
+// glTF's byte lengths are 32-bit.
+inline constexpr std::uint64_t kGltfMaxBytes = 0xFFFFFFFFu;
+
+// Reports a take too large for glTF's 32-bit sizes; returns false.
+bool ReportTooLargeForGltf();
+
+// The allocator of the keys, which are as large as the file: its
+// value-initialising construct leaves a float unset (every key is written
+// once, and zeros first would be one more pass over the memory), and it
+// asks for large pages (support/memory_advice.h), which spare the system a
+// fault per small page as the keys are first written.
+template <typename T>
+struct KeyAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = KeyAllocator<U>;
+  };
+  KeyAllocator() = default;
+  template <typename U>
+  explicit KeyAllocator(const KeyAllocator<U>& /*other*/) {}
+  T* allocate(std::size_t n) {
+    T* at = std::allocator<T>::allocate(n);
+    AdviseLargePages(at, n * sizeof(T));
+    return at;
+  }
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using KeyFloats = std::vector<float, KeyAllocator<float>>;
 
 struct GltfJoint {
   std::string name;
@@ -41,9 +87,9 @@ struct GltfJoint {
 struct GltfTake {
   std::vector<GltfJoint> joints;  // a parent before its children; the root first
   int frameCount = 0;
-  std::vector<float> times;            // frameCount seconds, from 0
-  std::vector<float> rotations;        // per animated joint, frameCount * (x, y, z, w)
-  std::vector<float> rootTranslation;  // frameCount * (x, y, z)
+  std::vector<float> times;   // frameCount seconds, from 0
+  KeyFloats rotations;        // per animated joint, frameCount * (x, y, z, w)
+  KeyFloats rootTranslation;  // frameCount * (x, y, z)
 
   const float* Rotations(int track) const {
     return rotations.data() +
@@ -57,5 +103,36 @@ struct GltfTake {
 // messages, skeletonName the skeleton in notes.
 bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
                   const std::string& outputName, const std::string& skeletonName, GltfTake& take);
+
+// The options of a glTF take: lengths in metres where the options keep the
+// skeleton's numbers.
+ConversionOptions GltfOptions(const ConversionOptions& options);
+
+class GltfKeyMaker;
+
+class GltfTakeBuilder {
+ public:
+  GltfTakeBuilder();
+  ~GltfTakeBuilder();
+  GltfTakeBuilder(const GltfTakeBuilder&) = delete;
+  GltfTakeBuilder& operator=(const GltfTakeBuilder&) = delete;
+
+  // Sets out take: its joints from head (the joints as edited on the first
+  // frame to write; it must outlive the builder), frameCount frames (the
+  // rest frame included) at frameTime, room for their keys. False after
+  // reporting frame times that single precision cannot tell apart, or a
+  // buffer beyond glTF's 32-bit sizes (before any room is taken).
+  bool Start(const EditableTake& head, int frameCount, double frameTime, GltfTake& take);
+  // The keys of the next block.frameCount frames.
+  void Add(const EditableTake& block);
+  // Once every frame is added: false after reporting a root position
+  // beyond single precision.
+  bool Finish();
+
+ private:
+  std::unique_ptr<GltfKeyMaker> keys_;
+  GltfTake* take_ = nullptr;
+  std::size_t at_ = 0;
+};
 
 }  // namespace pellwick

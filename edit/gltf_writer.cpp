@@ -17,8 +17,8 @@
 namespace pellwick {
 namespace {
 
-constexpr std::uint64_t kMaxBytes = 0xFFFFFFFFu;  // glTF's byte lengths are 32-bit
-constexpr std::size_t kMaxFigureJoints = 65535;   // joint indices of 16 bits
+constexpr std::uint64_t kMaxBytes = kGltfMaxBytes;
+constexpr std::size_t kMaxFigureJoints = 65535;  // joint indices of 16 bits
 constexpr int kFloat = 5126;
 constexpr int kUnsignedShort = 5123;
 constexpr int kUnsignedInt = 5125;
@@ -121,21 +121,30 @@ struct Planned {
   std::uint64_t total = 0;
 };
 
-// Hands the buffer's bytes to sink a block at a time.
+// Hands the buffer's bytes to sink a block at a time. On a little-endian
+// machine the floats are their own bytes: a part in one piece when whole
+// is set, else in blocks, never copied.
 template <typename Sink>
-void EachBlock(const std::vector<Part>& parts, std::size_t padding, Sink sink) {
+void EachBlock(const std::vector<Part>& parts, std::size_t padding, bool whole, Sink sink) {
   constexpr std::size_t kBlockFloats = 16384;
+  constexpr bool kOwnBytes = std::endian::native == std::endian::little;
   std::string block;
   for (const Part& part : parts) {
     if (part.floats == nullptr) {
       sink(std::string_view(part.bytes));
       continue;
     }
-    for (std::size_t i = 0; i < part.count; i += kBlockFloats) {
-      const std::size_t n = std::min(kBlockFloats, part.count - i);
-      block.clear();
-      AppendFloats(block, part.floats + i, n);
-      sink(std::string_view(block));
+    const std::size_t step =
+        whole && kOwnBytes ? std::max<std::size_t>(part.count, 1) : kBlockFloats;
+    for (std::size_t i = 0; i < part.count; i += step) {
+      const std::size_t n = std::min(step, part.count - i);
+      if constexpr (kOwnBytes) {
+        sink(std::string_view(reinterpret_cast<const char*>(part.floats + i), n * 4));
+      } else {
+        block.clear();
+        AppendFloats(block, part.floats + i, n);
+        sink(std::string_view(block));
+      }
     }
   }
   if (padding > 0) sink(std::string(padding, '\0'));
@@ -147,12 +156,13 @@ void WritePlanned(const Planned& planned, TextFileWriter& out) {
   out.Reserve(planned.total);
   out.Append(planned.head);
   if (!planned.base64) {
-    EachBlock(planned.parts, planned.padding, [&](std::string_view bytes) { out.Append(bytes); });
+    EachBlock(planned.parts, planned.padding, true,
+              [&](std::string_view bytes) { out.Append(bytes); });
     return;
   }
   std::string pending;
   std::string text;
-  EachBlock(planned.parts, 0, [&](std::string_view bytes) {
+  EachBlock(planned.parts, 0, false, [&](std::string_view bytes) {
     pending += bytes;
     const std::size_t whole = pending.size() / 3 * 3;
     text.clear();
@@ -202,12 +212,7 @@ std::vector<std::array<double, 3>> RestPositions(const GltfTake& take) {
   return rest;
 }
 
-bool TooLarge() {
-  return ReportError(kFormatError,
-                     "The take is too large for a glTF file, whose sizes are 32-bit (at most "
-                     "4294967295 bytes)",
-                     site::kGltfLimit);
-}
+bool TooLarge() { return ReportTooLargeForGltf(); }
 
 // The file of take planned: every size and the JSON, before any byte of
 // the buffer is made; false after reporting a take beyond glTF's limits.
@@ -423,9 +428,14 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
 bool WriteGltf(const MocapModel& model, const std::string& path, const ConversionOptions& options,
                OutputFormat format, const std::string& skeletonName, std::string* memory) {
   GltfTake take;
-  if (!MakeGltfTake(model, options, path, skeletonName, take)) return false;
+  return MakeGltfTake(model, options, path, skeletonName, take) &&
+         WriteGltfTake(take, path, format, options.figure, memory);
+}
+
+bool WriteGltfTake(const GltfTake& take, const std::string& path, OutputFormat format, bool figure,
+                   std::string* memory) {
   Planned planned;
-  if (!PlanGltf(take, format, options.figure, planned)) return false;
+  if (!PlanGltf(take, format, figure, planned)) return false;
   std::optional<TextFileWriter> out;
   if (memory != nullptr) {
     out.emplace(memory);

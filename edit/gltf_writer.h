@@ -35,4 +35,9 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
 bool WriteGltf(const MocapModel& model, const std::string& path, const ConversionOptions& options,
                OutputFormat format, const std::string& skeletonName, std::string* memory = nullptr);
 
+// The file of take written to path (or appended to *memory) as WriteGltf
+// writes it; false after reporting a take beyond glTF's limits.
+bool WriteGltfTake(const GltfTake& take, const std::string& path, OutputFormat format, bool figure,
+                   std::string* memory = nullptr);
+
 }  // namespace pellwick
