@@ -32,13 +32,7 @@ bool GltfStream::AddBlock(std::size_t at, std::size_t count) {
     const int frames = static_cast<int>(blocks_.plan().size()) + (restFrame ? 1 : 0);
     const double frameTime = blocks_.frameTime().value_or(SourceFrameTime(options_));
     if (!builder_.Start(head_, frames, frameTime, take_)) return false;
-    if (restFrame) {
-      EditableTake rest = head_;
-      rest.frameCount = 0;
-      rest.values.clear();
-      AddRestFrame(rest, blocks_.rest());
-      builder_.Add(rest);
-    }
+    if (restFrame) builder_.AddRestFrame(blocks_.rest());
   }
   if (!blocks_.Block(at, count, block_)) return false;
   builder_.Add(block_);

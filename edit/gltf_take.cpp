@@ -235,9 +235,18 @@ bool GltfTakeBuilder::Start(const EditableTake& head, int frameCount, double fra
   take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
   take.rootTranslation.resize(frames * 3);
   keys_ = std::make_unique<GltfKeyMaker>(head, take);
+  head_ = &head;
   take_ = &take;
   at_ = 0;
   return true;
+}
+
+void GltfTakeBuilder::AddRestFrame(const std::array<double, 3>& rootTranslation) {
+  EditableTake rest = *head_;
+  rest.frameCount = 0;
+  rest.values.clear();
+  pellwick::AddRestFrame(rest, rootTranslation);
+  Add(rest);
 }
 
 void GltfTakeBuilder::Add(const EditableTake& block) {
@@ -269,13 +278,7 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
   if (!builder.Start(head, static_cast<int>(plan.size()) + (restFrame ? 1 : 0), frameTime, take)) {
     return false;
   }
-  if (restFrame) {
-    EditableTake rest = head;
-    rest.frameCount = 0;
-    rest.values.clear();
-    AddRestFrame(rest, blocks.rest());
-    builder.Add(rest);
-  }
+  if (restFrame) builder.AddRestFrame(blocks.rest());
   EditableTake block;
   for (std::size_t p = 0; p < plan.size(); p += EditedBlocks::kFrames) {
     const std::size_t n = std::min(EditedBlocks::kFrames, plan.size() - p);

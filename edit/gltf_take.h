@@ -123,6 +123,9 @@ class GltfTakeBuilder {
   // reporting frame times that single precision cannot tell apart, or a
   // buffer beyond glTF's 32-bit sizes (before any room is taken).
   bool Start(const EditableTake& head, int frameCount, double frameTime, GltfTake& take);
+  // The keys of the rest frame (edit/edit_take.h), the first frame when
+  // there is one, of the root's translation rootTranslation.
+  void AddRestFrame(const std::array<double, 3>& rootTranslation);
   // The keys of the next block.frameCount frames.
   void Add(const EditableTake& block);
   // Once every frame is added: false after reporting a root position
@@ -131,6 +134,7 @@ class GltfTakeBuilder {
 
  private:
   std::unique_ptr<GltfKeyMaker> keys_;
+  const EditableTake* head_ = nullptr;
   GltfTake* take_ = nullptr;
   std::size_t at_ = 0;
 };
