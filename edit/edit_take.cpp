@@ -153,10 +153,12 @@ std::vector<FrameSample> ResamplePlan(int first, int last, double ratio) {
   if (rounded >= 1.0 && std::fabs(ratio - rounded) <= kMargin * rounded) {
     // Every k-th frame, exactly as it is.
     const int step = static_cast<int>(rounded);
+    plan.reserve(static_cast<std::size_t>((last - first) / step) + 1);
     for (int frame = first; frame <= last; frame += step) plan.push_back({frame, 0.0});
     return plan;
   }
   const int count = static_cast<int>(std::floor((last - first) / ratio + kMargin)) + 1;
+  plan.reserve(static_cast<std::size_t>(count));
   for (int j = 0; j < count; ++j) {
     const double at = j * ratio;
     int i = static_cast<int>(std::floor(at + kMargin));
