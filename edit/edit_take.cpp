@@ -81,15 +81,6 @@ EditableTake SameJoints(const EditableTake& source, std::size_t frames) {
   return out;
 }
 
-// A note on the take ("note: FILE: text"), delivered as the readers' notes are.
-void ReportNote(const std::string& file, const std::string& text) {
-  Diagnostic note;
-  note.warning = true;
-  note.file = file;
-  note.text = "note: " + file + ": " + text + "\n";
-  Redeliver(note);
-}
-
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -601,6 +592,15 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
   }
   take.values.insert(take.values.begin(), rest.begin(), rest.end());
   ++take.frameCount;
+}
+
+// A note on the take ("note: FILE: text"), delivered as the readers' notes are.
+void ReportNote(const std::string& file, const std::string& text) {
+  Diagnostic note;
+  note.warning = true;
+  note.file = file;
+  note.text = "note: " + file + ": " + text + "\n";
+  Redeliver(note);
 }
 
 void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,

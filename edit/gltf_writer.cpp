@@ -190,13 +190,19 @@ void AppendFloatArray(std::string& out, const std::array<float, 3>& v) {
   out += ']';
 }
 
+// Each joint's world position in the rest pose. Below a root turned up,
+// the translations are in the root's turned frame: (x, y, z) lies at (x, z, -y).
 std::vector<std::array<double, 3>> RestPositions(const GltfTake& take) {
   std::vector<std::array<double, 3>> rest(take.joints.size());
   for (std::size_t j = 0; j < take.joints.size(); ++j) {
     const GltfJoint& joint = take.joints[j];
     std::array<double, 3> at{};
-    if (joint.parent >= 0) at = rest[static_cast<std::size_t>(joint.parent)];
-    for (std::size_t i = 0; i < 3; ++i) at[i] += static_cast<double>(joint.translation[i]);
+    std::array<float, 3> step = joint.translation;
+    if (joint.parent >= 0) {
+      at = rest[static_cast<std::size_t>(joint.parent)];
+      if (take.upTurned) step = {step[0], step[2], -step[1]};
+    }
+    for (std::size_t i = 0; i < 3; ++i) at[i] += static_cast<double>(step[i]);
     rest[j] = at;
   }
   return rest;
@@ -239,12 +245,23 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
   Layout layout(binSize);
 
   // The inverse bind matrices: the rest pose turns no joint, so each is the
-  // translation back from the joint's rest position.
+  // translation back from the joint's rest position. A root turned up
+  // turns every joint at rest: then each is the turn back (+90 degrees
+  // about X, (x, y, z) to (x, -z, y)) after that translation.
   std::size_t start = binSize;
   std::string binds;
   for (const std::array<double, 3>& at : rest) {
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (std::size_t i = 0; i < 3; ++i) matrix[12 + i] = static_cast<float>(-at[i]);
+    std::array<double, 3> back = at;
+    if (take.upTurned) {
+      // Column-major: the second column takes y to z, the third z to -y.
+      matrix[5] = 0;
+      matrix[6] = 1;
+      matrix[9] = -1;
+      matrix[10] = 0;
+      back = {at[0], -at[2], at[1]};
+    }
+    for (std::size_t i = 0; i < 3; ++i) matrix[12 + i] = static_cast<float>(-back[i]);
     AppendFloats(binds, matrix, 16);
   }
   add(Part{std::move(binds)});
@@ -352,6 +369,7 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
     if (j > 0) json += ',';
     json += "{\"name\":";
     AppendJsonString(json, joint.name);
+    if (j == 0 && take.upTurned) json += ",\"rotation\":[-0.70710677,0,0,0.70710677]";
     if (joint.translation != std::array<float, 3>{}) {
       json += ",\"translation\":";
       AppendFloatArray(json, joint.translation);
