@@ -22,6 +22,8 @@ constexpr std::size_t kMaxFigureJoints = 65535;   // joint indices of 16 bits
 constexpr int kFloat = 5126;
 constexpr int kUnsignedShort = 5123;
 constexpr int kUnsignedInt = 5125;
+constexpr int kArrayBuffer = 34962;         // a view of vertex attributes
+constexpr int kElementArrayBuffer = 34963;  // a view of triangle indices
 
 void AppendWord(std::string& out, std::uint32_t word) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((word >> shift) & 0xFFu);
@@ -46,13 +48,18 @@ class Layout {
  public:
   explicit Layout(const std::size_t& binSize) : binSize_(binSize) {}
 
-  // A buffer view over what was appended to the buffer since `start`.
-  int View(std::size_t start) {
+  // A buffer view over what was appended to the buffer since `start`; with
+  // the GPU buffer it feeds when it holds vertices or indices (target).
+  int View(std::size_t start, int target = 0) {
     Separate(views_);
     views_ += "{\"buffer\":0,\"byteOffset\":";
     AppendNumber(views_, start);
     views_ += ",\"byteLength\":";
     AppendNumber(views_, binSize_ - start);
+    if (target != 0) {
+      views_ += ",\"target\":";
+      AppendInt(views_, target);
+    }
     views_ += '}';
     return viewCount_++;
   }
@@ -320,9 +327,10 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
     if (vertices > 0) {
       start = binSize;
       addFloats(shape.positions.data(), shape.positions.size());
-      const int positions = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC3",
-                                            Bounds(shape.positions.data(), vertices, 3, false),
-                                            Bounds(shape.positions.data(), vertices, 3, true));
+      const int positions =
+          layout.Accessor(layout.View(start, kArrayBuffer), 0, kFloat, vertices, "VEC3",
+                          Bounds(shape.positions.data(), vertices, 3, false),
+                          Bounds(shape.positions.data(), vertices, 3, true));
       start = binSize;
       std::string jointBytes;
       for (const std::uint16_t joint : shape.joints) {
@@ -330,16 +338,18 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
         jointBytes += static_cast<char>(joint >> 8);
       }
       add(Part{std::move(jointBytes)});
-      const int joints = layout.Accessor(layout.View(start), 0, kUnsignedShort, vertices, "VEC4");
+      const int joints =
+          layout.Accessor(layout.View(start, kArrayBuffer), 0, kUnsignedShort, vertices, "VEC4");
       start = binSize;
       addFloats(shape.weights.data(), shape.weights.size());
-      const int weights = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC4");
+      const int weights =
+          layout.Accessor(layout.View(start, kArrayBuffer), 0, kFloat, vertices, "VEC4");
       start = binSize;
       std::string indexBytes;
       for (const std::uint32_t index : shape.indices) AppendWord(indexBytes, index);
       add(Part{std::move(indexBytes)});
-      const int indices =
-          layout.Accessor(layout.View(start), 0, kUnsignedInt, shape.indices.size(), "SCALAR");
+      const int indices = layout.Accessor(layout.View(start, kElementArrayBuffer), 0, kUnsignedInt,
+                                          shape.indices.size(), "SCALAR");
       mesh = "[{\"name\":\"figure\",\"primitives\":[{\"attributes\":{\"POSITION\":";
       AppendInt(mesh, positions);
       mesh += ",\"JOINTS_0\":";

@@ -40,11 +40,26 @@ std::string Skeleton(bool zUp) {
           .documentation = "up-axis test",
           .position = zUp ? "1.5 -3 2" : "1.5 2 3",
           .order = zUp ? "TX TY TZ RX RZ RY" : "TX TY TZ RX RY RZ",
-          .bones = {{"lfemur", "root", dir(0.3, -0.9, 0.2), "7", axis, "rx ry rz",
+          .bones = {{"lfemur",
+                     "root",
+                     dir(0.3, -0.9, 0.2),
+                     "7",
+                     axis,
+                     "rx ry rz",
                      {"(-180 180)", "(-180 180)", "(-180 180)"}},
-                    {"ltibia", "lfemur", dir(0, -1, -0.25), "6", axis, "rx rz",
+                    {"ltibia",
+                     "lfemur",
+                     dir(0, -1, -0.25),
+                     "6",
+                     axis,
+                     "rx rz",
                      {"(-180 180)", "(-180 180)"}},
-                    {"chest", "root", dir(0.1, 1, -0.3), "4", axis, "rz ry",
+                    {"chest",
+                     "root",
+                     dir(0.1, 1, -0.3),
+                     "4",
+                     axis,
+                     "rz ry",
                      {"(-180 180)", "(-180 180)"}},
                     {"head", "chest", dir(0, 1, 0.4), "2", axis, ""}},
       }
@@ -140,13 +155,15 @@ TEST(gltf_up_axis, a_z_up_twin_turned_has_the_joints_of_the_y_up_take) {
       const auto a = gltf_test::WorldPositions(yFrame, frame < 0 ? 0 : frame);
       const auto b = gltf_test::WorldPositions(zFrame, frame < 0 ? 0 : frame);
       for (std::size_t j = 0; j < a.size(); ++j) {
-        worst = std::max(worst, std::hypot(a[j][0] - b[j][0], a[j][1] - b[j][1], a[j][2] - b[j][2]));
+        worst =
+            std::max(worst, std::hypot(a[j][0] - b[j][0], a[j][1] - b[j][1], a[j][2] - b[j][2]));
       }
     }
     EXPECT_LE(worst, 1e-5);
 
     bool noted = false;
-    for (const Diagnostic& d : turned) noted = noted || d.text.find("--up-axis z") != std::string::npos;
+    for (const Diagnostic& d : turned)
+      noted = noted || d.text.find("--up-axis z") != std::string::npos;
     EXPECT_TRUE(noted);
     for (const Diagnostic& d : upright) EXPECT_EQ(d.text.find("--up-axis"), std::string::npos);
   }
