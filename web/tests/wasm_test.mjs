@@ -200,6 +200,8 @@ describe('glTF', () => {
       extension: '.glb' },
     { options: { format: 'glb', preset: 'cmu', scale: '0.056444' }, args: ['--preset', 'cmu', '--scale', '0.056444'],
       extension: '.glb' },
+    { options: { format: 'glb', 'up-axis': 'z', 'rest-frame': true }, args: ['--up-axis', 'z', '--rest-frame'],
+      extension: '.glb' },
   ];
   for (const set of sets) {
     test(`${JSON.stringify(set.options)}${set.name ? ` to ${set.name}` : ''}`, () => {
