@@ -351,7 +351,7 @@ describe('messages', () => {
     const names = module.options().map((option) => option.name);
     assert.deepEqual(names, ['fps', 'frame-time', 'scale', 'offsets', 'preset', 'units',
       'portable-root', 'first-frame', 'last-frame', 'start-time', 'end-time', 'resample', 'drop-bones',
-      'drop-groups', 'joint-names', 'root-name', 'rest-frame', 'format', 'figure', 'tolerant']);
+      'drop-groups', 'joint-names', 'root-name', 'rest-frame', 'format', 'figure', 'up-axis', 'tolerant']);
     for (const name of names) assert.match(page, new RegExp(`id="${name}"`), name);
   });
 
