@@ -87,7 +87,6 @@ void ReportNote(const std::string& file, const std::string& text);
 
 // The note on the units that EditStructure gives (none unless units are
 // asked for and skeletonName is given).
-
 void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,
                      const std::string& skeletonName);
 
