@@ -654,6 +654,7 @@ function offerComparisons() {
   choice.disabled = others.length === 0;
   $('compare-mode').disabled = true;
   $('compare-label').textContent = '';
+  document.querySelector('.stage').classList.remove('side');
 }
 
 async function compareWith(result) {
@@ -667,8 +668,15 @@ async function compareWith(result) {
   }
   state.compared = result;
   $('compare-mode').disabled = !result;
-  takeView.setMode(document.querySelector('input[name=compare-mode]:checked').value);
+  setCompareMode();
   showFrame(takeView.frame);
+}
+
+// Overlaid or side by side (a line between the halves), as the choice says.
+function setCompareMode() {
+  const mode = document.querySelector('input[name=compare-mode]:checked').value;
+  takeView.setMode(mode);
+  document.querySelector('.stage').classList.toggle('side', Boolean(takeView.second) && mode === 'side');
   describeView();
 }
 
@@ -737,11 +745,7 @@ $('compare').onchange = () => {
   const value = $('compare').value;
   compareWith(value === '' ? null : state.comparable[Number(value)]);
 };
-$('compare-mode').addEventListener('change', () => {
-  if (!takeView) return;
-  takeView.setMode(document.querySelector('input[name=compare-mode]:checked').value);
-  describeView();
-});
+$('compare-mode').addEventListener('change', () => takeView && takeView.take && setCompareMode());
 $('picture').onclick = async () => {
   if (!takeView || !state.viewed) return;
   const picture = await takeView.picture();

@@ -259,6 +259,8 @@ export class TakeView {
     this.label.style.left = `${Math.round(left)}px`;
     this.label.style.top = `${Math.round(top)}px`;
     this.label.dataset.joint = String(shown.n);
+    // The point named, in the view's pixels.
+    this.label.dataset.at = `${Math.round(shown.x)},${Math.round(shown.y)}`;
   }
 
   // Looks at the figure from the front (+z), the side (+x) or the top (+y),
