@@ -26,7 +26,14 @@ after(() => rmSync(work, { recursive: true, force: true }));
 // The take read as each kind of source the view is given.
 const sources = (text) => {
   const bytes = new TextEncoder().encode(text);
-  return { string: text, bytes, blob: new Blob([bytes]), 'bytes of a larger buffer': new Uint8Array([...bytes, 0, 0]).subarray(0, bytes.length) };
+  // A Blob of parts, as a converter writing in pieces gives it, cut at odd places.
+  const parts = [];
+  for (let at = 0, size = 1; at < bytes.length; at += size, size = size * 3 + 1) parts.push(bytes.subarray(at, at + size));
+  const larger = new Uint8Array(bytes.length + 2);
+  larger.set(bytes);
+  return {
+    string: text, bytes, blob: new Blob([bytes]), 'Blob of parts': new Blob(parts), 'bytes of a larger buffer': larger.subarray(0, bytes.length),
+  };
 };
 
 async function assertSameTake(text, options = {}) {
@@ -40,7 +47,7 @@ async function assertSameTake(text, options = {}) {
       assert.deepEqual(numbers, plain.frame(f), `${kind}, frame ${f}`);
       assert.deepEqual(await take.frameAlone(f), numbers, `${kind}, frame ${f} alone`);
     }
-    if (kind === 'blob' && plain.frameCount > 0) assert.equal(take.framesNow(plain.frameCount - 1) !== null, true, 'a block read is kept');
+    if (/blob/i.test(kind) && plain.frameCount > 0) assert.equal(take.framesNow(plain.frameCount - 1) !== null, true, 'a block read is kept');
   }
   return plain;
 }
