@@ -10,31 +10,9 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { convert, makeTake, openPage, samples, text, waitForFile, work } from './page_harness.mjs';
+import { convert, makeTake, openPage, samples, text, viewPixels, waitForFile, work } from './page_harness.mjs';
 
 const humanoid = join(samples, 'humanoid.asf');
-
-// The pixels of the first take's blue bones and the compared take's purple
-// ones, in the left and the right half of the view.
-function colours(page) {
-  return page.evaluate(() => {
-    const source = document.querySelector('#view canvas');
-    const canvas = document.createElement('canvas');
-    canvas.width = source.width;
-    canvas.height = source.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(source, 0, 0);
-    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
-    const counts = { left: { blue: 0, purple: 0 }, right: { blue: 0, purple: 0 } };
-    for (let i = 0; i < data.length; i += 4) {
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      const half = (i / 4) % canvas.width < canvas.width / 2 ? counts.left : counts.right;
-      if (b > 150 && r < 120 && b - r > 60) half.blue++;
-      if (r > 100 && b > 110 && g < 0.6 * r) half.purple++;
-    }
-    return counts;
-  });
-}
 
 async function setFrame(page, frame) {
   await page.$eval('#frame', (slider, value) => {
@@ -49,12 +27,12 @@ test('comparing two takes: overlaid in purple, side by side each in its half, at
   await convert(page, [humanoid, join(samples, 'walk.amc'), join(samples, 'wave.amc')]);
   assert.deepEqual(await page.$$eval('#compare option', (o) => o.map((x) => x.textContent)), ['none', 'wave.bvh']);
   assert.equal(await page.$eval('#compare-mode', (f) => f.disabled), true);
-  const alone = await colours(page);
+  const alone = await viewPixels(page);
   assert.equal(alone.left.purple + alone.right.purple, 0, 'nothing purple before comparing');
 
   await page.select('#compare', '0');
   await page.waitForFunction(() => document.getElementById('compare-label').textContent !== '');
-  const overlaid = await colours(page);
+  const overlaid = await viewPixels(page);
   assert.ok(overlaid.left.purple + overlaid.right.purple > 100, `only ${JSON.stringify(overlaid)}`);
   assert.ok(overlaid.left.blue + overlaid.right.blue > 200, `only ${JSON.stringify(overlaid)}`);
   assert.match(await page.$eval('#view', (v) => v.getAttribute('aria-label')),
@@ -74,7 +52,7 @@ test('comparing two takes: overlaid in purple, side by side each in its half, at
 
   // Side by side: the first take alone in the left half, the second in the right.
   await page.click('input[name=compare-mode][value=side]');
-  const side = await colours(page);
+  const side = await viewPixels(page);
   assert.ok(side.left.blue > 100 && side.left.purple === 0, `left half: ${JSON.stringify(side.left)}`);
   assert.ok(side.right.purple > 100 && side.right.blue === 0, `right half: ${JSON.stringify(side.right)}`);
   // The reset is the fitted view in either mode.
@@ -95,7 +73,7 @@ test('comparing two takes: overlaid in purple, side by side each in its half, at
   // None again: one take, nothing purple.
   await page.select('#compare', '');
   await page.waitForFunction(() => document.getElementById('compare-label').textContent === '');
-  const after = await colours(page);
+  const after = await viewPixels(page);
   assert.equal(after.left.purple + after.right.purple, 0);
   assert.equal(await page.$eval('#compare-mode', (f) => f.disabled), true);
   assert.deepEqual(problems, []);
