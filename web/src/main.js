@@ -625,7 +625,9 @@ async function view(result) {
     if (!shown) return;
   } catch (error) {
     showMessages(`The 3D view cannot show ${name}: ${error.message}`, true);
+    // The take shown before stays, named again.
     if (state.viewed) describeView();
+    else $('view-name').textContent = '';
     return;
   }
   state.viewed = result;

@@ -154,7 +154,8 @@ export class TakeView {
     this.fit(measured);
     this.figure = new Figure(take, this.extent / 90, COLOURS[0]);
     this.scene.add(this.figure.group);
-    this.followed = null;
+    // Posed at frame 0 at once (as measured), while its block may still be read.
+    this.followed = this.figure.place(measured.first, this.extent * 1e-4);
     this.marked = -1;
     this.shown = -1;
     this.frame = 0;
