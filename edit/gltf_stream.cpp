@@ -31,7 +31,7 @@ bool GltfStream::AddBlock(std::size_t at, std::size_t count) {
     const bool restFrame = options_.edit.restFrame;
     const int frames = static_cast<int>(blocks_.plan().size()) + (restFrame ? 1 : 0);
     const double frameTime = blocks_.frameTime().value_or(SourceFrameTime(options_));
-    if (!builder_.Start(head_, frames, frameTime, take_)) return false;
+    if (!builder_.Start(head_, frames, frameTime, options_.zUp, take_)) return false;
     if (restFrame) builder_.AddRestFrame(blocks_.rest());
   }
   if (!blocks_.Block(at, count, block_)) return false;
@@ -41,9 +41,10 @@ bool GltfStream::AddBlock(std::size_t at, std::size_t count) {
 
 bool GltfStream::Finish() {
   if (!blocks_.Done()) return false;
-  // The note the staged writer gives with the head, once the whole motion
+  // The notes the staged writer gives with the head, once the whole motion
   // is read: after every message of the read.
   ReportUnitsNote(model_, options_, skeletonName_);
+  ReportUpAxisNote(options_, skeletonName_);
   return builder_.Finish() && WriteGltfTake(take_, path_, format_, figure_, memory_);
 }
 

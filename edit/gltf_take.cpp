@@ -50,6 +50,18 @@ std::array<float, 3> Floats(const std::array<double, 3>& v) {
   return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
+// The turn from a Z-up take to glTF's Y up: -90 degrees about X, which
+// takes (x, y, z) to (x, z, -y) (exact, a swap and a sign).
+std::array<double, 3> TurnedUp(const std::array<double, 3>& v) { return {v[0], v[2], -v[1]}; }
+
+// q (w, x, y, z) after the turn: the product turn * q, the turn being the
+// unit quaternion (cos 45, -sin 45, 0, 0).
+Quaternion TurnedUp(const Quaternion& q) {
+  constexpr double kHalf = 0.70710678118654752440;  // cos 45 = sin 45 degrees
+  return {kHalf * (q[0] + q[1]), kHalf * (q[1] - q[0]), kHalf * (q[2] + q[3]),
+          kHalf * (q[3] - q[2])};
+}
+
 // The rotation channels of a joint when they are three distinct axes, the
 // form the many-at-once quaternions take (QuaternionsOfChannels); the
 // channel indices within a frame of each axis in listed order.
@@ -102,7 +114,8 @@ void StoreKey(const Quaternion& q, float* key, bool first) {
 // one through JointRotation.
 class GltfKeyMaker {
  public:
-  GltfKeyMaker(const EditableTake& joints, GltfTake& take) : joints_(joints), take_(take) {
+  GltfKeyMaker(const EditableTake& joints, GltfTake& take, bool zUp)
+      : joints_(joints), take_(take), zUp_(zUp) {
     for (std::size_t j = 0; j < joints.joints.size(); ++j) {
       if (!take.joints[j].animated) continue;
       if (const std::optional<DistinctChannels> d = ThreeDistinct(joints.joints[j])) {
@@ -135,15 +148,15 @@ class GltfKeyMaker {
     for (std::size_t b = 0; b < count; ++b) {
       float* track = Track(batched_[b], frames);
       for (std::size_t f = 0; f < n; ++f) {
-        StoreKey(quaternions_[f * count + b], track + 4 * (at + f), at + f == 0);
+        StoreKey(Root(batched_[b], quaternions_[f * count + b]), track + 4 * (at + f), at + f == 0);
       }
     }
     for (const std::size_t j : single_) {
       float* track = Track(j, frames);
       for (std::size_t f = 0; f < n; ++f) {
         const double* frame = block.Frame(static_cast<int>(f));
-        StoreKey(QuaternionOf(JointRotation(joints_.joints[j], frame)), track + 4 * (at + f),
-                 at + f == 0);
+        StoreKey(Root(j, QuaternionOf(JointRotation(joints_.joints[j], frame))),
+                 track + 4 * (at + f), at + f == 0);
       }
     }
     const TakeJoint& root = joints_.joints.front();
@@ -155,12 +168,18 @@ class GltfKeyMaker {
         position[static_cast<std::size_t>(AxisOf(root.channels[i]))] +=
             frame[static_cast<std::size_t>(root.firstValue) + i];
       }
+      if (zUp_) position = TurnedUp(position);
       for (std::size_t i = 0; i < 3; ++i)
         take_.rootTranslation[3 * (at + f) + i] = static_cast<float>(position[i]);
     }
   }
 
  private:
+  // The rotation of joint j as written: the root's turned to Y up when the take is Z up.
+  Quaternion Root(std::size_t j, const Quaternion& q) const {
+    return zUp_ && j == 0 ? TurnedUp(q) : q;
+  }
+
   float* Track(std::size_t joint, std::size_t frames) {
     return take_.rotations.data() +
            static_cast<std::size_t>(take_.joints[joint].rotationIndex) * frames * 4;
@@ -168,6 +187,7 @@ class GltfKeyMaker {
 
   const EditableTake& joints_;
   GltfTake& take_;
+  bool zUp_;
   std::vector<std::size_t> batched_;
   std::vector<std::array<int, 3>> axes_;
   std::vector<DistinctChannels> channels_;
@@ -196,7 +216,15 @@ bool ReportTooLargeForGltf() {
 GltfTakeBuilder::GltfTakeBuilder() = default;
 GltfTakeBuilder::~GltfTakeBuilder() = default;
 
-bool GltfTakeBuilder::Start(const EditableTake& head, int frameCount, double frameTime,
+void ReportUpAxisNote(const ConversionOptions& options, const std::string& skeletonName) {
+  if (options.zUp && !skeletonName.empty()) {
+    ReportNote(skeletonName,
+               "the skeleton taken as Z up (--up-axis z), turned to glTF's Y up: the root "
+               "turned -90 degrees about X, (x, y, z) written as (x, z, -y)");
+  }
+}
+
+bool GltfTakeBuilder::Start(const EditableTake& head, int frameCount, double frameTime, bool zUp,
                             GltfTake& take) {
   take = {};
   take.frameCount = frameCount;
@@ -223,9 +251,13 @@ bool GltfTakeBuilder::Start(const EditableTake& head, int frameCount, double fra
       out.animated = true;
       out.rotationIndex = tracks++;
     }
-    if (!joint.zeroOffset) out.translation = Floats(joint.offset);
+    if (!joint.zeroOffset) {
+      const bool turned = zUp && take.joints.empty();
+      out.translation = Floats(turned ? TurnedUp(joint.offset) : joint.offset);
+    }
     take.joints.push_back(std::move(out));
   }
+  take.upTurned = zUp;
   // The buffer's inverse bind matrices, times, rotations and root
   // translations alone, before room is taken for them (the writer checks
   // the whole file).
@@ -234,7 +266,7 @@ bool GltfTakeBuilder::Start(const EditableTake& head, int frameCount, double fra
   if (bytes > kGltfMaxBytes) return ReportTooLargeForGltf();
   take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
   take.rootTranslation.resize(frames * 3);
-  keys_ = std::make_unique<GltfKeyMaker>(head, take);
+  keys_ = std::make_unique<GltfKeyMaker>(head, take, zUp);
   head_ = &head;
   take_ = &take;
   at_ = 0;
@@ -274,10 +306,10 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
   const std::vector<FrameSample>& plan = blocks.plan();
   const bool restFrame = metres.edit.restFrame;
   const double frameTime = blocks.frameTime().value_or(SourceFrameTime(metres));
+  ReportUpAxisNote(options, skeletonName);
   GltfTakeBuilder builder;
-  if (!builder.Start(head, static_cast<int>(plan.size()) + (restFrame ? 1 : 0), frameTime, take)) {
-    return false;
-  }
+  const int frames = static_cast<int>(plan.size()) + (restFrame ? 1 : 0);
+  if (!builder.Start(head, frames, frameTime, options.zUp, take)) return false;
   if (restFrame) builder.AddRestFrame(blocks.rest());
   EditableTake block;
   for (std::size_t p = 0; p < plan.size(); p += EditedBlocks::kFrames) {

@@ -16,6 +16,13 @@
 //     floats, in double, not below 0);
 //   - for the root, its translation in every frame: its OFFSET plus its
 //     translation channels.
+// With options.zUp (a Z-up skeleton), the root is turned to glTF's Y up,
+// -90 degrees about X, (x, y, z) to (x, z, -y): its rest translation, its
+// translation in every frame and its rotation in every frame (the turn
+// times the rotation, in double before rounding), and the root node carries
+// the turn at rest (upTurned), so that the rest pose stands up too; the
+// other joints keep their numbers, which are in the root's frame. A note
+// says so.
 // Frame i is at i * the frame time in seconds (the options', the preset's
 // or 1/30). Doubles become floats by static_cast<float> (round to nearest),
 // last, so that the numbers are the same on every platform.
@@ -86,6 +93,7 @@ struct GltfJoint {
 
 struct GltfTake {
   std::vector<GltfJoint> joints;  // a parent before its children; the root first
+  bool upTurned = false;          // the root node's rest rotation is the turn from Z up to Y up
   int frameCount = 0;
   std::vector<float> times;   // frameCount seconds, from 0
   KeyFloats rotations;        // per animated joint, frameCount * (x, y, z, w)
@@ -108,6 +116,10 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
 // skeleton's numbers.
 ConversionOptions GltfOptions(const ConversionOptions& options);
 
+// The note on a Z-up skeleton turned up (with options.zUp), to
+// skeletonName; none when skeletonName is empty.
+void ReportUpAxisNote(const ConversionOptions& options, const std::string& skeletonName);
+
 class GltfKeyMaker;
 
 class GltfTakeBuilder {
@@ -119,10 +131,11 @@ class GltfTakeBuilder {
 
   // Sets out take: its joints from head (the joints as edited on the first
   // frame to write; it must outlive the builder), frameCount frames (the
-  // rest frame included) at frameTime, room for their keys. False after
-  // reporting frame times that single precision cannot tell apart, or a
-  // buffer beyond glTF's 32-bit sizes (before any room is taken).
-  bool Start(const EditableTake& head, int frameCount, double frameTime, GltfTake& take);
+  // rest frame included) at frameTime, the root turned up with zUp, room
+  // for their keys. False after reporting frame times that single
+  // precision cannot tell apart, or a buffer beyond glTF's 32-bit sizes
+  // (before any room is taken).
+  bool Start(const EditableTake& head, int frameCount, double frameTime, bool zUp, GltfTake& take);
   // The keys of the rest frame (edit/edit_take.h), the first frame when
   // there is one, of the root's translation rootTranslation.
   void AddRestFrame(const std::array<double, 3>& rootTranslation);

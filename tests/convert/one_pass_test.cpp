@@ -396,8 +396,11 @@ TEST(one_pass, edited_takes_give_what_the_three_stages_give) {
         Case c{edit.name, motion.asf, motion.amc, {}, motion.onePass};
         edit.set(c.options);
         c.options.format = format;
-        // The figure rides along with glTF: its mesh comes from the joints.
+        // The figure and the turn of a Z-up skeleton ride along with
+        // .gltf: the mesh comes from the joints, the turn changes the
+        // root's keys and adds a note.
         c.options.figure = format == OutputFormat::kGltf;
+        c.options.zUp = format == OutputFormat::kGltf;
         // A failing edit declines, unless the read fails before the edit
         // is made (the first block of frames to write is not complete).
         if (edit.fails && edit.fails(motion)) {
