@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "edit/edit_take.h"
@@ -287,11 +289,17 @@ void GltfTakeBuilder::Add(const EditableTake& block) {
 }
 
 bool GltfTakeBuilder::Finish() {
-  for (const float value : take_->rootTranslation) {
-    if (!std::isfinite(value)) {
+  const KeyFloats& position = take_->rootTranslation;
+  for (std::size_t i = 0; i < position.size(); ++i) {
+    if (!std::isfinite(position[i])) {
+      // The keys are the written take's frames from 0; messages count from 1.
+      const int frame = static_cast<int>(i / 3) + 1;
+      constexpr std::string_view kAxes[] = {"x", "y", "z"};
       return ReportError(kFormatError,
-                         "The root's position is beyond glTF's single-precision range",
-                         site::kGltfLimit);
+                         "The root's position is beyond glTF's single-precision range: frame " +
+                             std::to_string(frame) + " of the written take, its " +
+                             std::string(kAxes[i % 3]) + " coordinate",
+                         site::kGltfLimit, {.frame = frame, .bone = "root"});
     }
   }
   return true;

@@ -378,6 +378,9 @@ TEST_F(OptionsProcess, refusals_name_the_file_and_the_place) {
       {{"--scale", "1e6", "--rest-frame", "far.asf", "small.amc", "h.bvh"},
        "Error:  Offset beyond the number range after scaling: the OFFSET of joint ltibia times the "
        "scale 1e+06 !"},
+      {{"--units", "asf", "small.asf", "far.amc", "i.glb"},
+       "Error:  The root's position is beyond glTF's single-precision range: frame 2 of the "
+       "written take, its y coordinate !"},
       {{"zeros.bin", "small.amc", "c.bvh"},
        "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no "
        "text "
