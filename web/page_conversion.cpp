@@ -8,6 +8,7 @@
 
 #include "convert/convert.h"
 #include "convert/option_values.h"
+#include "formats/amc_reader.h"
 
 namespace pellwick::web {
 namespace {
@@ -111,31 +112,62 @@ int LastFrameNumber(std::string_view amcText) {
   return 0;
 }
 
-PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
-                           const PageRequest& request, const PageProgress& progress) {
+namespace {
+
+// The options read, then convert(options, watch, bvh) run (a
+// ConversionResult; a conversion in memory appends its text to bvh), its
+// outcome and messages in the answer; any exception becomes its message.
+template <typename Convert>
+PageOutcome ConvertWith(const PageRequest& request, const std::string& bvhName, int frames,
+                        const PageProgress& progress, Convert convert) {
   PageOutcome outcome;
   ConversionOptions options;
   outcome.optionError = ReadOptions(request, options);
   if (!outcome.optionError.empty()) return outcome;
   try {
-    ProgressFraction toFraction(progress, progress ? LastFrameNumber(amcText) : 0);
+    ProgressFraction toFraction(progress, frames);
     ConversionProgress watch;
     if (progress) watch = [&toFraction](const Progress& event) { return toFraction(event); };
-    const ConversionResult result =
-        ConvertText(asfText, amcText, outcome.bvh, options,
-                    {request.asfName, request.amcName, request.bvhName}, watch);
+    const ConversionResult result = convert(options, watch, outcome.bvh);
     outcome.converted = result.converted();
     outcome.messages = result.Messages(kTolerantHintOnPage);
     if (!outcome.converted) outcome.bvh.clear();
   } catch (const std::bad_alloc&) {
     outcome = {};
     outcome.messages =
-        ExceptionMessage(request.bvhName, "the take does not fit in the memory this page may use.");
+        ExceptionMessage(bvhName, "the take does not fit in the memory this page may use.");
   } catch (const std::exception& e) {
     outcome = {};
-    outcome.messages = ExceptionMessage(request.bvhName, e.what());
+    outcome.messages = ExceptionMessage(bvhName, e.what());
   }
   return outcome;
+}
+
+}  // namespace
+
+PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
+                           const PageRequest& request, const PageProgress& progress) {
+  const int frames = progress ? LastFrameNumber(amcText) : 0;
+  return ConvertWith(request, request.bvhName, frames, progress,
+                     [&](const ConversionOptions& options, const ConversionProgress& watch,
+                         std::string& bvh) {
+                       return ConvertText(asfText, amcText, bvh, options,
+                                          {request.asfName, request.amcName, request.bvhName},
+                                          watch);
+                     });
+}
+
+PageOutcome ConvertFilesForPage(const std::string& asfPath, const std::string& amcPath,
+                                const std::string& bvhPath, const PageRequest& request,
+                                const PageProgress& progress) {
+  // The motion's last frame number, from its end, as the one-pass reading
+  // finds it.
+  const int frames = progress ? pellwick::LastFrameNumber(amcPath).value_or(0) : 0;
+  return ConvertWith(request, bvhPath, frames, progress,
+                     [&](const ConversionOptions& options, const ConversionProgress& watch,
+                         std::string&) {
+                       return ConvertFiles(asfPath, amcPath, bvhPath, options, watch);
+                     });
 }
 
 }  // namespace pellwick::web

@@ -1,0 +1,101 @@
+// Appended to the module's glue (--post-js): a take converted between files,
+// so that neither its motion nor its output is ever whole in the module's
+// memory.
+//
+//   Module.convertTake(asf, amc, request) -> answer
+//
+// asf and amc are {name, blob} (a File or Blob, read by slices as the
+// converter asks for them: WORKERFS, in a worker) or {name, path} (a file of
+// the machine, under Node: NODEFS). request holds bvhName, options (as for
+// Module.convert; a joint-name map as {name, bytes}) and progress. The files
+// appear under their names (links to the mounted inputs) in /take, the
+// working folder, so that messages name them as the user gave them; a map is
+// written there too. Every file written in /take during the conversion hands
+// its bytes out as they are written instead of keeping them, so answer holds
+// optionError, converted, messages and parts: the output's bytes as
+// Uint8Arrays in their order (null when nothing was converted).
+//
+// One take per module: the caller makes a fresh module for each, so that the
+// memory a take grew goes with it.
+/* global Module, FS, MEMFS */
+(function () {
+  // The folder whose files hand their bytes out, while a take converts.
+  let handingOut = null;
+
+  if (!MEMFS.ops_table) FS.writeFile('/.probe', '');
+  const fileStream = MEMFS.ops_table.file.stream;
+  const keptWrite = fileStream.write;
+  fileStream.write = function (stream, buffer, offset, length, position, canOwn) {
+    const node = stream.node;
+    if (handingOut === null || node.parent !== handingOut) {
+      return keptWrite.call(this, stream, buffer, offset, length, position, canOwn);
+    }
+    // The converter writes its files from the start to the end, in order.
+    if (position !== node.usedBytes) throw new FS.ErrnoError(28);
+    if (!node.parts) node.parts = [];
+    if (length > 0) node.parts.push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
+    node.usedBytes += length;
+    node.timestamp = Date.now();
+    return length;
+  };
+
+  const baseName = (name, fallback) => {
+    const base = String(name).slice(String(name).lastIndexOf('/') + 1);
+    return base === '' || base === '.' || base === '..' ? fallback : base;
+  };
+
+  // Mounts file at /inN and links it into folder under its name.
+  function placeInput(file, index, folder) {
+    const mount = `/in${index}`;
+    FS.mkdir(mount);
+    let target;
+    if (file.blob) {
+      FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'file', data: file.blob }] }, mount);
+      target = `${mount}/file`;
+    } else {
+      const slash = file.path.lastIndexOf('/');
+      FS.mount(FS.filesystems.NODEFS, { root: slash > 0 ? file.path.slice(0, slash) : '/' }, mount);
+      target = `${mount}/${file.path.slice(slash + 1)}`;
+    }
+    const name = baseName(file.name, index === 0 ? 'skeleton.asf' : 'motion.amc');
+    FS.symlink(target, `${folder}/${name}`);
+    return name;
+  }
+
+  // The options, each map written into folder and given by its name.
+  function withMaps(options, folder, taken) {
+    const given = {};
+    for (const [key, value] of Object.entries(options || {})) {
+      if (value && typeof value === 'object' && value.bytes !== undefined) {
+        let name = baseName(value.name, 'map.txt');
+        while (taken.includes(name)) name = `map-${name}`;
+        taken.push(name);
+        FS.writeFile(`${folder}/${name}`, value.bytes);
+        given[key] = name;
+      } else {
+        given[key] = value;
+      }
+    }
+    return given;
+  }
+
+  Module['convertTake'] = function (asf, amc, request) {
+    const folder = '/take';
+    if (FS.analyzePath(folder).exists) throw new Error('this module converted a take already');
+    FS.mkdir(folder);
+    const bvhName = baseName(request.bvhName || 'motion.bvh', 'motion.bvh');
+    const names = [placeInput(asf, 0, folder), placeInput(amc, 1, folder), bvhName];
+    const options = withMaps(request.options, folder, names);
+    FS.chdir(folder);
+    handingOut = FS.lookupPath(folder).node;
+    let answer;
+    try {
+      answer = Module['convertFiles'](names[0], names[1], bvhName, { options, progress: request.progress });
+    } finally {
+      handingOut = null;
+    }
+    const output = FS.analyzePath(`${folder}/${bvhName}`);
+    answer.parts = answer.converted && output.exists ? output.object.parts || [] : null;
+    return answer;
+  };
+})();
