@@ -15,8 +15,9 @@
 // optionError, converted, messages and parts: the output's bytes as
 // Uint8Arrays in their order (null when nothing was converted).
 //
-// One take per module: the caller makes a fresh module for each, so that the
-// memory a take grew goes with it.
+// What a take put in place is removed after it (and the output's blocks
+// handed over), so a module converts take after take; but its memory, once
+// grown, stays: the page makes a fresh module for each take.
 /* global Module, FS, MEMFS */
 (function () {
   // The folder whose files hand their bytes out, while a take converts.
@@ -79,23 +80,46 @@
     return given;
   }
 
+  // Removes what a take put in place, however far it came.
+  function clearUp(folder) {
+    const quietly = (step) => {
+      try {
+        step();
+      } catch (error) {
+        if (!(error instanceof FS.ErrnoError)) throw error;
+      }
+    };
+    FS.chdir('/');
+    quietly(() => {
+      for (const name of FS.readdir(folder)) {
+        if (name !== '.' && name !== '..') FS.unlink(`${folder}/${name}`);
+      }
+    });
+    quietly(() => FS.rmdir(folder));
+    for (const mount of ['/in0', '/in1']) {
+      quietly(() => FS.unmount(mount));
+      quietly(() => FS.rmdir(mount));
+    }
+  }
+
   Module['convertTake'] = function (asf, amc, request) {
     const folder = '/take';
-    if (FS.analyzePath(folder).exists) throw new Error('this module converted a take already');
-    FS.mkdir(folder);
     const bvhName = baseName(request.bvhName || 'motion.bvh', 'motion.bvh');
-    const names = [placeInput(asf, 0, folder), placeInput(amc, 1, folder), bvhName];
-    const options = withMaps(request.options, folder, names);
-    FS.chdir(folder);
-    handingOut = FS.lookupPath(folder).node;
-    let answer;
+    clearUp(folder);
     try {
-      answer = Module['convertFiles'](names[0], names[1], bvhName, { options, progress: request.progress });
+      FS.mkdir(folder);
+      const names = [placeInput(asf, 0, folder), placeInput(amc, 1, folder), bvhName];
+      const options = withMaps(request.options, folder, names);
+      FS.chdir(folder);
+      handingOut = FS.lookupPath(folder).node;
+      const answer = Module['convertFiles'](names[0], names[1], bvhName, { options, progress: request.progress });
+      handingOut = null;
+      const output = FS.analyzePath(`${folder}/${bvhName}`);
+      answer.parts = answer.converted && output.exists ? output.object.parts || [] : null;
+      return answer;
     } finally {
       handingOut = null;
+      clearUp(folder);
     }
-    const output = FS.analyzePath(`${folder}/${bvhName}`);
-    answer.parts = answer.converted && output.exists ? output.object.parts || [] : null;
-    return answer;
   };
 })();
