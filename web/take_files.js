@@ -7,21 +7,26 @@
 // asf and amc are {name, blob} (a File or Blob, read by slices as the
 // converter asks for them: WORKERFS, in a worker) or {name, path} (a file of
 // the machine, under Node: NODEFS). request holds bvhName, options (as for
-// Module.convert; a joint-name map as {name, bytes}) and progress. The files
+// Module.convert; a joint-name map as {name, bytes}), progress and, if
+// wanted, onOutput (below). The files
 // appear under their names (links to the mounted inputs) in /take, the
 // working folder, so that messages name them as the user gave them; a map is
 // written there too. Every file written in /take during the conversion hands
 // its bytes out as they are written instead of keeping them, so answer holds
 // optionError, converted, messages and parts: the output's bytes as
-// Uint8Arrays in their order (null when nothing was converted).
+// Uint8Arrays in their order (null when nothing was converted). With
+// request.onOutput, each block goes to it as it is written instead, and
+// parts is null: the caller keeps them only if answer.converted.
 //
 // What a take put in place is removed after it (and the output's blocks
 // handed over), so a module converts take after take; but its memory, once
 // grown, stays: the page makes a fresh module for each take.
 /* global Module, FS, MEMFS */
 (function () {
-  // The folder whose files hand their bytes out, while a take converts.
+  // The folder whose files hand their bytes out, while a take converts,
+  // and where to (null: kept on the file's node, as parts).
   let handingOut = null;
+  let handOut = null;
 
   if (!MEMFS.ops_table) FS.writeFile('/.probe', '');
   const fileStream = MEMFS.ops_table.file.stream;
@@ -33,8 +38,15 @@
     }
     // The converter writes its files from the start to the end, in order.
     if (position !== node.usedBytes) throw new FS.ErrnoError(28);
-    if (!node.parts) node.parts = [];
-    if (length > 0) node.parts.push(new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice());
+    if (length > 0) {
+      const bytes = new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length).slice();
+      if (handOut) {
+        handOut(bytes);
+      } else {
+        if (!node.parts) node.parts = [];
+        node.parts.push(bytes);
+      }
+    }
     node.usedBytes += length;
     node.timestamp = Date.now();
     return length;
@@ -112,13 +124,15 @@
       const options = withMaps(request.options, folder, names);
       FS.chdir(folder);
       handingOut = FS.lookupPath(folder).node;
+      handOut = typeof request.onOutput === 'function' ? request.onOutput : null;
       const answer = Module['convertFiles'](names[0], names[1], bvhName, { options, progress: request.progress });
       handingOut = null;
       const output = FS.analyzePath(`${folder}/${bvhName}`);
-      answer.parts = answer.converted && output.exists ? output.object.parts || [] : null;
+      answer.parts = answer.converted && output.exists && !handOut ? output.object.parts || [] : null;
       return answer;
     } finally {
       handingOut = null;
+      handOut = null;
       clearUp(folder);
     }
   };

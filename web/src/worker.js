@@ -94,14 +94,40 @@ function zip(id, files) {
   }
 }
 
+// The output's blocks, gathered into Blobs of about 8 MB as they come, so
+// that the blocks themselves can go while the take converts.
+function blobGatherer() {
+  const blobs = [];
+  let blocks = [];
+  let bytes = 0;
+  const gather = () => {
+    if (blocks.length > 0) blobs.push(new Blob(blocks));
+    blocks = [];
+    bytes = 0;
+  };
+  return {
+    add(block) {
+      blocks.push(block);
+      bytes += block.length;
+      if (bytes >= 8 << 20) gather();
+    },
+    blob() {
+      gather();
+      return new Blob(blobs);
+    },
+  };
+}
+
 async function convert(id, asf, amc, bvhName, options) {
   const take = await freshModule();
+  const output = blobGatherer();
   const answer = take.convertTake(asf, amc, {
     options,
     bvhName,
     progress: (fraction) => postMessage({ type: 'progress', id, fraction }),
+    onOutput: (block) => output.add(block),
   });
-  const bvh = answer.parts ? new Blob(answer.parts) : null;
+  const bvh = answer.converted ? output.blob() : null;
   postMessage({ type: 'done', id, answer: { optionError: answer.optionError, converted: answer.converted, messages: answer.messages, bvh } });
 }
 

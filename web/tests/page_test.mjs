@@ -54,7 +54,7 @@ test('the samples convert in the page to the native bytes, one by one and as a z
     assert.ok(entry.bytes.equals(readFileSync(join(downloads, entry.name))), `${entry.name} in the zip`);
     assert.ok(readFileSync(join(unpacked, entry.name)).equals(entry.bytes), `${entry.name} as Python unpacks it`);
   }
-  // The worker made the zip from the results' bytes and handed them back:
+  // The worker made the zip from the results' Blobs, which the page keeps:
   // a result downloads again, whole.
   rmSync(join(downloads, 'wave.bvh'));
   await buttons[1].click();
@@ -83,9 +83,9 @@ test('the samples convert in the page to the native bytes, one by one and as a z
   const stopped = await text(page, '#frame-label');
   await new Promise((done) => setTimeout(done, 200));
   assert.equal(await text(page, '#frame-label'), stopped);
-  // Another take from the results.
+  // Another take from the results (the view reads its Blob, then shows it).
   await (await page.$$('#results button.show'))[2].click();
-  assert.match(await text(page, '#view-name'), /squat\.bvh/);
+  await page.waitForFunction(() => /squat\.bvh/.test(document.getElementById('view-name').textContent), { timeout: 5000 });
 
   if (process.env.PELLWICK_WEB_SCREENSHOT) {
     await page.$eval('#frame', (slider) => {

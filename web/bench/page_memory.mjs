@@ -1,0 +1,147 @@
+// The page's memory while it converts a large take, run by hand (not by
+// test.sh):
+//
+//   node web/bench/page_memory.mjs [FRAMES]
+//
+// Makes a generated take of FRAMES frames (default 280,000: about 200 MB of
+// motion text) with the native pellwick_make_take, serves the built page
+// (build/web/site) on 127.0.0.1, picks the take's files in headless Chromium
+// (Debian's, through puppeteer-core), presses Convert and samples the
+// resident memory of every Chromium process from /proc every 20 ms until
+// the conversion is done, then until the 3D view has read the result. It
+// reports the largest sum over the processes, and that of the renderer
+// alone (which runs the page and its worker), against the input's size,
+// both above the page's memory before Convert was pressed; and checks the
+// downloaded BVH against the native converter's.
+//
+// With PELLWICK_SITE_DIR, PELLWICK_NATIVE_DIR and PELLWICK_CHROMIUM as the
+// page tests take them (web/tests/page_harness.mjs).
+import { spawnSync } from 'node:child_process';
+import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const root = resolve(new URL('../..', import.meta.url).pathname);
+const site = resolve(root, process.env.PELLWICK_SITE_DIR || 'build/web/site');
+const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
+const frames = Number(process.argv[2] || 280000);
+const work = mkdtempSync(join(tmpdir(), 'pellwick-page-memory-'));
+const mb = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`;
+
+function findChromium() {
+  if (process.env.PELLWICK_CHROMIUM) return process.env.PELLWICK_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (existsSync(join(folder, name))) return join(folder, name);
+    }
+  }
+  throw new Error('no chromium on PATH: set PELLWICK_CHROMIUM');
+}
+
+// The resident bytes of each process under pid (itself included), with
+// whether it is a renderer.
+function processesUnder(pid) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const parent = Number(readFileSync(`/proc/${entry}/stat`, 'utf8').replace(/^.*\) /, '').split(' ')[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = [];
+  const walk = (id) => {
+    try {
+      const status = readFileSync(`/proc/${id}/status`, 'utf8');
+      const rss = Number(/VmRSS:\s+(\d+) kB/.exec(status)?.[1] || 0) * 1024;
+      const command = readFileSync(`/proc/${id}/cmdline`, 'utf8');
+      found.push({ rss, renderer: command.includes('--type=renderer') });
+    } catch {
+      return;
+    }
+    for (const child of children.get(id) || []) walk(child);
+  };
+  walk(pid);
+  return found;
+}
+
+const made = spawnSync(join(nativeDir, 'bench/pellwick_make_take'), [String(frames), work, '1', 'humanoid'], { encoding: 'utf8' });
+if (made.status !== 0) throw new Error(`pellwick_make_take failed: ${made.stderr}`);
+const asf = join(work, 'take.asf');
+const amc = join(work, 'take.amc');
+const input = statSync(asf).size + statSync(amc).size;
+const nativeBvh = join(work, 'native.bvh');
+const run = spawnSync(join(nativeDir, 'cli/pellwick-convert'), [asf, amc, nativeBvh]);
+if (run.status !== 0) throw new Error(`native: ${run.stderr}`);
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const server = createServer((request, response) => {
+  const path = join(site, new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html'));
+  if (!path.startsWith(site) || !existsSync(path) || !statSync(path).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+  createReadStream(path).pipe(response);
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const args = ['--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+if (process.getuid?.() === 0) args.push('--no-sandbox');
+const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: join(work, 'profile') });
+try {
+  const page = await browser.newPage();
+  const downloads = join(work, 'downloads');
+  const session = await page.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => /^Ready/.test(document.getElementById('status').textContent), { timeout: 30000 });
+  const simd = await page.evaluate(() => WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11])));
+  await (await page.$('#files')).uploadFile(asf, amc);
+  await page.waitForFunction(() => document.getElementById('convert').getAttribute('aria-disabled') === 'false');
+  const pid = browser.process().pid;
+  const sample = () => {
+    const processes = processesUnder(pid);
+    return {
+      all: processes.reduce((sum, p) => sum + p.rss, 0),
+      renderer: processes.filter((p) => p.renderer).reduce((sum, p) => sum + p.rss, 0),
+    };
+  };
+  const before = sample();
+  const peak = { converting: { all: 0, renderer: 0 }, viewing: { all: 0, renderer: 0 } };
+  let stage = 'converting';
+  const timer = setInterval(() => {
+    const now = sample();
+    peak[stage].all = Math.max(peak[stage].all, now.all);
+    peak[stage].renderer = Math.max(peak[stage].renderer, now.renderer);
+  }, 20);
+  const start = Date.now();
+  await page.click('#convert');
+  await page.waitForFunction(() => document.querySelector('#results button.download'), { timeout: 600000, polling: 50 });
+  const converted = Date.now() - start;
+  stage = 'viewing';
+  await page.waitForSelector('body[data-phase=done]', { timeout: 600000 });
+  const viewed = Date.now() - start;
+  clearInterval(timer);
+  await page.click('#results button.download');
+  const path = join(downloads, 'take.bvh');
+  for (let i = 0; i < 600 && !(existsSync(path) && !readdirSync(downloads).some((f) => f.endsWith('.crdownload'))); i++) {
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  const same = readFileSync(path).equals(readFileSync(nativeBvh));
+  console.log(`take: ${frames} frames, input ${mb(input)}, BVH ${mb(statSync(nativeBvh).size)}; the ${simd ? 'SIMD' : 'baseline'} module; the download ${same ? 'is' : 'is NOT'} the native BVH`);
+  console.log(`before Convert: ${mb(before.all)} in all processes, ${mb(before.renderer)} in the renderer`);
+  for (const [name, seen, ms] of [['converting', peak.converting, converted], ['converting and viewing', { all: Math.max(peak.converting.all, peak.viewing.all), renderer: Math.max(peak.converting.renderer, peak.viewing.renderer) }, viewed]]) {
+    console.log(`${name} (${(ms / 1000).toFixed(1)} s): peak ${mb(seen.all)} in all processes (${((seen.all - before.all) / input).toFixed(2)}x the input above the page before), ${mb(seen.renderer)} in the renderer (${((seen.renderer - before.renderer) / input).toFixed(2)}x)`);
+  }
+  if (!same) process.exitCode = 1;
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+}
