@@ -2,13 +2,13 @@
 
 #include <cctype>
 #include <exception>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "convert/convert.h"
 #include "convert/option_values.h"
-#include "formats/amc_reader.h"
 
 namespace pellwick::web {
 namespace {
@@ -114,6 +114,21 @@ int LastFrameNumber(std::string_view amcText) {
 
 namespace {
 
+// The last 256 KB of the file at path (all of it when shorter; empty when
+// it cannot be read), which hold its last frame-number line.
+std::string FileTail(const std::string& path) {
+  constexpr std::streamoff kTailBytes = std::streamoff{1} << 18;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  const std::streamoff start = size > kTailBytes ? size - kTailBytes : 0;
+  std::string tail(static_cast<std::size_t>(size - start), '\0');
+  in.seekg(start);
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  return tail;
+}
+
 // The options read, then convert(options, watch, bvh) run (a
 // ConversionResult; a conversion in memory appends its text to bvh), its
 // outcome and messages in the answer; any exception becomes its message.
@@ -148,26 +163,23 @@ PageOutcome ConvertWith(const PageRequest& request, const std::string& bvhName, 
 PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
                            const PageRequest& request, const PageProgress& progress) {
   const int frames = progress ? LastFrameNumber(amcText) : 0;
-  return ConvertWith(request, request.bvhName, frames, progress,
-                     [&](const ConversionOptions& options, const ConversionProgress& watch,
-                         std::string& bvh) {
-                       return ConvertText(asfText, amcText, bvh, options,
-                                          {request.asfName, request.amcName, request.bvhName},
-                                          watch);
-                     });
+  return ConvertWith(
+      request, request.bvhName, frames, progress,
+      [&](const ConversionOptions& options, const ConversionProgress& watch, std::string& bvh) {
+        return ConvertText(asfText, amcText, bvh, options,
+                           {request.asfName, request.amcName, request.bvhName}, watch);
+      });
 }
 
 PageOutcome ConvertFilesForPage(const std::string& asfPath, const std::string& amcPath,
                                 const std::string& bvhPath, const PageRequest& request,
                                 const PageProgress& progress) {
-  // The motion's last frame number, from its end, as the one-pass reading
-  // finds it.
-  const int frames = progress ? pellwick::LastFrameNumber(amcPath).value_or(0) : 0;
-  return ConvertWith(request, bvhPath, frames, progress,
-                     [&](const ConversionOptions& options, const ConversionProgress& watch,
-                         std::string&) {
-                       return ConvertFiles(asfPath, amcPath, bvhPath, options, watch);
-                     });
+  const int frames = progress ? LastFrameNumber(FileTail(amcPath)) : 0;
+  return ConvertWith(
+      request, bvhPath, frames, progress,
+      [&](const ConversionOptions& options, const ConversionProgress& watch, std::string&) {
+        return ConvertFiles(asfPath, amcPath, bvhPath, options, watch);
+      });
 }
 
 }  // namespace pellwick::web

@@ -424,6 +424,11 @@ for (const build of variants) describe(`the ${build.name} module`, () => {
       assert.ok(seen.length >= 50 && seen.length <= 100, `${seen.length} reports`);
       for (let i = 1; i < seen.length; i++) assert.ok(seen[i] >= seen[i - 1] + 0.01 - 1e-12);
       assert.ok(seen[seen.length - 1] >= 0.99);
+      // Streamed, the same steps.
+      const streamedSeen = [];
+      streamed(module, join(samples, 'humanoid.asf'), join(samples, 'walk.amc'), {}, 'take.bvh',
+        (fraction) => streamedSeen.push(fraction));
+      assert.deepEqual(streamedSeen, seen);
     });
   });
 
