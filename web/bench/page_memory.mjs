@@ -17,11 +17,11 @@
 // With PELLWICK_SITE_DIR, PELLWICK_NATIVE_DIR and PELLWICK_CHROMIUM as the
 // page tests take them (web/tests/page_harness.mjs).
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { findChromium, siteServer } from '../tests/site_server.mjs';
 
 const root = resolve(new URL('../..', import.meta.url).pathname);
 const site = resolve(root, process.env.PELLWICK_SITE_DIR || 'build/web/site');
@@ -29,16 +29,6 @@ const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/releas
 const frames = Number(process.argv[2] || 280000);
 const work = mkdtempSync(join(tmpdir(), 'pellwick-page-memory-'));
 const mb = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`;
-
-function findChromium() {
-  if (process.env.PELLWICK_CHROMIUM) return process.env.PELLWICK_CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      if (existsSync(join(folder, name))) return join(folder, name);
-    }
-  }
-  throw new Error('no chromium on PATH: set PELLWICK_CHROMIUM');
-}
 
 // The resident bytes of each process under pid (itself included), with
 // whether it is a renderer.
@@ -79,16 +69,7 @@ const nativeBvh = join(work, 'native.bvh');
 const run = spawnSync(join(nativeDir, 'cli/pellwick-convert'), [asf, amc, nativeBvh]);
 if (run.status !== 0) throw new Error(`native: ${run.stderr}`);
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const server = createServer((request, response) => {
-  const path = join(site, new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html'));
-  if (!path.startsWith(site) || !existsSync(path) || !statSync(path).isFile()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-  createReadStream(path).pipe(response);
-});
+const server = siteServer(site);
 await new Promise((done) => server.listen(0, '127.0.0.1', done));
 const args = ['--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync',
   '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
