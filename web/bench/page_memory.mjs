@@ -115,7 +115,7 @@ try {
     await new Promise((done) => setTimeout(done, 100));
   }
   const same = readFileSync(path).equals(readFileSync(nativeBvh));
-  console.log(`take: ${frames} frames, input ${mb(input)}, BVH ${mb(statSync(nativeBvh).size)}; the ${simd ? 'SIMD' : 'baseline'} module; the download ${same ? 'is' : 'is NOT'} the native BVH`);
+  console.log(`take: ${frames} frames, input ${mb(input)}, BVH ${mb(statSync(nativeBvh).size)}; the browser ${simd ? 'runs' : 'does not run'} WebAssembly SIMD; the download ${same ? 'is' : 'is NOT'} the native BVH`);
   console.log(`before Convert: ${mb(before.all)} in all processes, ${mb(before.renderer)} in the renderer`);
   for (const [name, seen, ms] of [['converting', peak.converting, converted], ['converting and viewing', { all: Math.max(peak.converting.all, peak.viewing.all), renderer: Math.max(peak.converting.renderer, peak.viewing.renderer) }, viewed]]) {
     console.log(`${name} (${(ms / 1000).toFixed(1)} s): peak ${mb(seen.all)} in all processes (${((seen.all - before.all) / input).toFixed(2)}x the input above the page before), ${mb(seen.renderer)} in the renderer (${((seen.renderer - before.renderer) / input).toFixed(2)}x)`);
