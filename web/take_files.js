@@ -52,6 +52,29 @@
     return length;
   };
 
+  // A File is read through WORKERFS one read of the converter (64 KB) at a
+  // time, each a slice read of its own; here the reads take 4 MB slices,
+  // kept on the file's node until a read goes beyond them.
+  const workerStream = FS.filesystems.WORKERFS && FS.filesystems.WORKERFS.stream_ops;
+  if (workerStream) {
+    const readAhead = 4 << 20;
+    workerStream.read = function (stream, buffer, offset, length, position) {
+      const node = stream.node;
+      if (position >= node.size || length <= 0) return 0;
+      const wanted = Math.min(length, node.size - position);
+      let held = node.held;
+      if (!held || position < held.start || position + wanted > held.start + held.bytes.length) {
+        const end = Math.min(node.size, position + Math.max(wanted, readAhead));
+        const slice = node.contents.slice(position, end);
+        held = { start: position, bytes: new Uint8Array(FS.filesystems.WORKERFS.reader.readAsArrayBuffer(slice)) };
+        node.held = held;
+      }
+      const from = position - held.start;
+      buffer.set(held.bytes.subarray(from, from + wanted), offset);
+      return wanted;
+    };
+  }
+
   const baseName = (name, fallback) => {
     const base = String(name).slice(String(name).lastIndexOf('/') + 1);
     return base === '' || base === '.' || base === '..' ? fallback : base;
