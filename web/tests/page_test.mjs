@@ -294,6 +294,36 @@ test('three subjects dropped together: each motion converts with its own skeleto
   await page.close();
 });
 
+test('the worker loads the SIMD module where the browser runs WebAssembly SIMD, else the baseline one: both give the native bytes', async () => {
+  const expected = native(join(samples, 'humanoid.asf'), join(samples, 'walk.amc'));
+  for (const simd of [true, false]) {
+    const fetched = [];
+    const { page, downloads, problems } = await openPage({
+      beforeLoad: async (page) => {
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          const name = new URL(request.url()).pathname.slice(1);
+          fetched.push(name);
+          if (name === 'worker.js' && !simd) {
+            // A browser without SIMD: the probe does not validate.
+            const script = readFileSync(join(site, 'worker.js'), 'utf8');
+            request.respond({ status: 200, contentType: 'text/javascript', body: `WebAssembly.validate = () => false;\n${script}` });
+          } else {
+            request.continue();
+          }
+        });
+      },
+    });
+    await convert(page, [join(samples, 'humanoid.asf'), join(samples, 'walk.amc')]);
+    await (await page.$('#results button.download')).click();
+    assert.ok((await waitForFile(downloads, 'walk.bvh')).equals(expected.bytes), `walk.bvh, SIMD ${simd}`);
+    const modules = fetched.filter((name) => name.endsWith('.wasm'));
+    assert.deepEqual(modules, [simd ? 'pellwick-simd.wasm' : 'pellwick.wasm']);
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+});
+
 test('the zip writer: text deflated, random bytes and an empty file stored, a non-ASCII name in UTF-8', async () => {
   const { makeZip } = await import('../src/zip.js');
   const random = new Uint8Array(5000);
