@@ -67,8 +67,8 @@ export function native(asfPath, amcPath, args = [], cwd = root) {
 // A fresh page (at a window size; the desktop one unless told) whose
 // downloads land in a fresh folder; the page's own failures, and any request
 // the server refused (a missing icon, say), are collected. beforeLoad(page)
-// runs before the page is loaded.
-export async function openPage({ width = 1280, height = 860, beforeLoad = null } = {}) {
+// runs before the page is loaded; url, when given, serves the page instead.
+export async function openPage({ width = 1280, height = 860, beforeLoad = null, url = address } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   const downloads = mkdtempSync(join(work, 'downloads-'));
@@ -81,7 +81,7 @@ export async function openPage({ width = 1280, height = 860, beforeLoad = null }
     if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`);
   });
   if (beforeLoad) await beforeLoad(page);
-  await page.goto(address);
+  await page.goto(url);
   await page.waitForSelector('body[data-phase=ready]', { timeout: 20000 });
   return { page, downloads, problems };
 }
