@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "edit/rotations.h"
 #include "formats/bvh_writer.h"
 #include "support/diagnostics.h"
 #include "support/error_report.h"
+#include "support/float_chars.h"
 #include "support/number_write.h"
 
 namespace pellwick {
@@ -81,15 +83,6 @@ EditableTake SameJoints(const EditableTake& source, std::size_t frames) {
   return out;
 }
 
-// A note on the take ("note: FILE: text"), delivered as the readers' notes are.
-void ReportNote(const std::string& file, const std::string& text) {
-  Diagnostic note;
-  note.warning = true;
-  note.file = file;
-  note.text = "note: " + file + ": " + text + "\n";
-  Redeliver(note);
-}
-
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -110,6 +103,20 @@ bool HasRotation(const Bone& bone) {
     if (kind == kDofRx || kind == kDofRy || kind == kDofRz) return true;
   }
   return false;
+}
+
+// A number of a scaling message, as %g writes it.
+std::string GeneralNumber(double value) {
+  char text[32];
+  const auto written = ToCharsGeneral(text, text + sizeof text, value, 6);
+  return std::string(text, written.ptr);
+}
+
+// What a length was multiplied by: the units' factor (when not 1) and the scale.
+std::string ScaleFactors(double factor, double scale) {
+  if (factor == 1.0) return "the scale " + GeneralNumber(scale);
+  if (scale == 1.0) return "the units' factor " + GeneralNumber(factor);
+  return "the units' factor " + GeneralNumber(factor) + " and the scale " + GeneralNumber(scale);
 }
 
 }  // namespace
@@ -570,18 +577,33 @@ bool ScaleLengths(EditableTake& take, double factor, double scale, bool portable
     for (double& value : joint.offset) {
       value = times(value);
       if (!std::isfinite(value)) {
-        return ReportError(kFormatError, "Offset beyond the number range after scaling",
-                           site::kEditRange);
+        // Pruning may sum several bones' vectors into one OFFSET, so the
+        // message names the joint whose OFFSET it is.
+        const std::string what = joint.parent < 0 ? std::string("the root's position")
+                                 : joint.isEndSite
+                                     ? "the OFFSET of the End Site of " + joint.bone->name
+                                     : "the OFFSET of joint " + joint.name;
+        return ReportError(kFormatError,
+                           "Offset beyond the number range after scaling: " + what + " times " +
+                               ScaleFactors(factor, scale),
+                           site::kEditRange, {.bone = joint.bone->name});
       }
     }
   }
   for (int frame = 0; frame < take.frameCount; ++frame) {
     double* const line = take.Frame(frame);
     for (const auto& [slot, axis] : translations) {
-      line[slot] = times(line[slot]);
+      const double value = line[slot];
+      line[slot] = times(value);
       if (!std::isfinite(line[slot])) {
-        return ReportError(kFormatError, "Root translation beyond the number range after scaling",
-                           site::kEditRange, {.frame = take.firstFrame + frame, .bone = "root"});
+        constexpr std::string_view kNames[] = {"tx", "ty", "tz"};
+        const int written = take.firstFrame + frame;
+        return ReportError(kFormatError,
+                           "Root translation beyond the number range after scaling: frame " +
+                               Number(written) + " of the written take: the root's " +
+                               std::string(kNames[axis]) + " value " + GeneralNumber(value) +
+                               " times " + ScaleFactors(factor, scale),
+                           site::kEditRange, {.frame = written, .bone = "root"});
       }
     }
   }
@@ -601,6 +623,15 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
   }
   take.values.insert(take.values.begin(), rest.begin(), rest.end());
   ++take.frameCount;
+}
+
+// A note on the take ("note: FILE: text"), delivered as the readers' notes are.
+void ReportNote(const std::string& file, const std::string& text) {
+  Diagnostic note;
+  note.warning = true;
+  note.file = file;
+  note.text = "note: " + file + ": " + text + "\n";
+  Redeliver(note);
 }
 
 void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,

@@ -50,6 +50,18 @@ std::array<float, 3> Floats(const std::array<double, 3>& v) {
   return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
+// The turn from a Z-up take to glTF's Y up: -90 degrees about X, which
+// takes (x, y, z) to (x, z, -y) (exact, a swap and a sign).
+std::array<double, 3> TurnedUp(const std::array<double, 3>& v) { return {v[0], v[2], -v[1]}; }
+
+// q (w, x, y, z) after the turn: the product turn * q, the turn being the
+// unit quaternion (cos 45, -sin 45, 0, 0).
+Quaternion TurnedUp(const Quaternion& q) {
+  constexpr double kHalf = 0.70710678118654752440;  // cos 45 = sin 45 degrees
+  return {kHalf * (q[0] + q[1]), kHalf * (q[1] - q[0]), kHalf * (q[2] + q[3]),
+          kHalf * (q[3] - q[2])};
+}
+
 // The options with lengths in metres where they keep the skeleton's numbers.
 ConversionOptions InMetres(const ConversionOptions& options) {
   ConversionOptions metres = options;
@@ -111,7 +123,8 @@ void StoreKey(const Quaternion& q, float* key, bool first) {
 // one through JointRotation.
 class KeyMaker {
  public:
-  KeyMaker(const EditableTake& joints, GltfTake& take) : joints_(joints), take_(take) {
+  KeyMaker(const EditableTake& joints, GltfTake& take, bool zUp)
+      : joints_(joints), take_(take), zUp_(zUp) {
     for (std::size_t j = 0; j < joints.joints.size(); ++j) {
       if (!take.joints[j].animated) continue;
       if (const std::optional<DistinctChannels> d = ThreeDistinct(joints.joints[j])) {
@@ -144,15 +157,15 @@ class KeyMaker {
     for (std::size_t b = 0; b < count; ++b) {
       float* track = Track(batched_[b], frames);
       for (std::size_t f = 0; f < n; ++f) {
-        StoreKey(quaternions_[f * count + b], track + 4 * (at + f), at + f == 0);
+        StoreKey(Root(batched_[b], quaternions_[f * count + b]), track + 4 * (at + f), at + f == 0);
       }
     }
     for (const std::size_t j : single_) {
       float* track = Track(j, frames);
       for (std::size_t f = 0; f < n; ++f) {
         const double* frame = block.Frame(static_cast<int>(f));
-        StoreKey(QuaternionOf(JointRotation(joints_.joints[j], frame)), track + 4 * (at + f),
-                 at + f == 0);
+        StoreKey(Root(j, QuaternionOf(JointRotation(joints_.joints[j], frame))),
+                 track + 4 * (at + f), at + f == 0);
       }
     }
     const TakeJoint& root = joints_.joints.front();
@@ -164,12 +177,18 @@ class KeyMaker {
         position[static_cast<std::size_t>(AxisOf(root.channels[i]))] +=
             frame[static_cast<std::size_t>(root.firstValue) + i];
       }
+      if (zUp_) position = TurnedUp(position);
       for (std::size_t i = 0; i < 3; ++i)
         take_.rootTranslation[3 * (at + f) + i] = static_cast<float>(position[i]);
     }
   }
 
  private:
+  // The rotation of joint j as written: the root's turned to Y up when the take is Z up.
+  Quaternion Root(std::size_t j, const Quaternion& q) const {
+    return zUp_ && j == 0 ? TurnedUp(q) : q;
+  }
+
   float* Track(std::size_t joint, std::size_t frames) {
     return take_.rotations.data() +
            static_cast<std::size_t>(take_.joints[joint].rotationIndex) * frames * 4;
@@ -177,6 +196,7 @@ class KeyMaker {
 
   const EditableTake& joints_;
   GltfTake& take_;
+  bool zUp_;
   std::vector<std::size_t> batched_;
   std::vector<std::array<int, 3>> axes_;
   std::vector<DistinctChannels> channels_;
@@ -209,12 +229,21 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
       out.animated = true;
       out.rotationIndex = tracks++;
     }
-    if (!joint.zeroOffset) out.translation = Floats(joint.offset);
+    if (!joint.zeroOffset) {
+      const bool turned = options.zUp && take.joints.empty();
+      out.translation = Floats(turned ? TurnedUp(joint.offset) : joint.offset);
+    }
     take.joints.push_back(std::move(out));
+  }
+  take.upTurned = options.zUp;
+  if (options.zUp && !skeletonName.empty()) {
+    ReportNote(skeletonName,
+               "the skeleton taken as Z up (--up-axis z), turned to glTF's Y up: the root "
+               "turned -90 degrees about X, (x, y, z) written as (x, z, -y)");
   }
   take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
   take.rootTranslation.resize(frames * 3);
-  KeyMaker keys(head, take);
+  KeyMaker keys(head, take, options.zUp);
   std::size_t at = 0;
   if (restFrame) {
     head.frameCount = 0;

@@ -16,6 +16,13 @@
 //     floats, in double, not below 0);
 //   - for the root, its translation in every frame: its OFFSET plus its
 //     translation channels.
+// With options.zUp (a Z-up skeleton), the root is turned to glTF's Y up,
+// -90 degrees about X, (x, y, z) to (x, z, -y): its rest translation, its
+// translation in every frame and its rotation in every frame (the turn
+// times the rotation, in double before rounding), and the root node carries
+// the turn at rest (upTurned), so that the rest pose stands up too; the
+// other joints keep their numbers, which are in the root's frame. A note
+// says so.
 // Frame i is at i * the frame time in seconds (the options', the preset's
 // or 1/30). Doubles become floats by static_cast<float> (round to nearest),
 // last, so that the numbers are the same on every platform.
@@ -40,6 +47,7 @@ struct GltfJoint {
 
 struct GltfTake {
   std::vector<GltfJoint> joints;  // a parent before its children; the root first
+  bool upTurned = false;          // the root node's rest rotation is the turn from Z up to Y up
   int frameCount = 0;
   std::vector<float> times;            // frameCount seconds, from 0
   std::vector<float> rotations;        // per animated joint, frameCount * (x, y, z, w)

@@ -371,6 +371,13 @@ TEST_F(OptionsProcess, refusals_name_the_file_and_the_place) {
       {{"--scale", "1e6", "small.asf", "far.amc", "b.bvh"},
        "Error:  Root translation beyond the number range after scaling: b.bvh, frame 2: the root's "
        "ty value -2e+303 times the scale 1e+06 !"},
+      // The edited take counts the frames it writes: the rest frame comes first.
+      {{"--scale", "1e6", "--rest-frame", "small.asf", "far.amc", "g.bvh"},
+       "Error:  Root translation beyond the number range after scaling: frame 3 of the written "
+       "take: the root's ty value -2e+303 times the scale 1e+06 !"},
+      {{"--scale", "1e6", "--rest-frame", "far.asf", "small.amc", "h.bvh"},
+       "Error:  Offset beyond the number range after scaling: the OFFSET of joint ltibia times the "
+       "scale 1e+06 !"},
       {{"zeros.bin", "small.amc", "c.bvh"},
        "Error:  Invalid ASF Hierarchy format: zeros.bin: the file holds NUL bytes, so it is no "
        "text "

@@ -1,23 +1,26 @@
 // Reads BVH text into a skeleton and its motion, and poses the skeleton at
 // a frame: the world position of every joint and end site.
 //
+// readHeader reads the hierarchy and the MOTION, Frames and Frame Time lines
+// from a line source; parseBvh reads a whole text at once (every frame's
+// numbers in one array): the plain reader that bvh_index.js, which reads a
+// large take frame by frame, is held to.
+//
 // A joint's local transform is its OFFSET plus its position channels, then
 // its rotation channels in the order the CHANNELS line lists them (each a
 // rotation about that axis, in degrees, the first listed outermost). A
 // parse failure throws an Error whose message names the line.
 
-export function parseBvh(text) {
-  const lines = text.split(/\r?\n/);
-  let index = 0;
-  const fail = (why) => {
-    throw new Error(`BVH line ${index}: ${why}`);
-  };
+// nextLine() gives the next line's text, or null at the end; fail(why)
+// throws an Error naming the line last given. Returns {joints,
+// channelCount, frameCount, frameTime}.
+export function readHeader(nextLine, fail) {
   const next = () => {
-    while (index < lines.length) {
-      const words = lines[index++].trim().split(/\s+/).filter((w) => w.length > 0);
+    for (let line = nextLine(); line !== null; line = nextLine()) {
+      const words = splitWords(line);
       if (words.length > 0) return words;
     }
-    fail('the text ends early');
+    return fail('the text ends early');
   };
   const joints = [];
   let channelCount = 0;
@@ -54,17 +57,46 @@ export function parseBvh(text) {
   if (next()[0].toUpperCase() !== 'MOTION') fail('"MOTION" expected');
   const framesLine = next();
   const frameCount = Number(framesLine[framesLine.length - 1]);
+  if (!Number.isInteger(frameCount) || frameCount < 0) fail('bad Frames line');
   const timeLine = next();
   const frameTime = Number(timeLine[timeLine.length - 1]);
-  if (!Number.isInteger(frameCount) || frameCount < 0) fail('bad Frames line');
   if (!(frameTime > 0)) fail('bad Frame Time line');
+  return { joints, channelCount, frameCount, frameTime };
+}
+
+export function splitWords(line) {
+  return line.trim().split(/\s+/).filter((w) => w.length > 0);
+}
+
+// One frame line's numbers; fail(why) when there are not channelCount of them.
+export function frameNumbers(line, channelCount, frame, fail) {
+  const words = splitWords(line);
+  if (words.length !== channelCount) fail(`frame ${frame + 1} has ${words.length} values, not ${channelCount}`);
+  const values = new Float64Array(channelCount);
+  for (let c = 0; c < channelCount; c++) values[c] = Number(words[c]);
+  return values;
+}
+
+// The whole text at once: the header's fields, values (every frame's
+// numbers, frame after frame) and frame(f), the numbers of frame f.
+export function parseBvh(text) {
+  const lines = text.split(/\r?\n/);
+  let index = 0;
+  const fail = (why) => {
+    throw new Error(`BVH line ${index}: ${why}`);
+  };
+  const nextLine = () => (index < lines.length ? lines[index++] : null);
+  const header = readHeader(nextLine, fail);
+  const { channelCount, frameCount } = header;
   const values = new Float64Array(frameCount * channelCount);
   for (let f = 0; f < frameCount; f++) {
-    const words = next();
-    if (words.length !== channelCount) fail(`frame ${f + 1} has ${words.length} values, not ${channelCount}`);
-    for (let c = 0; c < channelCount; c++) values[f * channelCount + c] = Number(words[c]);
+    let line = nextLine();
+    while (line !== null && splitWords(line).length === 0) line = nextLine();
+    if (line === null) fail('the text ends early');
+    values.set(frameNumbers(line, channelCount, f, fail), f * channelCount);
   }
-  return { joints, channelCount, frameCount, frameTime, values };
+  const frame = (f) => values.subarray(f * channelCount, (f + 1) * channelCount);
+  return { ...header, values, frame };
 }
 
 // 4x4 matrices as Float64Array(16), column-major like three.js.
@@ -90,9 +122,9 @@ function rotation(axis, degrees) {
   return m;
 }
 
-// World positions of every joint at frame f: Float64Array(joints * 3).
-export function pose(bvh, f) {
-  const { joints, channelCount, values } = bvh;
+// World positions of every joint of a take ({joints}) for one frame's
+// numbers (values, channelCount of them): Float64Array(joints * 3).
+export function pose({ joints }, values) {
   const world = new Map();
   const positions = new Float64Array(joints.length * 3);
   joints.forEach((joint, n) => {
@@ -100,7 +132,7 @@ export function pose(bvh, f) {
     let local = new Float64Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
     const rotations = [];
     joint.channels.forEach((channel, c) => {
-      const value = values[f * channelCount + joint.channelStart + c];
+      const value = values[joint.channelStart + c];
       const axis = channel[0].toUpperCase();
       if (/position$/i.test(channel)) t['XYZ'.indexOf(axis)] += value;
       else rotations.push(rotation(axis, value));

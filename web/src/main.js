@@ -5,6 +5,7 @@
 // handed to the worker; results are Blobs (result.blob), and downloads are
 // made from them.
 import { TakeView } from './viewer.js';
+import { secondsText, timeOf } from './playback.js';
 import { baseName, bvhNameOf, isBvhName, mediaTypeOf, outputOf, uniqueNames } from './names.js';
 
 const $ = (id) => document.getElementById(id);
@@ -344,6 +345,7 @@ function chosenOptions() {
   const format = $('format').value;
   if (format !== 'bvh') options.format = format;
   if ($('figure').checked) options.figure = true;
+  if ($('up-axis').value !== 'y') options['up-axis'] = $('up-axis').value;
   // glTF is in metres unless a scale is given: a scale of 1, the field's
   // default, is no choice there.
   const scale = $('scale').value.trim();
@@ -561,18 +563,21 @@ function downloadAll() {
 // ---- the 3D view ----
 
 let takeView = null;
+// The view reads a take as a Blob: the result's own (result.blob, as the
+// worker gave it).
+function blobOf(result) {
+  return result.blob;
+}
+
+const framesText = (count) => (count === 1 ? '1 frame' : `${count} frames`);
 
 function viewAvailable() {
   if (takeView) return true;
   try {
-    takeView = new TakeView($('view'), (frame) => {
-      const label = `frame ${frame + 1} of ${takeView.frameCount}`;
-      $('frame').value = String(frame);
-      $('frame').setAttribute('aria-valuetext', label);
-      $('frame-label').textContent = label;
-      $('time-label').textContent = `${(frame * takeView.frameTime).toFixed(2)} s of ${(takeView.frameCount * takeView.frameTime).toFixed(2)} s`;
-      showCamera();
-    }, $('joint-label'));
+    takeView = new TakeView($('view'), showFrame, $('joint-label'), (error) => {
+      pause();
+      showMessages(`The 3D view cannot show ${state.viewed ? state.viewed.name : 'the take'}: ${error.message}`, true);
+    });
     takeView.controls.addEventListener('change', showCamera);
     return true;
   } catch (error) {
@@ -584,20 +589,38 @@ function viewAvailable() {
   }
 }
 
-// result.blob holds the BVH bytes; the view reads them as text.
+// The frame shown, its time and the take's duration; comparing, the
+// compared take's frame at that time.
+function showFrame(frame) {
+  const label = `frame ${frame + 1} of ${takeView.frameCount}`;
+  $('frame').value = String(frame);
+  $('frame').setAttribute('aria-valuetext', label);
+  $('frame-label').textContent = label;
+  $('time-label').textContent = `${secondsText(timeOf(frame, takeView.frameTime))} of ${secondsText(takeView.frameCount * takeView.frameTime)}`;
+  const second = takeView.second;
+  $('compare-label').textContent = second
+    ? `${second.name} (purple): frame ${takeView.secondFrame + 1} of ${second.take.frameCount}` : '';
+  showCamera();
+}
+
 async function view(result) {
   if (!viewAvailable()) return;
+  const name = result.name;
+  pause();
   try {
-    takeView.show(await result.blob.text());
+    const shown = await takeView.show(blobOf(result), name, (fraction) => {
+      $('view-name').textContent = `— reading ${name} (${Math.round(fraction * 100)}%)`;
+    });
+    if (!shown) return;
   } catch (error) {
-    showMessages(`The 3D view cannot show ${result.name}: ${error.message}`, true);
+    showMessages(`The 3D view cannot show ${name}: ${error.message}`, true);
+    // The take shown before stays, named again.
+    if (state.viewed) describeView();
+    else $('view-name').textContent = '';
     return;
   }
-  const frames = takeView.frameCount === 1 ? '1 frame' : `${takeView.frameCount} frames`;
-  const seconds = (takeView.frameCount * takeView.frameTime).toFixed(2);
-  $('view-name').textContent = `of ${result.name} (${frames}, ${seconds} s, ${(1 / takeView.frameTime).toFixed(2)} per second)`;
-  const joints = takeView.jointCount === 1 ? '1 joint' : `${takeView.jointCount} joints`;
-  $('view').setAttribute('aria-label', `3D view of ${result.name}: a skeleton of ${joints}, ${frames}, ${seconds} seconds`);
+  state.viewed = result;
+  state.compared = null;
   $('frame').max = String(Math.max(0, takeView.frameCount - 1));
   for (const id of ['frame', 'play', 'frame-previous', 'frame-next']) $(id).disabled = takeView.frameCount < 2;
   $('play').textContent = 'Play';
@@ -607,8 +630,63 @@ async function view(result) {
   const choice = $('joint');
   choice.replaceChildren(new Option('none', '-1'));
   takeView.take.joints.forEach((joint, n) => { if (!joint.endSite) choice.add(new Option(joint.name, String(n))); });
-  document.body.dataset.viewing = result.name;
-  state.viewed = result;
+  offerComparisons();
+  describeView();
+  document.body.dataset.viewing = name;
+}
+
+// The other BVH results, to compare with the one shown.
+function offerComparisons() {
+  const others = state.results.filter((r) => r.blob && isBvhName(r.name) && r !== state.viewed);
+  state.comparable = others;
+  const choice = $('compare');
+  choice.replaceChildren(new Option('none', ''));
+  others.forEach((result, i) => choice.add(new Option(result.name, String(i))));
+  choice.disabled = others.length === 0;
+  $('compare-mode').disabled = true;
+  $('compare-label').textContent = '';
+  document.querySelector('.stage').classList.remove('side');
+}
+
+async function compareWith(result) {
+  pause();
+  try {
+    if (!(await takeView.compare(result ? blobOf(result) : null, result ? result.name : ''))) return;
+  } catch (error) {
+    showMessages(`The 3D view cannot compare ${result.name}: ${error.message}`, true);
+    $('compare').value = '';
+    return;
+  }
+  state.compared = result;
+  $('compare-mode').disabled = !result;
+  setCompareMode();
+  showFrame(takeView.frame);
+}
+
+// Overlaid or side by side (a line between the halves), as the choice says.
+function setCompareMode() {
+  const mode = document.querySelector('input[name=compare-mode]:checked').value;
+  takeView.setMode(mode);
+  document.querySelector('.stage').classList.toggle('side', Boolean(takeView.second) && mode === 'side');
+  describeView();
+}
+
+// The view's name and its text alternative: the takes, their joints,
+// frames and seconds, and how they are compared.
+function describeView() {
+  const take = takeView.take;
+  const name = state.viewed.name;
+  const seconds = (take.frameCount * take.frameTime).toFixed(2);
+  const frames = framesText(take.frameCount);
+  $('view-name').textContent = `of ${name} (${frames}, ${seconds} s, ${(1 / take.frameTime).toFixed(2)} per second)`;
+  const joints = take.joints.length === 1 ? '1 joint' : `${take.joints.length} joints`;
+  let text = `3D view of ${name}: a skeleton of ${joints}, ${frames}, ${seconds} seconds`;
+  const second = takeView.second;
+  if (second) {
+    const how = takeView.mode === 'side' ? 'beside it, on the right' : 'over it';
+    text += `; compared with ${second.name} (purple, ${how}): ${framesText(second.take.frameCount)}, ${(second.take.frameCount * second.take.frameTime).toFixed(2)} seconds`;
+  }
+  $('view').setAttribute('aria-label', text);
 }
 
 // Where the camera looks from (a unit vector from what it looks at), for
@@ -618,43 +696,81 @@ function showCamera() {
 }
 
 function pause() {
+  if (!takeView) return;
   takeView.stop();
   $('play').textContent = 'Play';
 }
 
-$('play').onclick = () => {
-  if (!takeView) return;
+function playOrPause() {
+  if (!takeView || !takeView.take || takeView.frameCount < 2) return;
   if (takeView.playing) {
-    takeView.stop();
-    $('play').textContent = 'Play';
+    pause();
   } else {
     takeView.play();
     $('play').textContent = 'Pause';
   }
-};
-$('frame').oninput = () => {
-  if (!takeView) return;
-  pause();
-  takeView.setFrame(Number($('frame').value));
-};
-for (const [id, by] of [['frame-previous', -1], ['frame-next', 1]]) {
-  $(id).onclick = () => {
-    if (!takeView) return;
-    pause();
-    takeView.step(by);
-  };
 }
+
+function stepBy(by) {
+  if (!takeView || !takeView.take) return;
+  pause();
+  takeView.step(by);
+}
+
+function goTo(frame) {
+  if (!takeView || !takeView.take) return;
+  pause();
+  takeView.setFrame(frame);
+}
+
+$('play').onclick = playOrPause;
+$('frame').oninput = () => goTo(Number($('frame').value));
+$('frame-previous').onclick = () => stepBy(-1);
+$('frame-next').onclick = () => stepBy(1);
 $('speed').onchange = () => takeView && takeView.setSpeed($('speed').value);
 for (const button of document.querySelectorAll('button.camera')) {
   button.onclick = () => takeView && takeView.look(button.dataset.look);
 }
 $('joint').onchange = () => takeView && takeView.markJoint(Number($('joint').value));
+$('compare').onchange = () => {
+  const value = $('compare').value;
+  compareWith(value === '' ? null : state.comparable[Number(value)]);
+};
+$('compare-mode').addEventListener('change', () => takeView && takeView.take && setCompareMode());
 $('picture').onclick = async () => {
   if (!takeView || !state.viewed) return;
   const picture = await takeView.picture();
-  const name = `${baseName(state.viewed.name).replace(/\.bvh$/i, '')}-frame-${takeView.frame + 1}.png`;
-  download(name, picture, 'image/png');
+  const stem = (result) => baseName(result.name).replace(/\.bvh$/i, '');
+  const compared = takeView.second && state.compared ? `-with-${stem(state.compared)}` : '';
+  download(`${stem(state.viewed)}${compared}-frame-${takeView.frame + 1}.png`, picture, 'image/png');
 };
+
+// The view's keys: k plays and pauses, "," and "." step a frame, anywhere in
+// the view's controls but a choice box (whose letters pick an option); on
+// the view itself also Space, the arrow keys, Home and End.
+document.querySelector('.view').addEventListener('keydown', (event) => {
+  if (event.altKey || event.ctrlKey || event.metaKey || !takeView || !takeView.take) return;
+  const onView = event.target === $('view');
+  if (!onView && event.target.tagName === 'SELECT') return;
+  const keys = {
+    k: playOrPause,
+    ',': () => stepBy(-1),
+    '.': () => stepBy(1),
+  };
+  if (onView) {
+    Object.assign(keys, {
+      ' ': playOrPause,
+      ArrowLeft: () => stepBy(-1),
+      ArrowRight: () => stepBy(1),
+      Home: () => goTo(0),
+      End: () => goTo(takeView.frameCount - 1),
+    });
+  }
+  const act = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
+  if (!act) return;
+  event.preventDefault();
+  act();
+});
 
 // ---- wiring ----
 

@@ -1,24 +1,92 @@
-// The 3D view of a converted take: the skeleton of the BVH text as bones
-// (a rod from each joint to each child, a ball at each joint) on a floor
-// grid, with orbit controls that follow the root, playing at the file's own
-// frame time times a chosen speed; frame steps, camera presets (front, side,
-// top) and a reset, the joint under the pointer (or a marked one) named
-// in a label beside it, and a PNG picture of the view.
+// The 3D view of a converted take: the skeleton of the BVH as bones (a rod
+// from each joint to each child, a ball at each joint) on a floor grid, with
+// orbit controls that follow the root, playing at the file's own frame time
+// times a chosen speed; frame steps, camera presets (front, side, top) and a
+// reset, the joint under the pointer (or a marked one) named in a label
+// beside it, and a PNG picture of the view.
+//
+// A second take can be compared with the first: drawn in other colours in
+// the same place (overlaid), or in a view of its own beside the first's
+// (side by side, its camera following its own root), at the frame that
+// shows at the first take's time.
+//
+// The takes are read with bvh_index.js: a frame's numbers are read when the
+// frame is shown, so a take of hundreds of megabytes (a string, bytes or a
+// Blob) shows without being parsed whole.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
-import { parseBvh, pose } from './bvh.js';
+import { pose } from './bvh.js';
+import { openBvh } from './bvh_index.js';
+import { comparedFrame, playedFrame } from './playback.js';
+
+const COLOURS = [
+  { bone: 0x1f5fbf, joint: 0xd9480f }, // the take: blue bones, orange joints
+  { bone: 0x9c36b5, joint: 0x2b8a3e }, // the one compared: purple bones, green joints
+];
+
+// One take's skeleton as meshes in a group, posed from joint positions.
+class Figure {
+  constructor(take, radius, colours) {
+    const { joints } = take;
+    this.pairs = [];
+    joints.forEach((joint, n) => {
+      if (joint.parent) this.pairs.push([joints.indexOf(joint.parent), n]);
+    });
+    // Bones as cylinders of unit height along y, stretched and turned each
+    // frame; a sphere at each joint.
+    const boneShape = new THREE.CylinderGeometry(radius, radius, 1, 8);
+    const jointShape = new THREE.SphereGeometry(radius * 1.8, 12, 8);
+    const boneColour = new THREE.MeshLambertMaterial({ color: colours.bone });
+    const jointColour = new THREE.MeshLambertMaterial({ color: colours.joint });
+    this.group = new THREE.Group();
+    this.bones = this.pairs.map(() => this.group.add(new THREE.Mesh(boneShape, boneColour)).children.at(-1));
+    this.joints = joints.map(() => this.group.add(new THREE.Mesh(jointShape, jointColour)).children.at(-1));
+    this.disposables = [boneShape, jointShape, boneColour, jointColour];
+  }
+
+  // Puts the meshes at positions (Float64Array, 3 a joint); bones shorter
+  // than shortest are hidden. Returns the root's place over the floor.
+  place(positions, shortest) {
+    const at = (n) => new THREE.Vector3(positions[n * 3], positions[n * 3 + 1], positions[n * 3 + 2]);
+    this.joints.forEach((mesh, n) => mesh.position.copy(at(n)));
+    const up = new THREE.Vector3(0, 1, 0);
+    this.pairs.forEach(([a, b], i) => {
+      const from = at(a);
+      const along = at(b).sub(from);
+      const length = along.length();
+      const mesh = this.bones[i];
+      mesh.visible = length > shortest;
+      if (!mesh.visible) return;
+      mesh.position.copy(from).addScaledVector(along, 0.5);
+      mesh.quaternion.setFromUnitVectors(up, along.divideScalar(length));
+      mesh.scale.set(1, length, 1);
+    });
+    return at(0).setY(0);
+  }
+
+  dispose() {
+    for (const thing of this.disposables) thing.dispose();
+  }
+}
 
 export class TakeView {
   // container: the element the canvas goes in; onFrame(frame) is told each
-  // frame shown (from 0).
-  // label: the element that names a joint (positioned in container).
-  constructor(container, onFrame, label = null) {
+  // frame shown (from 0); label: the element that names a joint (positioned
+  // in container); onProblem(error): a frame that cannot be read.
+  constructor(container, onFrame, label = null, onProblem = null) {
     this.onFrame = onFrame;
+    this.onProblem = onProblem;
     this.container = container;
     this.label = label;
     this.speed = 1;
     this.marked = -1;
     this.pointer = null;
+    this.mode = 'overlay';
+    this.shown = -1; // the frame whose pose is drawn
+    // Count the takes asked for, so that one read late is dropped.
+    this.opening = 0;
+    this.comparing = 0;
+    this.size = { width: 1, height: 1 };
     // The drawing buffer is kept after each frame, so that a picture of it can be taken.
     this.renderer = new THREE.WebGLRenderer({ antialias: true, preserveDrawingBuffer: true });
     this.renderer.setPixelRatio(window.devicePixelRatio || 1);
@@ -26,18 +94,27 @@ export class TakeView {
     this.scene = new THREE.Scene();
     this.scene.background = new THREE.Color(0xf4f6f8);
     this.camera = new THREE.PerspectiveCamera(45, 1, 0.01, 1e7);
+    // The camera of the compared take's half, side by side.
+    this.secondCamera = new THREE.PerspectiveCamera();
     this.controls = new OrbitControls(this.camera, this.renderer.domElement);
     this.controls.enableDamping = false;
     this.controls.addEventListener('change', () => this.render());
     this.take = null;
+    this.second = null; // {take, name, figure, frame, followed}
     this.frame = 0;
     this.playing = false;
     this.raycaster = new THREE.Raycaster();
     const canvas = this.renderer.domElement;
+    // The pointer is looked up once an animation frame at most, however
+    // often it moves.
     canvas.addEventListener('pointermove', (event) => {
       const box = canvas.getBoundingClientRect();
-      this.pointer = { x: event.clientX - box.left, y: event.clientY - box.top, width: box.width, height: box.height };
-      this.nameJoint();
+      this.pointer = { x: event.clientX - box.left, y: event.clientY - box.top };
+      if (this.naming) return;
+      this.naming = requestAnimationFrame(() => {
+        this.naming = null;
+        this.nameJoint();
+      });
     });
     canvas.addEventListener('pointerleave', () => {
       this.pointer = null;
@@ -51,38 +128,73 @@ export class TakeView {
     const width = Math.max(1, container.clientWidth);
     const height = Math.max(1, container.clientHeight);
     this.renderer.setSize(width, height, false);
-    this.camera.aspect = width / height;
-    this.camera.updateProjectionMatrix();
+    this.size = { width, height };
     this.render();
   }
 
-  // Shows the take of a BVH text; throws when the text cannot be read.
-  show(bvhText) {
-    const take = parseBvh(bvhText);
+  // Shows the take of a BVH (a string, bytes or a Blob); name is the file's.
+  // onProgress(fraction) follows the reading of a large one. Resolves to
+  // false when another take was asked for meanwhile; rejects when the take
+  // cannot be read.
+  async show(data, name, onProgress = null) {
+    const asked = ++this.opening;
+    const take = await openBvh(data, { onProgress });
+    if (asked !== this.opening) return false;
+    const measured = await this.measure(take);
+    if (asked !== this.opening) return false;
+    // The take shown until now stays until this one is ready.
     this.stop();
-    if (this.group) this.scene.remove(this.group);
+    this.compare(null);
+    if (this.figure) {
+      this.scene.remove(this.figure.group);
+      this.figure.dispose();
+    }
     this.take = take;
-    const { joints } = take;
-    this.pairs = [];
-    joints.forEach((joint, n) => {
-      if (joint.parent) this.pairs.push([joints.indexOf(joint.parent), n]);
-    });
-    this.fit();
-    // Bones as cylinders of unit height along y, stretched and turned each
-    // frame; a sphere at each joint.
-    const radius = this.extent / 90;
-    const boneShape = new THREE.CylinderGeometry(radius, radius, 1, 8);
-    const jointShape = new THREE.SphereGeometry(radius * 1.8, 12, 8);
-    const boneColour = new THREE.MeshLambertMaterial({ color: 0x1f5fbf });
-    const jointColour = new THREE.MeshLambertMaterial({ color: 0xd9480f });
-    this.group = new THREE.Group();
-    this.bones = this.pairs.map(() => this.group.add(new THREE.Mesh(boneShape, boneColour)).children.at(-1));
-    this.joints = joints.map(() => this.group.add(new THREE.Mesh(jointShape, jointColour)).children.at(-1));
-    this.scene.add(this.group);
-    this.followed = null;
+    this.name = name;
+    this.fit(measured);
+    this.figure = new Figure(take, this.extent / 90, COLOURS[0]);
+    this.scene.add(this.figure.group);
+    // Posed at frame 0 at once (as measured), while its block may still be read.
+    this.followed = this.figure.place(measured.first, this.extent * 1e-4);
     this.marked = -1;
+    this.shown = -1;
     this.frame = 0;
     this.setFrame(0);
+    return true;
+  }
+
+  // Compares a second take (data as for show; null: none) with the one
+  // shown. Resolves to false when another was asked for meanwhile.
+  async compare(data, name = '') {
+    const asked = ++this.comparing;
+    if (this.second) {
+      this.scene.remove(this.second.figure.group);
+      this.second.figure.dispose();
+      this.second = null;
+    }
+    if (data === null || !this.take) {
+      this.render();
+      return true;
+    }
+    const take = await openBvh(data);
+    if (asked !== this.comparing || !this.take) return false;
+    const figure = new Figure(take, this.extent / 90, COLOURS[1]);
+    this.second = { take, name, figure, frame: -1, followed: null };
+    this.scene.add(figure.group);
+    this.showPose();
+    return true;
+  }
+
+  // 'overlay' (both takes in one view) or 'side' (side by side).
+  setMode(mode) {
+    this.mode = mode === 'side' ? 'side' : 'overlay';
+    this.render();
+  }
+
+  // The frame of the compared take that goes with the one shown (-1: none).
+  get secondFrame() {
+    if (!this.second || !this.take) return -1;
+    return comparedFrame(this.frame, this.take.frameTime, this.second.take.frameTime, this.second.take.frameCount);
   }
 
   // The joints' names, in the order of the file (end sites as "NAME end").
@@ -96,39 +208,67 @@ export class TakeView {
     this.nameJoint();
   }
 
+  // What is drawn where: the shown take in the whole view, or side by side
+  // each take in its half with its own camera. [{figure, camera, left,
+  // width, name, take}], in pixels of the canvas box.
+  views() {
+    const box = this.size;
+    const whole = { figure: this.figure, camera: this.camera, left: 0, width: box.width, height: box.height, take: this.take };
+    if (!this.second) return [whole];
+    const other = { figure: this.second.figure, camera: this.camera, left: 0, width: box.width, height: box.height, take: this.second.take };
+    if (this.mode !== 'side') return [whole, other];
+    const half = box.width / 2;
+    // The second camera looks at the second take as the first looks at the first.
+    this.secondCamera.copy(this.camera);
+    if (this.followed && this.second.followed) this.secondCamera.position.add(this.second.followed.clone().sub(this.followed));
+    this.secondCamera.updateMatrixWorld();
+    return [{ ...whole, width: half }, { ...other, camera: this.secondCamera, left: half, width: box.width - half }];
+  }
+
   // The label: the joint under the pointer by its name, beside the pointer;
-  // else the marked joint's, beside it.
+  // else the marked joint's, beside it. Comparing, the name says whose.
   nameJoint() {
     if (!this.label) return;
     let shown = null;
-    if (this.pointer && this.joints) {
-      const at = new THREE.Vector2((this.pointer.x / this.pointer.width) * 2 - 1, 1 - (this.pointer.y / this.pointer.height) * 2);
-      this.raycaster.setFromCamera(at, this.camera);
-      const hit = this.raycaster.intersectObjects(this.joints, false)[0];
-      if (hit) shown = { n: this.joints.indexOf(hit.object), x: this.pointer.x, y: this.pointer.y };
-    }
-    if (!shown && this.marked >= 0 && this.joints && this.marked < this.joints.length) {
-      const point = this.joints[this.marked].position.clone().project(this.camera);
-      const box = this.renderer.domElement.getBoundingClientRect();
-      shown = { n: this.marked, x: ((point.x + 1) / 2) * box.width, y: ((1 - point.y) / 2) * box.height };
+    if (this.take && this.figure) {
+      const views = this.views();
+      if (this.pointer) {
+        for (const view of views) {
+          if (this.mode === 'side' && (this.pointer.x < view.left || this.pointer.x >= view.left + view.width)) continue;
+          const at = new THREE.Vector2(((this.pointer.x - view.left) / view.width) * 2 - 1, 1 - (this.pointer.y / view.height) * 2);
+          this.raycaster.setFromCamera(at, view.camera);
+          const hit = this.raycaster.intersectObjects(view.figure.joints, false)[0];
+          if (hit && (!shown || hit.distance < shown.distance)) {
+            shown = { view, n: view.figure.joints.indexOf(hit.object), x: this.pointer.x, y: this.pointer.y, distance: hit.distance };
+          }
+        }
+      }
+      if (!shown && this.marked >= 0 && this.marked < this.figure.joints.length) {
+        const [view] = views;
+        const point = this.figure.joints[this.marked].position.clone().project(view.camera);
+        shown = { view, n: this.marked, x: view.left + ((point.x + 1) / 2) * view.width, y: ((1 - point.y) / 2) * view.height };
+      }
     }
     this.label.hidden = !shown;
     if (!shown) return;
-    this.label.textContent = this.take.joints[shown.n].name;
+    const name = shown.view.take.joints[shown.n].name;
+    this.label.textContent = this.second ? `${name} (${shown.view.take === this.take ? this.name : this.second.name})` : name;
     // Beside the point, and inside the view.
-    const box = this.renderer.domElement.getBoundingClientRect();
+    const box = this.size;
     const left = Math.max(0, Math.min(shown.x + 12, box.width - this.label.offsetWidth - 4));
     const top = Math.max(0, Math.min(shown.y + 12, box.height - this.label.offsetHeight - 4));
     this.label.style.left = `${Math.round(left)}px`;
     this.label.style.top = `${Math.round(top)}px`;
     this.label.dataset.joint = String(shown.n);
+    // The point named, in the view's pixels.
+    this.label.dataset.at = `${Math.round(shown.x)},${Math.round(shown.y)}`;
   }
 
   // Looks at the figure from the front (+z), the side (+x) or the top (+y),
   // at the distance of the fitted view; 'reset' brings back the fitted view
   // (its direction, distance and target) where the take is now.
   look(preset) {
-    if (!this.take) return;
+    if (!this.take || !this.followed) return;
     const target = this.home.target.clone().add(this.followed.clone().sub(this.home.root));
     const distance = this.home.offset.length();
     const offsets = {
@@ -157,27 +297,43 @@ export class TakeView {
     });
   }
 
-  // The camera at a distance that shows the whole figure, a floor grid
-  // under the space the take moves through, and lights.
-  fit() {
-    const { frameCount, joints } = this.take;
+  // A frame's numbers: at once when at hand, else once read.
+  async numbersOf(take, f) {
+    return take.framesNow(f) || take.frameAlone(f);
+  }
+
+  // The space a take's figure fills at frame 0 (figure), the space it moves
+  // through (path: 50 frames of it looked at), and its pose at frame 0.
+  async measure(take) {
+    const { frameCount, joints } = take;
     const figure = new THREE.Box3();
     const path = new THREE.Box3();
     const step = Math.max(1, Math.floor(frameCount / 50));
+    let first = new Float64Array(joints.length * 3);
     for (let f = 0; f < Math.max(frameCount, 1); f += step) {
-      const positions = frameCount > 0 ? pose(this.take, f) : new Float64Array(joints.length * 3);
+      const positions = frameCount > 0 ? pose(take, await this.numbersOf(take, f)) : first;
+      if (f === 0) first = positions;
       for (let i = 0; i < positions.length; i += 3) {
         const point = new THREE.Vector3(positions[i], positions[i + 1], positions[i + 2]);
         path.expandByPoint(point);
         if (f === 0) figure.expandByPoint(point);
       }
     }
+    return { figure, path, first };
+  }
+
+  // The camera at a distance that shows the whole figure, a floor grid
+  // under the space the take moves through, and lights.
+  fit({ figure, path, first }) {
     const size = figure.getSize(new THREE.Vector3());
     this.extent = Math.max(size.x, size.y, size.z, 1e-6);
     const pathSize = path.getSize(new THREE.Vector3());
     const floor = Math.max(pathSize.x, pathSize.z, this.extent) * 1.5;
     const centre = figure.getCenter(new THREE.Vector3());
-    if (this.grid) this.scene.remove(this.grid);
+    if (this.grid) {
+      this.scene.remove(this.grid);
+      this.grid.dispose();
+    }
     this.grid = new THREE.GridHelper(floor, Math.max(10, Math.round(floor / this.extent) * 4), 0x99a3ad, 0xd0d6dc);
     this.grid.position.set((path.min.x + path.max.x) / 2, path.min.y, (path.min.z + path.max.z) / 2);
     this.scene.add(this.grid);
@@ -191,7 +347,6 @@ export class TakeView {
     // The fitted view, for the presets and the reset: its target, its
     // offset from it, and the root over the floor at frame 0 (which the
     // camera follows from).
-    const first = frameCount > 0 ? pose(this.take, 0) : new Float64Array(3);
     this.home = {
       target: centre.clone(),
       offset: this.camera.position.clone().sub(centre),
@@ -215,26 +370,56 @@ export class TakeView {
     return this.take ? this.take.frameTime : 0;
   }
 
+  // Shows frame (clamped to the take): its number at once, its pose as soon
+  // as its numbers are read (at once when they are at hand).
   setFrame(frame) {
-    if (!this.take || this.take.frameCount === 0) return;
+    if (!this.figure || this.take.frameCount === 0) return;
     this.frame = Math.min(Math.max(0, Math.round(frame)), this.take.frameCount - 1);
-    const positions = pose(this.take, this.frame);
-    const at = (n) => new THREE.Vector3(positions[n * 3], positions[n * 3 + 1], positions[n * 3 + 2]);
-    this.joints.forEach((mesh, n) => mesh.position.copy(at(n)));
-    const up = new THREE.Vector3(0, 1, 0);
-    this.pairs.forEach(([a, b], i) => {
-      const from = at(a);
-      const along = at(b).sub(from);
-      const length = along.length();
-      const mesh = this.bones[i];
-      mesh.visible = length > this.extent * 1e-4;
-      if (!mesh.visible) return;
-      mesh.position.copy(from).addScaledVector(along, 0.5);
-      mesh.quaternion.setFromUnitVectors(up, along.divideScalar(length));
-      mesh.scale.set(1, length, 1);
-    });
+    if (this.onFrame) this.onFrame(this.frame);
+    this.showPose();
+  }
+
+  // Poses each take at its frame: at once where the numbers are at hand,
+  // else when they are read (unless another frame was asked for by then).
+  showPose() {
+    const jobs = [];
+    const first = { take: this.take, frame: this.frame };
+    const second = this.second ? { take: this.second.take, frame: this.secondFrame, of: this.second } : null;
+    for (const job of second ? [first, second] : [first]) {
+      const current = () => (job.of ? this.second === job.of && this.secondFrame === job.frame : this.take === job.take && this.frame === job.frame);
+      let numbers;
+      try {
+        numbers = job.take.framesNow(job.frame);
+      } catch (error) {
+        this.fail(error);
+        return;
+      }
+      if (numbers) {
+        this.place(job, numbers);
+      } else {
+        jobs.push(job.take.frame(job.frame).then((read) => {
+          if (current()) this.place(job, read);
+        }));
+      }
+    }
+    if (jobs.length === 0) {
+      this.drawn();
+      return;
+    }
+    Promise.all(jobs).then(() => {
+      if (this.take === first.take && this.frame === first.frame) this.drawn();
+    }, (error) => this.fail(error));
+  }
+
+  place(job, numbers) {
+    const positions = pose(job.take, numbers);
+    if (job.of) {
+      job.of.followed = job.of.figure.place(positions, this.extent * 1e-4);
+      job.of.frame = job.frame;
+      return;
+    }
     // The camera goes along with the root over the floor.
-    const root = at(0).setY(0);
+    const root = this.figure.place(positions, this.extent * 1e-4);
     if (this.followed) {
       const step = root.clone().sub(this.followed);
       this.camera.position.add(step);
@@ -242,8 +427,22 @@ export class TakeView {
       this.controls.update();
     }
     this.followed = root;
+    this.shown = job.frame;
+  }
+
+  drawn() {
     this.render();
-    if (this.onFrame) this.onFrame(this.frame);
+    this.container.dataset.shownFrame = String(this.shown);
+    // Playing reads ahead, so that a take read from a Blob keeps its pace.
+    if (this.playing && this.take) {
+      const ahead = (this.frame + 30) % this.take.frameCount;
+      this.take.frame(ahead).catch(() => {});
+    }
+  }
+
+  fail(error) {
+    this.stop();
+    if (this.onProblem) this.onProblem(error);
   }
 
   // One frame on (or back, step -1), wrapping round at the ends.
@@ -272,7 +471,7 @@ export class TakeView {
     const tick = (now) => {
       if (!this.playing) return;
       if (start === null) start = now;
-      const frame = (from + Math.floor(((now - start) / 1000) * this.speed / this.take.frameTime)) % this.take.frameCount;
+      const frame = playedFrame(from, now - start, this.speed, this.take.frameTime, this.take.frameCount);
       if (frame !== this.frame) this.setFrame(frame);
       this.animation = requestAnimationFrame(tick);
     };
@@ -286,7 +485,29 @@ export class TakeView {
   }
 
   render() {
-    this.renderer.render(this.scene, this.camera);
+    const box = this.size;
+    const side = Boolean(this.figure && this.second) && this.mode === 'side';
+    const aspect = (side ? box.width / 2 : box.width) / box.height;
+    if (this.camera.aspect !== aspect) {
+      this.camera.aspect = aspect;
+      this.camera.updateProjectionMatrix();
+    }
+    if (!side) {
+      this.renderer.setViewport(0, 0, box.width, box.height);
+      this.renderer.render(this.scene, this.camera);
+    } else {
+      // Each take in its half, the other one hidden while it is drawn.
+      const views = this.views();
+      this.renderer.setScissorTest(true);
+      for (const view of views) {
+        for (const other of views) other.figure.group.visible = other === view;
+        this.renderer.setViewport(view.left, 0, view.width, box.height);
+        this.renderer.setScissor(view.left, 0, view.width, box.height);
+        this.renderer.render(this.scene, view.camera);
+      }
+      this.renderer.setScissorTest(false);
+      for (const view of views) view.figure.group.visible = true;
+    }
     if (this.label && !this.label.hidden) this.nameJoint();
   }
 }

@@ -119,7 +119,8 @@ export async function dropFiles(page, paths) {
 export const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 
 // The pixels of the 3D view that are not its background colour, and those
-// of the bones' blue.
+// of the bones' blue; and in each half of the view (left, right) those of
+// the first take's blue bones and of a compared take's purple ones.
 export function viewPixels(page) {
   return page.evaluate(() => {
     const source = document.querySelector('#view canvas');
@@ -131,12 +132,19 @@ export function viewPixels(page) {
     const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
     let drawn = 0;
     let bones = 0;
+    const left = { blue: 0, purple: 0 };
+    const right = { blue: 0, purple: 0 };
     for (let i = 0; i < data.length; i += 4) {
       const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+      const half = (i / 4) % canvas.width < canvas.width / 2 ? left : right;
       if (Math.abs(r - 0xf4) + Math.abs(g - 0xf6) + Math.abs(b - 0xf8) > 24) drawn++;
-      if (b > 150 && r < 120 && b - r > 60) bones++;
+      if (b > 150 && r < 120 && b - r > 60) {
+        bones++;
+        half.blue++;
+      }
+      if (r > 100 && b > 110 && g < 0.6 * r) half.purple++;
     }
-    return { drawn, bones, total: data.length / 4 };
+    return { drawn, bones, total: data.length / 4, left, right };
   });
 }
 

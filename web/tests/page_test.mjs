@@ -84,9 +84,10 @@ test('the samples convert in the page to the native bytes, one by one and as a z
   const stopped = await text(page, '#frame-label');
   await new Promise((done) => setTimeout(done, 200));
   assert.equal(await text(page, '#frame-label'), stopped);
-  // Another take from the results (the view reads its Blob, then shows it).
+  // Another take from the results.
   await (await page.$$('#results button.show'))[2].click();
-  await page.waitForFunction(() => /squat\.bvh/.test(document.getElementById('view-name').textContent), { timeout: 5000 });
+  await page.waitForSelector('body[data-viewing="squat.bvh"]');
+  assert.match(await text(page, '#view-name'), /^of squat\.bvh \(/);
 
   if (process.env.PELLWICK_WEB_SCREENSHOT) {
     await page.$eval('#frame', (slider) => {
@@ -387,19 +388,19 @@ test('the viewer: frame steps, speed, duration, camera presets and reset, joint 
   assert.deepEqual(marked, { hidden: false, text: await page.$eval('#joint', (s) => s.options[1].textContent) });
   await page.select('#joint', '-1');
   assert.equal(await page.$eval('#joint-label', (l) => l.hidden), true);
-  const hovered = await page.evaluate(() => {
-    // The pointer swept over the view until a joint is named.
+  // The pointer where the list put the label names the joint there (looked
+  // up on the next animation frame).
+  await page.select('#joint', await page.$eval('#joint', (s) => s.options[s.options.length - 1].value));
+  const at = await page.$eval('#joint-label', (l) => l.dataset.at.split(',').map(Number));
+  await page.select('#joint', '-1');
+  const hovered = await page.evaluate(async ([x, y]) => {
     const canvas = document.querySelector('#view canvas');
     const box = canvas.getBoundingClientRect();
-    for (let y = box.top + 4; y < box.bottom; y += 3) {
-      for (let x = box.left + 4; x < box.right; x += 3) {
-        canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true }));
-        const shown = document.getElementById('joint-label');
-        if (!shown.hidden) return shown.textContent;
-      }
-    }
-    return null;
-  });
+    canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: box.left + x, clientY: box.top + y, bubbles: true }));
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const shown = document.getElementById('joint-label');
+    return shown.hidden ? null : shown.textContent;
+  }, at);
   assert.ok(hovered, 'no joint was named under the pointer');
   const names = await page.$$eval('#joint option', (options) => options.map((o) => o.textContent));
   assert.ok(names.includes(hovered) || hovered.endsWith(' end'), `${hovered} is a joint of the take`);

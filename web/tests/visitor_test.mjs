@@ -9,7 +9,8 @@
 //   node --test web/tests/visitor_test.mjs
 // with the settings of page_harness.mjs and PELLWICK_WEB_SCREENSHOTS (a
 // folder: pictures of each state at 390 and 1366 px wide go there, as
-// web-WIDTH-STATE.png).
+// web-WIDTH-STATE.png). The converted state also compares the two takes
+// in the view, overlaid and side by side.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
@@ -62,6 +63,8 @@ async function lookAt(page, width, state) {
   assert.deepEqual(found, [], `${state} at ${width} px`);
   if (shots && (width === 390 || width === 1366)) {
     mkdirSync(shots, { recursive: true });
+    // From the page's top, as a visitor first sees it (a control picked may have scrolled it).
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(shots, `web-${width}-${state}.png`), fullPage: width === 390 });
   }
 }
@@ -71,14 +74,30 @@ for (const [width, height] of [[1366, 768], [390, 844], [360, 740], [320, 640]])
     const { page, problems } = await openPage({ width, height, beforeLoad: holdConversions });
     await lookAt(page, width, 'empty');
 
-    await pick(page, [humanoid, join(samples, 'walk.amc')]);
+    await pick(page, [humanoid, join(samples, 'walk.amc'), join(samples, 'wave.amc')]);
     await page.click('#convert');
     await page.waitForSelector('body[data-phase=converting]');
     await lookAt(page, width, 'converting');
     await page.evaluate(() => window.releaseConversions());
     await page.waitForSelector('body[data-phase=done]', { timeout: 60000 });
     assert.equal(await page.$eval('#actions', (a) => a.className), 'actions succeeded');
+    // The view at a frame of its own, a joint named from the list.
+    await page.$eval('#frame', (slider) => {
+      slider.value = '60';
+      slider.dispatchEvent(new Event('input'));
+    });
+    await page.select('#joint', await page.$eval('#joint', (s) => s.options[6].value));
     await lookAt(page, width, 'converted');
+
+    // The second take compared: overlaid, then side by side.
+    await page.select('#compare', await page.$eval('#compare', (s) => s.options[1].value));
+    await page.waitForFunction(() => document.getElementById('compare-label').textContent !== '');
+    assert.equal(await page.$eval('#compare-mode', (f) => f.disabled), false);
+    await lookAt(page, width, 'compared');
+    await page.click('input[name=compare-mode][value=side]');
+    assert.match(await page.$eval('#view', (v) => v.getAttribute('aria-label')), /compared with wave\.bvh \(purple, beside it, on the right\)/);
+    await lookAt(page, width, 'side-by-side');
+    await page.click('input[name=compare-mode][value=overlay]');
 
     // Two takes, one broken: the failure in red with an icon and words, the
     // bar showing the share converted, and the message on the screen.
