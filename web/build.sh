@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser page into build/web/site/ (a static folder for any web
 # server): the core and web/pellwick_web.cpp with Debian's emscripten into
-# build/wasm/ and, with WebAssembly SIMD, build/wasm-simd/, then the page bundled with three.js (npm packages pinned in
-# web/package-lock.json, installed into web/node_modules when missing).
+# build/wasm/ and, with WebAssembly SIMD, build/wasm-simd/, then the page
+# bundled with three.js (npm packages pinned in web/package-lock.json,
+# installed into web/node_modules when missing).
 # PELLWICK_JOBS sets the parallel compile jobs (default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
