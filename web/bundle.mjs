@@ -1,16 +1,17 @@
-// Puts the page together: node bundle.mjs MODULE_DIR SITE_DIR
+// Puts the page together: node bundle.mjs MODULE_DIR SIMD_MODULE_DIR SITE_DIR
 // bundles src/main.js with three.js into SITE_DIR/app.js and src/worker.js
 // with fflate into SITE_DIR/worker.js (esbuild, nothing left to fetch at run
 // time), and copies the page, its style and the conversion module
-// (pellwick.js, pellwick.wasm from MODULE_DIR).
+// (pellwick.js, pellwick.wasm from MODULE_DIR; pellwick-simd.js and
+// pellwick-simd.wasm, its WebAssembly SIMD build, from SIMD_MODULE_DIR).
 import { build } from 'esbuild';
 import { copyFileSync, mkdirSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [moduleDir, siteDir] = process.argv.slice(2);
-if (!moduleDir || !siteDir) {
-  console.error('usage: node bundle.mjs MODULE_DIR SITE_DIR');
+const [moduleDir, simdModuleDir, siteDir] = process.argv.slice(2);
+if (!moduleDir || !simdModuleDir || !siteDir) {
+  console.error('usage: node bundle.mjs MODULE_DIR SIMD_MODULE_DIR SITE_DIR');
   process.exit(2);
 }
 const here = dirname(fileURLToPath(import.meta.url));
@@ -32,4 +33,7 @@ for (const name of ['index.html', 'style.css']) {
 }
 for (const name of ['pellwick.js', 'pellwick.wasm']) {
   copyFileSync(join(moduleDir, name), join(siteDir, name));
+}
+for (const name of ['pellwick-simd.js', 'pellwick-simd.wasm']) {
+  copyFileSync(join(simdModuleDir, name), join(siteDir, name));
 }

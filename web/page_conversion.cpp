@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <exception>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <utility>
@@ -111,31 +112,74 @@ int LastFrameNumber(std::string_view amcText) {
   return 0;
 }
 
-PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
-                           const PageRequest& request, const PageProgress& progress) {
+namespace {
+
+// The last 256 KB of the file at path (all of it when shorter; empty when
+// it cannot be read), which hold its last frame-number line.
+std::string FileTail(const std::string& path) {
+  constexpr std::streamoff kTailBytes = std::streamoff{1} << 18;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  const std::streamoff start = size > kTailBytes ? size - kTailBytes : 0;
+  std::string tail(static_cast<std::size_t>(size - start), '\0');
+  in.seekg(start);
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  return tail;
+}
+
+// The options read, then convert(options, watch, bvh) run (a
+// ConversionResult; a conversion in memory appends its text to bvh), its
+// outcome and messages in the answer; any exception becomes its message.
+template <typename Convert>
+PageOutcome ConvertWith(const PageRequest& request, const std::string& bvhName, int frames,
+                        const PageProgress& progress, Convert convert) {
   PageOutcome outcome;
   ConversionOptions options;
   outcome.optionError = ReadOptions(request, options);
   if (!outcome.optionError.empty()) return outcome;
   try {
-    ProgressFraction toFraction(progress, progress ? LastFrameNumber(amcText) : 0);
+    ProgressFraction toFraction(progress, frames);
     ConversionProgress watch;
     if (progress) watch = [&toFraction](const Progress& event) { return toFraction(event); };
-    const ConversionResult result =
-        ConvertText(asfText, amcText, outcome.bvh, options,
-                    {request.asfName, request.amcName, request.bvhName}, watch);
+    const ConversionResult result = convert(options, watch, outcome.bvh);
     outcome.converted = result.converted();
     outcome.messages = result.Messages(kTolerantHintOnPage);
     if (!outcome.converted) outcome.bvh.clear();
   } catch (const std::bad_alloc&) {
     outcome = {};
     outcome.messages =
-        ExceptionMessage(request.bvhName, "the take does not fit in the memory this page may use.");
+        ExceptionMessage(bvhName, "the take does not fit in the memory this page may use.");
   } catch (const std::exception& e) {
     outcome = {};
-    outcome.messages = ExceptionMessage(request.bvhName, e.what());
+    outcome.messages = ExceptionMessage(bvhName, e.what());
   }
   return outcome;
+}
+
+}  // namespace
+
+PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
+                           const PageRequest& request, const PageProgress& progress) {
+  const int frames = progress ? LastFrameNumber(amcText) : 0;
+  return ConvertWith(
+      request, request.bvhName, frames, progress,
+      [&](const ConversionOptions& options, const ConversionProgress& watch, std::string& bvh) {
+        return ConvertText(asfText, amcText, bvh, options,
+                           {request.asfName, request.amcName, request.bvhName}, watch);
+      });
+}
+
+PageOutcome ConvertFilesForPage(const std::string& asfPath, const std::string& amcPath,
+                                const std::string& bvhPath, const PageRequest& request,
+                                const PageProgress& progress) {
+  const int frames = progress ? LastFrameNumber(FileTail(amcPath)) : 0;
+  return ConvertWith(
+      request, bvhPath, frames, progress,
+      [&](const ConversionOptions& options, const ConversionProgress& watch, std::string&) {
+        return ConvertFiles(asfPath, amcPath, bvhPath, options, watch);
+      });
 }
 
 }  // namespace pellwick::web

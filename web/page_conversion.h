@@ -47,6 +47,14 @@ using PageProgress = std::function<void(double fraction)>;
 PageOutcome ConvertForPage(std::string_view asfText, std::string_view amcText,
                            const PageRequest& request, const PageProgress& progress = {});
 
+// The same conversion of files (in the module's file system, read in
+// chunks as the command line reads them) to the file bvhPath, with the
+// messages of ConvertFiles: the paths stand for the files in messages, as
+// the names of the request do above. outcome.bvh stays empty.
+PageOutcome ConvertFilesForPage(const std::string& asfPath, const std::string& amcPath,
+                                const std::string& bvhPath, const PageRequest& request,
+                                const PageProgress& progress = {});
+
 // The last frame number of a motion text (the last line that is a bare
 // whole number), the frame count that progress is measured against; 0 when
 // there is none.

@@ -13,6 +13,14 @@
 // converted, messages and bvh (a Uint8Array of the BVH text when
 // converted, else null).
 //
+//   Module.convertFiles(asfPath, amcPath, bvhPath, request) -> answer
+//
+// converts files of the module's file system to the file bvhPath, reading
+// the motion in chunks as the command line does (request as above; its
+// names are not used: the paths name the files in messages). answer holds
+// optionError, converted and messages. Module.convertTake (take_files.js)
+// puts a take's files in place for it and hands the output out in blocks.
+//
 //   Module.options() -> [{name, label, value, help, choices}, ...]
 //
 // lists the options the page offers, from the same table.
@@ -115,23 +123,35 @@ val OptionList() {
   return list;
 }
 
-val Convert(const std::string& asf, const std::string& amc, const val& request) {
+pellwick::web::PageRequest PageRequestOf(const val& request) {
   pellwick::web::PageRequest page;
   page.asfName = TextOr(request, "asfName", page.asfName);
   page.amcName = TextOr(request, "amcName", page.amcName);
   page.bvhName = TextOr(request, "bvhName", page.bvhName);
   page.options = Options(request);
-  const val callback = request["progress"];
-  pellwick::web::PageProgress progress;
-  if (callback.typeOf().as<std::string>() == "function") {
-    progress = [&callback](double fraction) { callback(fraction); };
-  }
+  return page;
+}
 
-  const pellwick::web::PageOutcome outcome = ConvertForPage(asf, amc, page, progress);
+// The request's progress function as a PageProgress (none when it has none);
+// callback must outlive it.
+pellwick::web::PageProgress ProgressOf(const val& callback) {
+  if (callback.typeOf().as<std::string>() != "function") return {};
+  return [&callback](double fraction) { callback(fraction); };
+}
+
+val AnswerOf(const pellwick::web::PageOutcome& outcome) {
   val answer = val::object();
   answer.set("optionError", outcome.optionError);
   answer.set("converted", outcome.converted);
   answer.set("messages", outcome.messages);
+  return answer;
+}
+
+val Convert(const std::string& asf, const std::string& amc, const val& request) {
+  const val callback = request["progress"];
+  const pellwick::web::PageOutcome outcome =
+      ConvertForPage(asf, amc, PageRequestOf(request), ProgressOf(callback));
+  val answer = AnswerOf(outcome);
   if (outcome.converted) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(outcome.bvh.data());
     // A copy: the view into the module's memory lives only until this returns.
@@ -142,6 +162,13 @@ val Convert(const std::string& asf, const std::string& amc, const val& request) 
     answer.set("bvh", val::null());
   }
   return answer;
+}
+
+val ConvertFiles(const std::string& asfPath, const std::string& amcPath, const std::string& bvhPath,
+                 const val& request) {
+  const val callback = request["progress"];
+  return AnswerOf(
+      ConvertFilesForPage(asfPath, amcPath, bvhPath, PageRequestOf(request), ProgressOf(callback)));
 }
 
 val PairTakesForPage(const val& given) {
@@ -172,6 +199,7 @@ std::string Version() { return PELLWICK_VERSION; }
 
 EMSCRIPTEN_BINDINGS(pellwick) {
   emscripten::function("convert", &Convert);
+  emscripten::function("convertFiles", &ConvertFiles);
   emscripten::function("version", &Version);
   emscripten::function("options", &OptionList);
   emscripten::function("pairTakes", &PairTakesForPage);

@@ -3,33 +3,52 @@
 //
 //   node web/bench/page_bench.mjs [RUNS]
 //
-// Times the module's conversion under Node (the bytes copied in and the BVH
-// copied out included, as the page's worker does) against a whole run of
-// the native pellwick-convert, in paired runs (native, then module, then
-// the next pair), on a generated take and, when PELLWICK_DATA names a folder
-// holding the CMU files 01.asf and 01_06.amc, on that take. It reports each
-// pair's ratio (median and range), and the module's heap (Module.HEAPU8,
-// which grows and is never given back) after converting the take in a fresh
-// module, against the input's size.
+// Times the page's conversion under Node, as its worker makes it (a fresh
+// module from the compiled code, Module.convertTake reading the files in
+// chunks and handing the BVH out in blocks, which become a Blob), for the
+// baseline module and its WebAssembly SIMD build, against a whole run of the
+// native pellwick-convert, in paired runs (native, then each module, then
+// the next round), on a generated take and, when PELLWICK_DATA names a
+// folder holding the CMU files 01.asf and 01_06.amc, on that take. It
+// reports each pair's ratio (median and range), and the module's heap
+// (Module.HEAPU8, which grows and is never given back: the page drops the
+// module after each take) after converting the take, against the input's
+// size, for the streamed conversion and for the one in memory
+// (Module.convert, its reference twin).
 //
-// With PELLWICK_WASM_DIR (default build/wasm/web) and PELLWICK_NATIVE_DIR
-// (default build/release). The native time includes starting the process
-// and writing the file, so the ratio is, if anything, kind to the module.
+// With PELLWICK_WASM_DIR (default build/wasm/web), PELLWICK_WASM_SIMD_DIR
+// (default build/wasm-simd/web) and PELLWICK_NATIVE_DIR (default
+// build/release). The native time includes starting the process and
+// writing the file, so the ratio is, if anything, kind to the module.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
 
 const root = resolve(new URL('../..', import.meta.url).pathname);
-const wasmDir = resolve(root, process.env.PELLWICK_WASM_DIR || 'build/wasm/web');
+const builds = [
+  { name: 'baseline', dir: resolve(root, process.env.PELLWICK_WASM_DIR || 'build/wasm/web'), file: 'pellwick' },
+  { name: 'SIMD', dir: resolve(root, process.env.PELLWICK_WASM_SIMD_DIR || 'build/wasm-simd/web'), file: 'pellwick-simd' },
+];
 const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
 const converter = join(nativeDir, 'cli/pellwick-convert');
 const makeTake = join(nativeDir, 'bench/pellwick_make_take');
 const runs = Number(process.argv[2] || 10);
-const createPellwick = createRequire(import.meta.url)(join(wasmDir, 'pellwick.js'));
-const wasmBinary = readFileSync(join(wasmDir, 'pellwick.wasm'));
+// Each module under Node adds its own process listeners; many are made here.
+process.setMaxListeners(0);
+for (const build of builds) {
+  build.create = createRequire(import.meta.url)(join(build.dir, `${build.file}.js`));
+  build.compiled = await WebAssembly.compile(readFileSync(join(build.dir, `${build.file}.wasm`)));
+}
+// A fresh module from the compiled code, as the worker makes one per take.
+const freshModule = (build) => build.create({
+  instantiateWasm(imports, done) {
+    WebAssembly.instantiate(build.compiled, imports).then((instance) => done(instance, build.compiled));
+    return {};
+  },
+});
 const work = mkdtempSync(join(tmpdir(), 'pellwick-page-bench-'));
 
 // The first file called name under folder, or null.
@@ -69,19 +88,14 @@ const median = (values) => {
 const mb = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`;
 
 for (const take of takes) {
-  const asf = readFileSync(take.asf);
-  const amc = readFileSync(take.amc);
-  const input = asf.length + amc.length;
-  const convert = (module) => {
-    const answer = module.convert(new Uint8Array(asf), new Uint8Array(amc), { asfName: take.asf, amcName: take.amc, bvhName: 'take.bvh', options: {} });
+  const input = statSync(take.asf).size + statSync(take.amc).size;
+  // The take as the page converts it: the BVH as a Blob.
+  const convertTake = async (build) => {
+    const module = await freshModule(build);
+    const answer = module.convertTake({ name: 'take.asf', path: take.asf }, { name: 'take.amc', path: take.amc }, { bvhName: 'take.bvh', options: {} });
     if (!answer.converted) throw new Error(`${take.name}: ${answer.messages}`);
-    return answer.bvh;
+    return { module, bvh: new Blob(answer.parts) };
   };
-  // The heap of a fresh module once it has converted the take.
-  const fresh = await createPellwick({ wasmBinary });
-  const heapBefore = fresh.HEAPU8.length;
-  const bvh = convert(fresh);
-  const heapAfter = fresh.HEAPU8.length;
   const nativeOut = join(work, 'native.bvh');
   const nativeRun = () => {
     rmSync(nativeOut, { force: true });
@@ -92,21 +106,32 @@ for (const take of takes) {
     return time;
   };
   nativeRun();
-  if (!readFileSync(nativeOut).equals(Buffer.from(bvh))) throw new Error(`${take.name}: the module's bytes differ from native`);
-  const module = await createPellwick({ wasmBinary });
-  convert(module);
-  const pairs = [];
+  const expected = readFileSync(nativeOut);
+  console.log(`${take.name}: input ${mb(input)}, BVH ${mb(expected.length)}`);
+  for (const build of builds) {
+    const { module, bvh } = await convertTake(build);
+    if (!expected.equals(Buffer.from(await bvh.arrayBuffer()))) throw new Error(`${take.name}: the ${build.name} module's bytes differ from native`);
+    const inMemory = await freshModule(build);
+    const heapAtLoad = inMemory.HEAPU8.length;
+    inMemory.convert(readFileSync(take.asf), readFileSync(take.amc), { bvhName: 'take.bvh' });
+    build.heaps = { atLoad: heapAtLoad, streamed: module.HEAPU8.length, inMemory: inMemory.HEAPU8.length };
+    build.pairs = [];
+  }
   for (let i = 0; i < runs; i++) {
     const nativeTime = nativeRun();
-    const start = performance.now();
-    convert(module);
-    const moduleTime = performance.now() - start;
-    pairs.push({ nativeTime, moduleTime, ratio: moduleTime / nativeTime });
+    for (const build of builds) {
+      const start = performance.now();
+      await convertTake(build);
+      const moduleTime = performance.now() - start;
+      build.pairs.push({ nativeTime, moduleTime, ratio: moduleTime / nativeTime });
+    }
   }
-  const ratios = pairs.map((p) => p.ratio);
-  console.log(`${take.name}: input ${mb(input)}, BVH ${mb(bvh.length)}`);
-  console.log(`  native ${median(pairs.map((p) => p.nativeTime)).toFixed(1)} ms, module ${median(pairs.map((p) => p.moduleTime)).toFixed(1)} ms (medians of ${runs} pairs)`);
-  console.log(`  module / native: median ${median(ratios).toFixed(2)}x, ${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}x`);
-  console.log(`  module heap: ${mb(heapBefore)} at load, ${mb(heapAfter)} after the take = ${(heapAfter / input).toFixed(1)}x the input (${((heapAfter - heapBefore) / input).toFixed(1)}x grown)`);
+  console.log(`  native ${median(builds[0].pairs.map((p) => p.nativeTime)).toFixed(1)} ms (median of ${runs})`);
+  for (const build of builds) {
+    const ratios = build.pairs.map((p) => p.ratio);
+    const { atLoad, streamed, inMemory } = build.heaps;
+    console.log(`  ${build.name} module ${median(build.pairs.map((p) => p.moduleTime)).toFixed(1)} ms; module / native: median ${median(ratios).toFixed(2)}x, ${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)}x`);
+    console.log(`    heap: ${mb(atLoad)} at load; after the take ${mb(streamed)} streamed (${(streamed / input).toFixed(1)}x the input), ${mb(inMemory)} in memory (${(inMemory / input).toFixed(1)}x)`);
+  }
 }
 rmSync(work, { recursive: true, force: true });

@@ -2,13 +2,14 @@
 // skeleton by the converter's own rule, the options, converting in the
 // worker with a progress bar, the results and their downloads, the
 // messages, and the 3D view. Nothing leaves the machine: files are read with the File API and
-// handed to the worker; downloads are made from memory.
+// handed to the worker; results are Blobs (result.blob), and downloads are
+// made from them.
 import { TakeView } from './viewer.js';
 import { secondsText, timeOf } from './playback.js';
 import { baseName, bvhNameOf, isBvhName, mediaTypeOf, outputOf, uniqueNames } from './names.js';
 
 const $ = (id) => document.getElementById(id);
-// skeletons and motions: {path, name, bytes}; a motion also has skeleton
+// skeletons and motions: {path, name, file}; a motion also has skeleton
 // (the path of its skeleton, or null), how (the rule, or 'chosen' when the
 // user picked it) and problem (why it has none).
 // filesVersion counts the changes of the files and their pairing; convertedWith
@@ -137,8 +138,12 @@ function extension(name) {
   return dot < 0 ? '' : name.slice(dot + 1).toLowerCase();
 }
 
+// The file itself is kept, not its bytes: the worker reads it by slices as
+// it converts. Its first byte is read now, so that a file that cannot be
+// read is named at once.
 async function readFile(file, path) {
-  return { path, name: baseName(path), bytes: new Uint8Array(await file.arrayBuffer()) };
+  await file.slice(0, 1).arrayBuffer();
+  return { path, name: baseName(path), file };
 }
 
 // The files of a drop, folders walked: [{file, path}], path relative to
@@ -310,7 +315,7 @@ function convertBlocker() {
 
 function updateButtons() {
   $('convert').setAttribute('aria-disabled', String(convertBlocker() !== ''));
-  $('download-all').disabled = state.busy || Boolean(state.zipping) || !state.results.some((r) => r.bytes);
+  $('download-all').disabled = state.busy || Boolean(state.zipping) || !state.results.some((r) => r.blob);
   markStale();
 }
 
@@ -418,7 +423,7 @@ async function convertAll() {
     const { amc, asf, bvhName } = sets[i];
     if (!asf) {
       messages.push(`${amc.problem || `No skeleton for ${amc.path}`}; it was not converted.`);
-      state.results.push({ name: bvhName, source: amc.path, bytes: null });
+      state.results.push({ name: bvhName, source: amc.path, blob: null });
       progress.value = (i + 1) / sets.length;
       showResults();
       continue;
@@ -430,8 +435,8 @@ async function convertAll() {
       break;
     }
     try {
-      // postMessage copies the bytes, so the page keeps its own for the next run.
-      answer = await convertInWorker({ name: asf.name, bytes: asf.bytes }, { name: amc.name, bytes: amc.bytes },
+      // The Files go by reference: the worker reads them by slices.
+      answer = await convertInWorker({ name: asf.name, blob: asf.file }, { name: amc.name, blob: amc.file },
         baseName(bvhName), options, (fraction) => { progress.value = (i + fraction) / sets.length; });
     } catch (error) {
       answer = { converted: false, optionError: '', messages: `${error.message}\n`, bvh: null };
@@ -443,11 +448,11 @@ async function convertAll() {
       break;
     }
     if (answer.messages) messages.push(answer.messages.replace(/\n$/, ''));
-    state.results.push({ name: bvhName, source: amc.path, bytes: answer.converted ? answer.bvh : null });
+    state.results.push({ name: bvhName, source: amc.path, blob: answer.converted ? answer.bvh : null });
     progress.value = (i + 1) / sets.length;
     showResults();
   }
-  const converted = state.results.filter((r) => r.bytes).length;
+  const converted = state.results.filter((r) => r.blob).length;
   const failed = converted < sets.length;
   // The bar shows the share converted: empty and red when none was.
   progress.value = sets.length > 0 ? converted / sets.length : 0;
@@ -461,7 +466,7 @@ async function convertAll() {
   state.busy = false;
   showMessages(messages.join('\n'), failed && messages.length > 0);
   updateButtons();
-  const first = state.results.find((r) => r.bytes && isBvhName(r.name));
+  const first = state.results.find((r) => r.blob && isBvhName(r.name));
   if (first) await view(first);
   if (document.body.dataset.phase !== 'unavailable') setPhase('done');
 }
@@ -477,8 +482,8 @@ function sizeText(bytes) {
   return bytes < 1024 * 1024 ? `${(bytes / 1024).toFixed(1)} KB` : `${(bytes / 1024 / 1024).toFixed(2)} MB`;
 }
 
-function download(name, bytes, type) {
-  const url = URL.createObjectURL(new Blob([bytes], { type }));
+function download(name, blob, type) {
+  const url = URL.createObjectURL(new Blob([blob], { type }));
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -502,14 +507,13 @@ function showResults() {
     row.insertCell().textContent = result.name;
     const what = row.insertCell();
     const actions = row.insertCell();
-    if (result.bytes) {
-      what.textContent = sizeText(result.bytes.length);
+    if (result.blob) {
+      what.textContent = sizeText(result.blob.size);
       const save = document.createElement('button');
       save.textContent = 'Download';
       save.className = 'download';
       save.onclick = async () => {
-        const bytes = await bytesOf(result);
-        if (bytes) download(baseName(result.name), bytes, mediaTypeOf(result.name));
+        download(baseName(result.name), result.blob, mediaTypeOf(result.name));
       };
       actions.append(save);
       // The 3D view reads BVH only.
@@ -517,7 +521,7 @@ function showResults() {
         const show = document.createElement('button');
         show.textContent = 'View';
         show.className = 'show';
-        show.onclick = async () => { if (await bytesOf(result)) view(result); };
+        show.onclick = () => view(result);
         actions.append(' ', show);
       }
     } else {
@@ -528,31 +532,26 @@ function showResults() {
 }
 
 // The worker deflates the files into the zip, so that a large take does
-// not stop the page. The results' buffers go to it and come back; until
-// they are back (state.zipping), a download or a view waits for them.
+// not stop the page. The results' Blobs go to it by reference and stay the
+// page's; the zip comes back as a Blob.
 function downloadAll() {
-  const results = state.results.filter((r) => r.bytes);
+  const results = state.results.filter((r) => r.blob);
   if (results.length === 0 || state.zipping || !state.worker) return;
-  const files = results.map((r) => ({ name: r.name, bytes: r.bytes }));
-  const transfer = [...new Set(files.map((f) => f.bytes.buffer))];
+  const files = results.map((r) => ({ name: r.name, blob: r.blob }));
   $('download-all').disabled = true;
   $('download-all').textContent = 'Making the zip…';
   state.zipping = new Promise((resolve, reject) => {
     const id = state.next++;
     waiting.set(id, { resolve, reject, onProgress: () => {} });
-    state.worker.postMessage({ id, type: 'zip', files }, transfer);
+    state.worker.postMessage({ id, type: 'zip', files });
   }).then((answer) => {
-    answer.files.forEach((file, i) => { results[i].bytes = file.bytes; });
     if (answer.zip) {
       download('pellwick-bvh.zip', answer.zip, 'application/zip');
     } else {
       showMessages(answer.message, true);
     }
   }, (error) => {
-    // The worker broke down with the buffers: the results are gone with it.
-    for (const result of results) result.bytes = null;
-    showMessages(`The zip could not be made: ${error.message}; convert again.`, true);
-    showResults();
+    showMessages(`The zip could not be made: ${error.message}.`, true);
     restartWorker();
   }).finally(() => {
     state.zipping = null;
@@ -561,24 +560,13 @@ function downloadAll() {
   });
 }
 
-// A result's bytes, once a zip being made has handed them back.
-async function bytesOf(result) {
-  if (state.zipping) await state.zipping.catch(() => {});
-  return result.bytes;
-}
-
 // ---- the 3D view ----
 
 let takeView = null;
-// The view reads a take as a Blob (a result's bytes may go to the worker
-// for the zip and come back as new buffers; a Blob stays), made once for
-// each result's bytes.
-const viewBlobs = new WeakMap();
-
+// The view reads a take as a Blob: the result's own (result.blob, as the
+// worker gave it).
 function blobOf(result) {
-  if (result.bytes instanceof Blob) return result.bytes;
-  if (!viewBlobs.has(result.bytes)) viewBlobs.set(result.bytes, new Blob([result.bytes]));
-  return viewBlobs.get(result.bytes);
+  return result.blob;
 }
 
 const framesText = (count) => (count === 1 ? '1 frame' : `${count} frames`);
@@ -649,7 +637,7 @@ async function view(result) {
 
 // The other BVH results, to compare with the one shown.
 function offerComparisons() {
-  const others = state.results.filter((r) => r.bytes && isBvhName(r.name) && r !== state.viewed);
+  const others = state.results.filter((r) => r.blob && isBvhName(r.name) && r !== state.viewed);
   state.comparable = others;
   const choice = $('compare');
   choice.replaceChildren(new Option('none', ''));

@@ -7,13 +7,13 @@
 // PELLWICK_NATIVE_DIR (default build/release), PELLWICK_CHROMIUM (default:
 // chromium on PATH).
 import { spawnSync } from 'node:child_process';
-import { createReadStream, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before } from 'node:test';
 import { inflateRawSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { findChromium, siteServer } from './site_server.mjs';
 
 export const root = resolve(new URL('../..', import.meta.url).pathname);
 export const site = resolve(root, process.env.PELLWICK_SITE_DIR || 'build/web/site');
@@ -22,18 +22,6 @@ export const converter = join(nativeDir, 'cli/pellwick-convert');
 export const makeTake = join(nativeDir, 'bench/pellwick_make_take');
 export const samples = join(root, 'samples');
 
-function findChromium() {
-  if (process.env.PELLWICK_CHROMIUM) return process.env.PELLWICK_CHROMIUM;
-  for (const folder of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const path = join(folder, name);
-      if (existsSync(path)) return path;
-    }
-  }
-  throw new Error('no chromium on PATH: run scripts/install-deps.sh, or set PELLWICK_CHROMIUM');
-}
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 let server;
 export let address;
 export let browser;
@@ -47,16 +35,7 @@ export function scratch(stem) {
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'pellwick-page-'));
-  server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname.replace(/^\/$/, '/index.html');
-    const path = join(site, name);
-    if (!path.startsWith(site) || !existsSync(path) || !statSync(path).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-    createReadStream(path).pipe(response);
-  });
+  server = siteServer(site);
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   address = `http://127.0.0.1:${server.address().port}/`;
   const args = [
@@ -88,8 +67,8 @@ export function native(asfPath, amcPath, args = [], cwd = root) {
 // A fresh page (at a window size; the desktop one unless told) whose
 // downloads land in a fresh folder; the page's own failures, and any request
 // the server refused (a missing icon, say), are collected. beforeLoad(page)
-// runs before the page is loaded.
-export async function openPage({ width = 1280, height = 860, beforeLoad = null } = {}) {
+// runs before the page is loaded; url, when given, serves the page instead.
+export async function openPage({ width = 1280, height = 860, beforeLoad = null, url = address } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   const downloads = mkdtempSync(join(work, 'downloads-'));
@@ -102,7 +81,7 @@ export async function openPage({ width = 1280, height = 860, beforeLoad = null }
     if (response.status() >= 400) problems.push(`${response.status()}: ${response.url()}`);
   });
   if (beforeLoad) await beforeLoad(page);
-  await page.goto(address);
+  await page.goto(url);
   await page.waitForSelector('body[data-phase=ready]', { timeout: 20000 });
   return { page, downloads, problems };
 }

@@ -10,13 +10,14 @@
 // a picture of the page after a conversion goes there).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { test } from 'node:test';
 import {
   address, browser, convert, converter, dropFiles, makeTake, native, openPage, readZip, samples, scratch, site, text,
   viewPixels, waitForFile, work,
 } from './page_harness.mjs';
+import { siteServer } from './site_server.mjs';
 
 test('the samples convert in the page to the native bytes, one by one and as a zip, and show in 3D', async () => {
   const { page, downloads, problems } = await openPage();
@@ -54,7 +55,7 @@ test('the samples convert in the page to the native bytes, one by one and as a z
     assert.ok(entry.bytes.equals(readFileSync(join(downloads, entry.name))), `${entry.name} in the zip`);
     assert.ok(readFileSync(join(unpacked, entry.name)).equals(entry.bytes), `${entry.name} as Python unpacks it`);
   }
-  // The worker made the zip from the results' bytes and handed them back:
+  // The worker made the zip from the results' Blobs, which the page keeps:
   // a result downloads again, whole.
   rmSync(join(downloads, 'wave.bvh'));
   await buttons[1].click();
@@ -293,6 +294,33 @@ test('three subjects dropped together: each motion converts with its own skeleto
   assert.ok(chosen.equals(native(join(folder, '01.asf'), join(folder, '04_01.amc')).bytes), '04_01.bvh with 01.asf');
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+test('the worker loads the SIMD module where the browser runs WebAssembly SIMD, else the baseline one: both give the native bytes', async () => {
+  const expected = native(join(samples, 'humanoid.asf'), join(samples, 'walk.amc'));
+  for (const simd of [true, false]) {
+    // The page served from a copy of its folder; for a browser without
+    // SIMD, its worker's probe does not validate.
+    const copy = scratch('site');
+    mkdirSync(copy);
+    for (const name of readdirSync(site)) copyFileSync(join(site, name), join(copy, name));
+    if (!simd) writeFileSync(join(copy, 'worker.js'), `WebAssembly.validate = () => false;\n${readFileSync(join(site, 'worker.js'), 'utf8')}`);
+    const fetched = [];
+    const server = siteServer(copy);
+    server.on('request', (request) => fetched.push(request.url));
+    await new Promise((done) => server.listen(0, '127.0.0.1', done));
+    try {
+      const { page, downloads, problems } = await openPage({ url: `http://127.0.0.1:${server.address().port}/` });
+      await convert(page, [join(samples, 'humanoid.asf'), join(samples, 'walk.amc')]);
+      await (await page.$('#results button.download')).click();
+      assert.ok((await waitForFile(downloads, 'walk.bvh')).equals(expected.bytes), `walk.bvh, SIMD ${simd}`);
+      assert.deepEqual(fetched.filter((name) => name.endsWith('.wasm')), [simd ? '/pellwick-simd.wasm' : '/pellwick.wasm']);
+      assert.deepEqual(problems, []);
+      await page.close();
+    } finally {
+      server.close();
+    }
+  }
 });
 
 test('the zip writer: text deflated, random bytes and an empty file stored, a non-ASCII name in UTF-8', async () => {
