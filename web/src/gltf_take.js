@@ -16,6 +16,7 @@
 // is a leaf that no rotation channel turns (Pellwick names it "<bone>_end").
 // The animation's channels must share their keys. Failures are Errors that
 // say what in the file the view cannot read.
+import { multiply } from './matrix.js';
 
 const GLB_MAGIC = 0x46546c67; // "glTF"
 const CHUNK_JSON = 0x4e4f534a;
@@ -134,18 +135,6 @@ function compose(values, at) {
     2 * (x * z + y * w) * sz, 2 * (y * z - x * w) * sz, (1 - 2 * (x * x + y * y)) * sz, 0,
     tx, ty, tz, 1,
   ]);
-}
-
-function multiply(a, b) {
-  const out = new Float64Array(16);
-  for (let col = 0; col < 4; col++) {
-    for (let row = 0; row < 4; row++) {
-      let sum = 0;
-      for (let k = 0; k < 4; k++) sum += a[k * 4 + row] * b[col * 4 + k];
-      out[col * 4 + row] = sum;
-    }
-  }
-  return out;
 }
 
 export async function openGltf(data) {

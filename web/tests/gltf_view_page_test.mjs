@@ -14,17 +14,9 @@ import { mkdtempSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { AxePuppeteer } from '@axe-core/puppeteer';
-import { convert, makeTake, openPage, text, viewPixels, work } from './page_harness.mjs';
+import { convert, makeTake, openPage, setFrame, text, viewPixels, work } from './page_harness.mjs';
 
 const frames = [0, 1, 150, 299];
-
-async function setFrame(page, frame) {
-  await page.$eval('#frame', (slider, value) => {
-    slider.value = String(value);
-    slider.dispatchEvent(new Event('input'));
-  }, frame);
-  await page.waitForSelector(`#view[data-shown-frame="${frame}"]`);
-}
 
 // Where the view draws each joint of the list (by its label's point, in the
 // fitted view) at each of frames: {name: ['x,y', ...]}.
@@ -41,40 +33,6 @@ async function jointPoints(page) {
   }
   await page.select('#joint', '-1');
   return points;
-}
-
-// The share of the view's pixels drawn in one half with nothing drawn at
-// the same place in the other, give or take a pixel (the halves may be half
-// a pixel apart), of those drawn in either.
-function halvesApart(page) {
-  return page.evaluate(() => {
-    const source = document.querySelector('#view canvas');
-    const canvas = document.createElement('canvas');
-    canvas.width = source.width;
-    canvas.height = source.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(source, 0, 0);
-    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
-    const half = Math.floor(canvas.width / 2);
-    const drawn = (x, y) => {
-      const i = (y * canvas.width + x) * 4;
-      return Math.abs(data[i] - 0xf4) + Math.abs(data[i + 1] - 0xf6) + Math.abs(data[i + 2] - 0xf8) > 60;
-    };
-    const near = (x, y) => {
-      for (let dy = -1; dy <= 1; dy++) for (let dx = -1; dx <= 1; dx++) if (drawn(x + dx, y + dy)) return true;
-      return false;
-    };
-    let either = 0;
-    let one = 0;
-    for (let y = 1; y < canvas.height - 1; y++) {
-      for (let x = 3; x < half - 3; x++) {
-        const [left, right] = [drawn(x, y), drawn(x + half, y)];
-        if (left || right) either++;
-        if ((left && !near(x + half, y)) || (right && !near(x, y))) one++;
-      }
-    }
-    return one / Math.max(either, 1);
-  });
 }
 
 test('a .glb result shows as its BVH does and compares with it, drawn at a common size', async () => {
@@ -117,7 +75,7 @@ test('a .glb result shows as its BVH does and compares with it, drawn at a commo
   assert.ok(side.right.purple > 100 && side.right.blue === 0, `right half: ${JSON.stringify(side.right)}`);
   for (const frame of frames) {
     await setFrame(page, frame);
-    const apart = await halvesApart(page);
+    const { apart } = await viewPixels(page);
     assert.ok(apart < 0.03, `at frame ${frame + 1}, ${(apart * 100).toFixed(1)}% of the drawn pixels are in one half only`);
   }
   const { violations } = await new AxePuppeteer(page).analyze();
