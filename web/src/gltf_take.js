@@ -16,95 +16,18 @@
 // is a leaf that no rotation channel turns (Pellwick names it "<bone>_end").
 // The animation's channels must share their keys. Failures are Errors that
 // say what in the file the view cannot read.
+//
+// figure: the skinned mesh (the first node with a mesh and a skin whose
+// first primitive is of triangles; Pellwick's figure), or null:
+// {indices (three a triangle), vertexCount, skin(numbers)}, skin giving
+// every vertex's position at a frame (Float32Array, 3 a vertex): each
+// vertex moved by its four joints' world matrices times their inverse bind
+// matrices, by its weights.
+import { bytesOf, fail, readAccessor, splitFile } from './gltf_file.js';
 import { multiply } from './matrix.js';
 
-const GLB_MAGIC = 0x46546c67; // "glTF"
-const CHUNK_JSON = 0x4e4f534a;
-const CHUNK_BIN = 0x004e4942;
-const COMPONENTS = { SCALAR: 1, VEC2: 2, VEC3: 3, VEC4: 4, MAT4: 16 };
 const PATHS = { translation: 0, rotation: 3, scale: 7 };
 const WIDTH = 10;
-
-async function bytesOf(data) {
-  if (typeof data === 'string') return new TextEncoder().encode(data);
-  if (data instanceof ArrayBuffer) return new Uint8Array(data);
-  if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
-  if (typeof Blob !== 'undefined' && data instanceof Blob) return new Uint8Array(await data.arrayBuffer());
-  throw new Error('the take is neither text, bytes nor a Blob');
-}
-
-// Whether bytes (the first few of a file are enough) start a glTF file: the
-// binary one's magic, or JSON's opening brace after any blanks.
-export function looksLikeGltf(bytes) {
-  if (bytes.length >= 4 && new DataView(bytes.buffer, bytes.byteOffset, 4).getUint32(0, true) === GLB_MAGIC) return true;
-  for (const unit of bytes) {
-    if (unit === 0x7b) return true;
-    if (![0x20, 0x09, 0x0a, 0x0d, 0xef, 0xbb, 0xbf].includes(unit)) return false;
-  }
-  return false;
-}
-
-const fail = (why) => {
-  throw new Error(`glTF: ${why}`);
-};
-
-// The JSON and the first buffer's bytes.
-function splitFile(bytes) {
-  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  const decoder = new TextDecoder();
-  if (bytes.length >= 12 && view.getUint32(0, true) === GLB_MAGIC) {
-    if (view.getUint32(4, true) !== 2) fail(`version ${view.getUint32(4, true)}, not 2`);
-    let json = null;
-    let bin = null;
-    for (let at = 12; at + 8 <= bytes.length;) {
-      const length = view.getUint32(at, true);
-      const type = view.getUint32(at + 4, true);
-      if (at + 8 + length > bytes.length) fail(`a chunk at byte ${at} runs past the end of the file`);
-      const chunk = bytes.subarray(at + 8, at + 8 + length);
-      if (type === CHUNK_JSON && json === null) json = decoder.decode(chunk);
-      else if (type === CHUNK_BIN && bin === null) bin = chunk;
-      at += 8 + length;
-    }
-    if (json === null) fail('no JSON chunk');
-    return { gltf: parseJson(json), bin };
-  }
-  const gltf = parseJson(decoder.decode(bytes));
-  const uri = gltf.buffers?.[0]?.uri;
-  if (uri === undefined) return { gltf, bin: null };
-  const match = /^data:[^,]*;base64,/.exec(uri);
-  if (!match) fail('the buffer is not in the file (its uri is not a base64 data: URI)');
-  const text = atob(uri.slice(match[0].length));
-  const bin = new Uint8Array(text.length);
-  for (let i = 0; i < text.length; i++) bin[i] = text.charCodeAt(i);
-  return { gltf, bin };
-}
-
-function parseJson(text) {
-  try {
-    return JSON.parse(text);
-  } catch (error) {
-    return fail(`the JSON cannot be read (${error.message})`);
-  }
-}
-
-// Accessor n's floats, components after components, as a Float32Array.
-function readFloats(gltf, bin, n) {
-  const accessor = gltf.accessors?.[n] ?? fail(`no accessor ${n}`);
-  if (accessor.componentType !== 5126) fail(`accessor ${n} does not hold floats`);
-  const width = COMPONENTS[accessor.type] ?? fail(`accessor ${n} has the type ${accessor.type}`);
-  const bufferView = gltf.bufferViews?.[accessor.bufferView] ?? fail(`accessor ${n} has no buffer view`);
-  if (!bin || (bufferView.buffer ?? 0) !== 0) fail(`accessor ${n} is not in the file's buffer`);
-  const stride = bufferView.byteStride || width * 4;
-  const start = (bufferView.byteOffset ?? 0) + (accessor.byteOffset ?? 0);
-  const count = accessor.count;
-  if (count > 0 && start + (count - 1) * stride + width * 4 > bin.length) fail(`accessor ${n} runs past the buffer`);
-  const view = new DataView(bin.buffer, bin.byteOffset, bin.byteLength);
-  const out = new Float32Array(count * width);
-  for (let i = 0; i < count; i++) {
-    for (let c = 0; c < width; c++) out[i * width + c] = view.getFloat32(start + i * stride + c * 4, true);
-  }
-  return out;
-}
 
 // The joints' node numbers, parents before children.
 function jointNodes(gltf) {
@@ -137,6 +60,45 @@ function compose(values, at) {
   ]);
 }
 
+// The figure's mesh and binding, or null; indexOf: a node's joint number.
+function readFigure(gltf, bin, indexOf) {
+  const node = (gltf.nodes ?? []).find((candidate) => candidate.mesh !== undefined && candidate.skin !== undefined);
+  const primitive = node && gltf.meshes?.[node.mesh]?.primitives?.[0];
+  const skin = node && gltf.skins?.[node.skin];
+  if (!primitive || !skin || (primitive.mode ?? 4) !== 4) return null;
+  const { POSITION, JOINTS_0, WEIGHTS_0 } = primitive.attributes ?? {};
+  if (POSITION === undefined || JOINTS_0 === undefined || WEIGHTS_0 === undefined) return null;
+  const positions = readAccessor(gltf, bin, POSITION);
+  const vertexCount = positions.length / 3;
+  const bound = readAccessor(gltf, bin, JOINTS_0, [5121, 5123]);
+  const weights = readAccessor(gltf, bin, WEIGHTS_0);
+  if (bound.length !== vertexCount * 4 || weights.length !== vertexCount * 4) fail('the figure has not four joints and weights for each vertex');
+  const indices = primitive.indices === undefined ? Uint32Array.from({ length: vertexCount }, (v, i) => i)
+    : readAccessor(gltf, bin, primitive.indices, [5121, 5123, 5125]);
+  if (indices.some((i) => i >= vertexCount)) fail('the figure names a vertex it does not have');
+  const inverse = skin.inverseBindMatrices === undefined ? null : readAccessor(gltf, bin, skin.inverseBindMatrices);
+  // The skin's joints as joints of the take.
+  const joints = skin.joints.map((n) => indexOf.get(n) ?? fail(`the figure is bound to node ${n}, which is not a joint`));
+  if (bound.some((k) => k >= joints.length)) fail('the figure is bound to a joint its skin does not list');
+  const identity = new Float64Array([1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1]);
+  const binds = joints.map((j, k) => (inverse ? Float64Array.from(inverse.subarray(k * 16, k * 16 + 16)) : identity));
+  const skinOf = (world) => {
+    const matrices = joints.map((j, k) => multiply(world[j], binds[k]));
+    const out = new Float32Array(vertexCount * 3);
+    for (let v = 0; v < vertexCount; v++) {
+      const [x, y, z] = positions.subarray(v * 3, v * 3 + 3);
+      for (let c = 0; c < 4; c++) {
+        const weight = weights[v * 4 + c];
+        if (weight === 0) continue;
+        const m = matrices[bound[v * 4 + c]];
+        for (let r = 0; r < 3; r++) out[v * 3 + r] += weight * (m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r]);
+      }
+    }
+    return out;
+  };
+  return { indices, vertexCount, skinOf };
+}
+
 export async function openGltf(data) {
   const { gltf, bin } = splitFile(await bytesOf(data));
   const { order, parent } = jointNodes(gltf);
@@ -159,11 +121,11 @@ export async function openGltf(data) {
     const offset = PATHS[channel.target?.path];
     if (joint === undefined || offset === undefined) continue;
     const sampler = animation.samplers?.[channel.sampler] ?? fail(`no sampler ${channel.sampler}`);
-    const keys = readFloats(gltf, bin, sampler.input);
+    const keys = readAccessor(gltf, bin, sampler.input);
     if (times === null) times = keys;
     else if (keys.length !== times.length) fail('the view reads animations whose channels share their keys');
     const width = channel.target.path === 'rotation' ? 4 : 3;
-    const values = readFloats(gltf, bin, sampler.output);
+    const values = readAccessor(gltf, bin, sampler.output);
     if (values.length !== keys.length * width) fail(`sampler ${channel.sampler} has not a value for each key`);
     tracks.push({ at: joint * WIDTH + offset, width, values });
     if (channel.target.path === 'rotation') turned.add(joint);
@@ -186,18 +148,24 @@ export async function openGltf(data) {
     }
     return numbers;
   };
-  const pose = (numbers) => {
+  // Every joint's world matrix.
+  const worldOf = (numbers) => {
     const world = [];
-    const positions = new Float64Array(order.length * 3);
     for (let i = 0; i < order.length; i++) {
       const local = compose(numbers, i * WIDTH);
       world.push(parents[i] < 0 ? local : multiply(world[parents[i]], local));
-      positions.set(world[i].subarray(12, 15), i * 3);
     }
+    return world;
+  };
+  const pose = (numbers) => {
+    const positions = new Float64Array(order.length * 3);
+    worldOf(numbers).forEach((matrix, i) => positions.set(matrix.subarray(12, 15), i * 3));
     return positions;
   };
+  const mesh = readFigure(gltf, bin, indexOf);
+  const figure = mesh && { indices: mesh.indices, vertexCount: mesh.vertexCount, skin: (numbers) => mesh.skinOf(worldOf(numbers)) };
   return {
-    joints, frameCount, frameTime, units: 'metres', pose,
+    joints, frameCount, frameTime, units: 'metres', pose, figure,
     framesNow: numbersOf,
     frame: async (f) => numbersOf(f),
     frameAlone: async (f) => numbersOf(f),

@@ -4,9 +4,11 @@
 // joints, frameCount, frameTime, framesNow(f), frame(f) and frameAlone(f)
 // (a frame's numbers), pose(numbers) (the joints' world positions) and
 // units: 'metres' for glTF, null for BVH (the skeleton's own units).
+// figure: a glTF's skinned mesh (see gltf_take.js), else null.
 import { pose } from './bvh.js';
 import { openBvh } from './bvh_index.js';
-import { looksLikeGltf, openGltf } from './gltf_take.js';
+import { looksLikeGltf } from './gltf_file.js';
+import { openGltf } from './gltf_take.js';
 
 async function startOf(data) {
   if (typeof data === 'string') return new TextEncoder().encode(data.slice(0, 16));
@@ -21,5 +23,5 @@ async function startOf(data) {
 export async function openTake(data, options = {}) {
   if (looksLikeGltf(await startOf(data))) return openGltf(data);
   const take = await openBvh(data, options);
-  return Object.assign(take, { units: null, pose: (numbers) => pose(take, numbers) });
+  return Object.assign(take, { units: null, figure: null, pose: (numbers) => pose(take, numbers) });
 }

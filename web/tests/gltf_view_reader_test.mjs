@@ -4,8 +4,9 @@
 // the BVH's joints, parents, end sites, frame count and frame time, and at
 // every frame looked at each joint's world position is the BVH's forward
 // kinematics within what the BVH's printed digits and single precision
-// explain, relative to the skeleton's size. Files the reader cannot read
-// fail with a message that says why.
+// explain, relative to the skeleton's size; the figure, when there is one,
+// has each bone's box from the bone's joint to its child at every frame
+// looked at. Files the reader cannot read fail with a message that says why.
 //
 //   node --test web/tests/gltf_view_reader_test.mjs
 // with PELLWICK_NATIVE_DIR (the native release build; default build/release).
@@ -45,7 +46,7 @@ function generated(frames, seed, kind) {
 
 // The glTF's take against the BVH's (in centimetres, whose four printed
 // decimals are finer than metres'), at frames, joint by joint.
-async function assertSameTake(gltf, bvh, frames) {
+async function assertSameTake(gltf, bvh, frames, withFigure) {
   assert.equal(gltf.units, 'metres');
   assert.equal(bvh.units, null);
   assert.equal(gltf.frameCount, bvh.frameCount);
@@ -67,12 +68,28 @@ async function assertSameTake(gltf, bvh, frames) {
       const apart = Math.hypot(got[j * 3] - want[j * 3] / 100, got[j * 3 + 1] - want[j * 3 + 1] / 100, got[j * 3 + 2] - want[j * 3 + 2] / 100);
       assert.ok(apart <= allowed, `${gltf.joints[j].name} at frame ${f + 1}: ${apart} m apart, allowed ${allowed}`);
     }
+    if (withFigure) assertFigureOnBones(gltf, got, gltf.figure.skin(await gltf.frame(f)), allowed, f);
+  }
+  assert.equal(gltf.figure !== null, withFigure);
+}
+
+// Pellwick's figure is a box of eight vertices a bone, four around the
+// joint it leaves and four around the child it reaches: at a frame, the
+// first four's middle is a joint and the last four's is one of its children.
+function assertFigureOnBones(take, positions, vertices, allowed, f) {
+  assert.equal(vertices.length % 24, 0);
+  const middle = (from) => [0, 1, 2].map((c) => (vertices[from + c] + vertices[from + 3 + c] + vertices[from + 6 + c] + vertices[from + 9 + c]) / 4);
+  const near = (point, j) => Math.hypot(point[0] - positions[j * 3], point[1] - positions[j * 3 + 1], point[2] - positions[j * 3 + 2]) <= allowed;
+  for (let box = 0; box < vertices.length; box += 24) {
+    const [base, tip] = [middle(box), middle(box + 12)];
+    const joint = take.joints.findIndex((j, n) => near(base, n) && take.joints.some((c, m) => c.parent === j && near(tip, m)));
+    assert.ok(joint >= 0, `box ${box / 24} at frame ${f + 1} runs from ${base} to ${tip}, along no bone`);
   }
 }
 
 const takes = [
   ['humanoid', 300, 9, []],
-  ['varied', 200, 4, []],
+  ['varied', 200, 4, ['--figure']],
   ['humanoid', 120, 3, ['--fps', '120', '--portable-root', '--figure']],
 ];
 for (const [kind, frames, seed, args] of takes) {
@@ -81,10 +98,11 @@ for (const [kind, frames, seed, args] of takes) {
     const bvh = await openTake(new Blob([convert(asf, amc, '.bvh', ['--units', 'cm', ...args])]));
     const glb = convert(asf, amc, '.glb', ['--units', 'm', ...args]);
     const looked = [0, 1, 7, Math.floor(frames / 2), frames - 1];
-    await assertSameTake(await openTake(glb), bvh, looked);
-    await assertSameTake(await openTake(new Blob([glb])), bvh, looked);
+    const withFigure = args.includes('--figure');
+    await assertSameTake(await openTake(glb), bvh, looked, withFigure);
+    await assertSameTake(await openTake(new Blob([glb])), bvh, looked, withFigure);
     const gltf = convert(asf, amc, '.gltf', ['--units', 'm', ...args]);
-    await assertSameTake(await openTake(gltf.toString('utf8')), bvh, looked);
+    await assertSameTake(await openTake(gltf.toString('utf8')), bvh, looked, withFigure);
   });
 }
 
