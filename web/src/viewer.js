@@ -3,7 +3,8 @@
 // orbit controls that follow the root, playing at the file's own frame time
 // times a chosen speed; frame steps, camera presets (front, side, top) and a
 // reset, the joint under the pointer (or a marked one) named in a label
-// beside it, and a PNG picture of the view.
+// beside it, and a PNG picture of the view. A glTF's figure, when it has
+// one, is drawn too, see-through over the bones.
 //
 // A second take can be compared with the first: drawn in other colours in
 // the same place (overlaid), or in a view of its own beside the first's
@@ -44,6 +45,25 @@ class Figure {
     this.bones = this.pairs.map(() => this.group.add(new THREE.Mesh(boneShape, boneColour)).children.at(-1));
     this.joints = joints.map(() => this.group.add(new THREE.Mesh(jointShape, jointColour)).children.at(-1));
     this.disposables = [boneShape, jointShape, boneColour, jointColour];
+    if (take.figure) {
+      const geometry = new THREE.BufferGeometry();
+      geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(take.figure.vertexCount * 3), 3));
+      geometry.setIndex(new THREE.BufferAttribute(take.figure.indices, 1));
+      // Light and faint, so that the bones' colours show through it.
+      const material = new THREE.MeshLambertMaterial({ color: 0xb0b8c0, transparent: true, opacity: 0.25, depthWrite: false, side: THREE.DoubleSide });
+      this.mesh = new THREE.Mesh(geometry, material);
+      this.mesh.frustumCulled = false;
+      this.group.add(this.mesh);
+      this.disposables.push(geometry, material);
+    }
+  }
+
+  // Puts the figure's mesh at vertices (3 a vertex) times scale.
+  placeMesh(vertices, scale) {
+    const attribute = this.mesh.geometry.attributes.position;
+    for (let i = 0; i < vertices.length; i++) attribute.array[i] = vertices[i] * scale;
+    attribute.needsUpdate = true;
+    this.mesh.geometry.computeVertexNormals();
   }
 
   // Puts the meshes at positions (Float64Array, 3 a joint); bones shorter
@@ -422,6 +442,8 @@ export class TakeView {
 
   place(job, numbers) {
     const positions = job.take.pose(numbers);
+    const figure = job.of ? job.of.figure : this.figure;
+    if (figure.mesh) figure.placeMesh(job.take.figure.skin(numbers), job.of ? job.of.scale : 1);
     if (job.of) {
       if (job.of.scale !== 1) for (let i = 0; i < positions.length; i++) positions[i] *= job.of.scale;
       job.of.followed = job.of.figure.place(positions, this.extent * 1e-4);

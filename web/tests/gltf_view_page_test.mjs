@@ -4,7 +4,8 @@
 // the fitted view, at frames across the take), with the BVH's joint list,
 // frames and rate; compared with the BVH of the run before, which is in the
 // skeleton's units, it is drawn at the glTF's size, and side by side the
-// two halves draw the same figure; axe finds nothing to report.
+// two halves draw the same figure; axe finds nothing to report. Converted
+// with the figure, its mesh is drawn about the bones, the joints in place.
 //
 //   node --test web/tests/gltf_view_page_test.mjs
 // with the settings of page_harness.mjs.
@@ -80,6 +81,22 @@ test('a .glb result shows as its BVH does and compares with it, drawn at a commo
   }
   const { violations } = await new AxePuppeteer(page).analyze();
   assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`), []);
+
+  // With the figure: its mesh drawn about the bones, which still show through it.
+  await page.select('#compare', '');
+  await setFrame(page, 150);
+  const bare = await viewPixels(page);
+  const size = await text(page, '#results td:nth-child(2)');
+  await page.click('#figure');
+  await page.click('#convert');
+  // Done once the larger file, with its mesh, is listed and viewed.
+  await page.waitForFunction((before) => document.body.dataset.phase === 'done' && document.body.dataset.viewing === 'take.glb'
+    && document.querySelector('#results td:nth-child(2)')?.textContent !== before, { timeout: 60000 }, size);
+  await setFrame(page, 150);
+  const clothed = await viewPixels(page);
+  assert.ok(clothed.drawn > bare.drawn * 1.05, `${clothed.drawn} pixels drawn with the figure, ${bare.drawn} without`);
+  assert.ok(clothed.bones > bare.bones * 0.8, `${clothed.bones} pixels of bones with the figure, ${bare.bones} without`);
+  assert.deepEqual(await jointPoints(page), glbPoints);
   assert.deepEqual(problems, []);
   await page.close();
 });
