@@ -6,9 +6,11 @@
 # then the long check of the sine, cosine and arcsine against MPFR on the
 # release build, the Python module (built by pip into a fresh virtual environment,
 # tested there with pytest against the release build's command line, type-checked;
-# then as sdist and wheel into another, and as an editable install), the
-# browser page (built with emscripten, its module under Node and the page in
-# headless Chromium, both against the release build's output), the Debian
+# then as sdist and wheel into another, and as an editable install), Blender's
+# glTF import of the .glb (when blender is installed), the browser page (built
+# with emscripten, its module under Node and the page in headless Chromium,
+# both against the release build's output; the glTF through the Khronos
+# validator and three.js), the Debian
 # package, made and checked (scripts/check-package.sh), the Windows build
 # (cross-compiled, tested under wine against the release build's bytes), and
 # the formatting of every tracked C++ file.
@@ -86,12 +88,19 @@ if [ "$(git status --porcelain --untracked-files=all)" != "$untracked_before" ];
 fi
 echo "editable install: imports from python/pellwick, nothing untracked left"
 
+echo "== blender"
+# Blender's glTF importer on the .glb (only where blender is installed: it
+# is no dependency of the project), against Take.positions() of the module
+# installed from the wheel.
+scripts/check-blender.sh "$pydir/wheel-venv/bin/python" build/release
+
 echo "== web"
 PELLWICK_JOBS="$jobs" web/build.sh
 node --test web/tests/wasm_test.mjs web/tests/page_test.mjs web/tests/visitor_test.mjs \
   web/tests/viewer_page_test.mjs web/tests/viewer_reader_test.mjs \
   web/tests/gltf_view_reader_test.mjs web/tests/gltf_view_page_test.mjs \
-  web/tests/gltf_threejs_test.mjs web/tests/prune_threejs_test.mjs
+  web/tests/gltf_threejs_test.mjs web/tests/prune_threejs_test.mjs \
+  web/tests/gltf_validator_test.mjs
 
 echo "== package"
 # Built with another python3 first on PATH (a virtual environment): the

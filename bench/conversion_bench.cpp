@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/convert.h"
+#include "edit/gltf_writer.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -18,6 +19,7 @@
 #include "motion/motion_line.h"
 #include "motion/reference_motion_line.h"
 #include "support/detail/four_decimal_lines.h"
+#include "support/diagnostics.h"
 #include "support/number_read.h"
 #include "support/number_write.h"
 #include "support/text_file.h"
@@ -322,6 +324,41 @@ void BM_ConvertFileSet(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * take.frames);
 }
 BENCHMARK(BM_ConvertFileSet)->Unit(benchmark::kMillisecond);
+
+// The same conversion to binary glTF, its keys made while the motion is
+// read; against BM_ConvertFileSet, what glTF costs beyond BVH. The units
+// note goes to the result, not to the terminal.
+void BM_ConvertFileSetGlb(benchmark::State& state) {
+  const Take& take = BigTake();
+  const std::string glb = take.dir + "/take.glb";
+  for (auto _ : state) {
+    std::remove(glb.c_str());
+    const pellwick::ConversionResult result = pellwick::ConvertFiles(take.asf, take.amc, glb);
+    benchmark::DoNotOptimize(result.outcome);
+  }
+  std::remove(glb.c_str());
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_ConvertFileSetGlb)->Unit(benchmark::kMillisecond);
+
+// The staged glTF writer alone, from a model read whole, into memory: the
+// edits, the keys and the layout of the file.
+void BM_WriteGltf(benchmark::State& state) {
+  const Take& take = BigTake();
+  pellwick::MocapModel model;
+  ReadAsf(take.asf, model);
+  ReadAmc(take.amc, model);
+  std::vector<pellwick::Diagnostic> notes;
+  const pellwick::ScopedDiagnostics collect(notes);
+  for (auto _ : state) {
+    std::string bytes;
+    benchmark::DoNotOptimize(pellwick::WriteGltf(model, "take.glb", {},
+                                                 pellwick::OutputFormat::kGlb, "take.asf", &bytes));
+    notes.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * take.frames);
+}
+BENCHMARK(BM_WriteGltf)->Unit(benchmark::kMillisecond);
 
 // The whole write for skeletons of growing width, per joint and frame
 // (items): the cost per joint-frame should stay flat as the skeleton

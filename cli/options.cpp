@@ -49,10 +49,14 @@ std::string FolderModeProblem(const OptionSettings& settings, std::size_t paths)
 
 // --check and --preview read the written BVH file back: a single
 // conversion to glTF is refused before anything is read (a batch refuses
-// each glTF set on its own, cli/file_set.cpp).
+// each glTF set on its own, cli/file_set.cpp); --up-axis z turns glTF
+// only, so a single conversion to BVH is refused with it (a batch's BVH
+// sets are refused by the conversion, convert/convert.cpp).
 std::string GltfProblem(const OptionSettings& settings, const std::vector<std::string>& paths) {
   if (settings.batch || settings.folder || paths.size() != 3) return {};
-  if (OutputFormatFor(settings.conversion, paths[2]) == OutputFormat::kBvh) return {};
+  if (OutputFormatFor(settings.conversion, paths[2]) == OutputFormat::kBvh) {
+    return settings.conversion.zUp ? std::string(kBvhUpAxisRefusal) : std::string();
+  }
   if (settings.check) return "--check reads BVH files back; it cannot check glTF output";
   if (!settings.preview.empty())
     return "--preview draws from a BVH file; it cannot draw glTF output";

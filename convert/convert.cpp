@@ -32,6 +32,16 @@ bool RunStages(ReadSkeleton readSkeleton, ReadMotion readMotion, Write write) {
   }
 }
 
+// --up-axis z turns a take to glTF's Y up; BVH output refuses it rather
+// than write the skeleton's axes unturned under a choice that says
+// otherwise. BVH has no up axis of its own: its readers take the axes as
+// written or as their import settings say (Blender's BVH import has an Up
+// axis), and turning a BVH root would rewrite its Euler angles.
+bool UpAxisFits(const ConversionOptions& options, const std::string& outputPath) {
+  if (!options.zUp || OutputFormatFor(options, outputPath) != OutputFormat::kBvh) return true;
+  return ReportError(kFormatError, std::string(kBvhUpAxisRefusal), site::kGltfUpAxis);
+}
+
 // The writer of a conversion: glTF when the options or the output's name
 // ask for it, else the standard BVH writer, or with the edits of
 // options.edit made first (skeletonName names the skeleton in their notes).
@@ -51,12 +61,11 @@ bool ConvertPaths(const std::string& asfPath, const std::string& amcPath,
                   const std::string& bvhPath, const ConversionOptions& options) {
   // Converting while reading gives the same file, messages and progress
   // units when it takes the set at all, in less time and memory, with or
-  // without edits; the three stages convert what it declines
-  // (convert/one_pass.h) and every glTF file.
-  if (OutputFormatFor(options, bvhPath) == OutputFormat::kBvh) {
-    const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
-    if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
-  }
+  // without edits, as BVH or glTF; the three stages convert what it
+  // declines (convert/one_pass.h).
+  if (!UpAxisFits(options, bvhPath)) return false;
+  const OnePassOutcome onePass = ConvertInOnePass(asfPath, amcPath, bvhPath, options);
+  if (onePass != OnePassOutcome::kDeclined) return onePass == OnePassOutcome::kConverted;
   const ReadOptions read{.tolerant = options.tolerant,
                          .maxSkeletonBytes = options.maxSkeletonBytes};
   const AmcReadOptions motion = WithReadOptions(read);
@@ -139,6 +148,7 @@ ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
                            const ConversionOptions& options, const ConversionProgress& progress) {
   return ConvertToFile(bvhPath, progress, [&] {
     try {
+      if (!UpAxisFits(options, bvhPath)) return false;
       return WriteModel(model, bvhPath, options, "skeleton");
     } catch (const std::bad_alloc&) {
       return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
@@ -153,10 +163,11 @@ ConversionResult ConvertText(std::string_view asfText, std::string_view amcText,
   ScopedDiagnostics collect(result.diagnostics);
   std::optional<ScopedProgressSink> sink;
   if (progress) sink.emplace(progress);
-  const OnePassOutcome onePass =
-      OutputFormatFor(options, names.bvh) != OutputFormat::kBvh
-          ? OnePassOutcome::kDeclined
-          : ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
+  if (!UpAxisFits(options, names.bvh)) {
+    result.outcome = ConversionOutcome::kFailed;
+    return result;
+  }
+  const OnePassOutcome onePass = ConvertTextInOnePass(asfText, amcText, bvhText, options, names);
   bool converted = onePass == OnePassOutcome::kConverted;
   if (onePass == OnePassOutcome::kDeclined) {
     std::string text;

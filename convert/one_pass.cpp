@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "edit/edited_bvh_stream.h"
+#include "edit/gltf_stream.h"
 #include "formats/amc_reader.h"
 #include "formats/asf_reader.h"
 #include "formats/bvh_writer.h"
@@ -69,7 +70,8 @@ int CountByNumbers(int frames, int nextNumber, int lastNumber) {
 }
 
 // Reads the motion of model (its skeleton read) and hands every batch to
-// writer: a BvhStreamWriter, or an EditedBvhStream for an edited take.
+// writer: a BvhStreamWriter, an EditedBvhStream for an edited take, or a
+// GltfStream for a glTF file.
 template <typename Writer>
 OnePassOutcome Pass(const Source& source, int lastNumber, MocapModel& model,
                     const ReadOptions& read, Writer& writer) {
@@ -136,6 +138,11 @@ OnePassOutcome Run(const Source& source, const ConversionOptions& options) {
     return ProgressStopped() ? OnePassOutcome::kStopped : OnePassOutcome::kFailed;
   }
   if (model.root == nullptr || model.root->dofCount != 6) return OnePassOutcome::kDeclined;
+  const OutputFormat format = OutputFormatFor(options, source.bvhName);
+  if (format != OutputFormat::kBvh) {
+    GltfStream writer(model, source.bvhName, options, format, source.skeletonName, source.memory);
+    return Pass(source, *lastNumber, model, read, writer);
+  }
   if (options.edit.Any()) {
     EditedBvhStream writer(model, source.bvhName, options, source.skeletonName, source.memory);
     return Pass(source, *lastNumber, model, read, writer);

@@ -1,13 +1,15 @@
 // ConvertInOnePass: the conversion of a file set that converts the motion
 // while it reads it, a batch of frames at a time, instead of reading the
 // whole motion into memory first. Its memory stays that of one batch
-// whatever the length of the take, and the frames are converted while
+// whatever the length of the take (for a glTF file, that of the keys the
+// file holds: edit/gltf_stream.h), and the frames are converted while
 // their values are still in the cache. ConvertTextInOnePass is the same
-// for texts in memory (ConvertText), its BVH text appended to bvhText.
+// for texts in memory (ConvertText), its BVH or glTF bytes appended to
+// bvhText.
 //
 // Contract: whenever it converts, fails or stops, the BVH text and every
 // message are those of the three stages (read the skeleton, read the
-// motion, write the BVH file) run one after the other; where it cannot
+// motion, write the BVH or glTF file) run one after the other; where it cannot
 // promise that, it declines, leaving nothing and reporting nothing, and
 // the caller runs the three stages.
 //

@@ -9,6 +9,7 @@ constexpr std::string_view kOffsetRules[] = {"standard", "exact"};
 constexpr std::string_view kPresets[] = {"none", "cmu", "hdm05"};
 constexpr std::string_view kUnitChoices[] = {"asf", "m", "cm", "in"};
 constexpr std::string_view kFormats[] = {"auto", "bvh", "gltf", "glb"};
+constexpr std::string_view kUpAxes[] = {"y", "z"};
 
 constexpr unsigned kCommandLineOnly = kOfferedByCommandLine;
 constexpr unsigned kCommandLineAndPython = kOfferedByCommandLine | kOfferedByPython;
@@ -279,6 +280,10 @@ constexpr std::array kOptions{
                {},
                "",
                kOfferedEverywhere},
+    OptionSpec{OptionId::kUpAxis, "up-axis", 0, OptionValue::kChoice, "AXIS", "The up axis",
+               "glTF: the skeleton's up axis; z turns a Z-up take to glTF's Y up (the root "
+               "turned -90 degrees about X). BVH output refuses z",
+               "y", kUpAxes, "", kOfferedEverywhere},
     OptionSpec{OptionId::kTolerant,
                "tolerant",
                0,

@@ -56,6 +56,7 @@ enum class OptionId {
   kRestFrame,
   kFormat,
   kFigure,
+  kUpAxis,
   kTolerant,
   kCheck,
   kPreview,

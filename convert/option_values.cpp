@@ -192,6 +192,10 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
       }
       return name + " needs auto, bvh, gltf or glb, not " + Quoted(value);
     }
+    case OptionId::kUpAxis:
+      if (value != "y" && value != "z") return name + " needs y or z, not " + Quoted(value);
+      conversion.zUp = value == "z";
+      return {};
     case OptionId::kPreset:
       if (value != "none" && value != "cmu" && value != "hdm05") {
         return name + " needs none, cmu or hdm05, not " + Quoted(value);

@@ -83,15 +83,6 @@ EditableTake SameJoints(const EditableTake& source, std::size_t frames) {
   return out;
 }
 
-// A note on the take ("note: FILE: text"), delivered as the readers' notes are.
-void ReportNote(const std::string& file, const std::string& text) {
-  Diagnostic note;
-  note.warning = true;
-  note.file = file;
-  note.text = "note: " + file + ": " + text + "\n";
-  Redeliver(note);
-}
-
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -169,10 +160,12 @@ std::vector<FrameSample> ResamplePlan(int first, int last, double ratio) {
   if (rounded >= 1.0 && std::fabs(ratio - rounded) <= kMargin * rounded) {
     // Every k-th frame, exactly as it is.
     const int step = static_cast<int>(rounded);
+    plan.reserve(static_cast<std::size_t>((last - first) / step) + 1);
     for (int frame = first; frame <= last; frame += step) plan.push_back({frame, 0.0});
     return plan;
   }
   const int count = static_cast<int>(std::floor((last - first) / ratio + kMargin)) + 1;
+  plan.reserve(static_cast<std::size_t>(count));
   for (int j = 0; j < count; ++j) {
     const double at = j * ratio;
     int i = static_cast<int>(std::floor(at + kMargin));
@@ -632,6 +625,15 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
   }
   take.values.insert(take.values.begin(), rest.begin(), rest.end());
   ++take.frameCount;
+}
+
+// A note on the take ("note: FILE: text"), delivered as the readers' notes are.
+void ReportNote(const std::string& file, const std::string& text) {
+  Diagnostic note;
+  note.warning = true;
+  note.file = file;
+  note.text = "note: " + file + ": " + text + "\n";
+  Redeliver(note);
 }
 
 void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,

@@ -82,6 +82,9 @@ void AddRestFrame(EditableTake& take, const std::array<double, 3>& rootTranslati
 bool EditStructure(EditableTake& take, const MocapModel& model, const ConversionOptions& options,
                    const std::string& skeletonName, std::array<double, 3>& rest);
 
+// A note on the take ("note: FILE: text"), delivered as the readers' notes are.
+void ReportNote(const std::string& file, const std::string& text);
+
 // The note on the units that EditStructure gives (none unless units are
 // asked for and skeletonName is given).
 void ReportUnitsNote(const MocapModel& model, const ConversionOptions& options,

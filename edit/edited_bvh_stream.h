@@ -4,13 +4,9 @@
 //
 // Start takes the frame count of the motion and plans the frames to write
 // (trim, resample); WriteFrames then takes the source frames as they are
-// read, in order from frame 0, while the model's tables hold their records.
-// It converts them into a buffer of motion numbers and writes every block
-// of 256 frames to write whose source frames are all there: an
-// interpolated frame needs the source frame after it, so the last frame of
-// a batch stays in the buffer until the next batch comes, and source
-// frames before the next frame to write are dropped. The head (with the
-// rest frame) goes out with the first block. Finish reports the note on
+// read, in order from frame 0, while the model's tables hold their records,
+// and writes every block that edit/streamed_blocks.h makes of them. The
+// head (with the rest frame) goes out with the first block. Finish reports the note on
 // the units, as the staged writer does once the whole motion is read, and
 // commits the file.
 //
@@ -24,17 +20,14 @@
 // that keeps the staged order discards them and runs the stages.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "edit/edit_take.h"
 #include "edit/editable_take.h"
+#include "edit/streamed_blocks.h"
 #include "formats/amc_reader.h"
 #include "formats/conversion_options.h"
 #include "model/mocap_model.h"
-#include "motion/motion_line.h"
 #include "support/text_file.h"
 
 namespace pellwick {
@@ -54,24 +47,15 @@ class EditedBvhStream {
 
  private:
   bool WriteBlock(std::size_t at, std::size_t count);
-  // Drops the buffered source frames before frame.
-  void DropBefore(int frame);
 
   const MocapModel& model_;
   std::string path_;
   const ConversionOptions& options_;
   std::string skeletonName_;
   std::string* memory_;
-  std::optional<MotionLines> lines_;
+  StreamedBlocks blocks_;
   std::optional<TextFileWriter> out_;
-  EditableTake joints_;            // the unedited joints, no frames
-  std::vector<FrameSample> plan_;  // the frames to write
-  std::size_t next_ = 0;           // the first frame of plan_ not written
-  EditableTake source_;            // the buffered source frames, from sourceFirst_ on
-  int sourceFirst_ = 0;
   EditableTake block_;  // the frames of a block, sampled and edited
-  int frameCount_ = 0;
-  std::array<double, 3> rest_{};
 };
 
 }  // namespace pellwick

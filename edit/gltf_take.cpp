@@ -50,15 +50,16 @@ std::array<float, 3> Floats(const std::array<double, 3>& v) {
   return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
 }
 
-// The options with lengths in metres where they keep the skeleton's numbers.
-ConversionOptions InMetres(const ConversionOptions& options) {
-  ConversionOptions metres = options;
-  EditOptions& edit = metres.edit;
-  if (!edit.unitsGiven && edit.presetUnits == LengthUnits::kAsWritten && options.scale == 1.0) {
-    edit.units = LengthUnits::kMetres;
-    edit.unitsGiven = true;
-  }
-  return metres;
+// The turn from a Z-up take to glTF's Y up: -90 degrees about X, which
+// takes (x, y, z) to (x, z, -y) (exact, a swap and a sign).
+std::array<double, 3> TurnedUp(const std::array<double, 3>& v) { return {v[0], v[2], -v[1]}; }
+
+// q (w, x, y, z) after the turn: the product turn * q, the turn being the
+// unit quaternion (cos 45, -sin 45, 0, 0).
+Quaternion TurnedUp(const Quaternion& q) {
+  constexpr double kHalf = 0.70710678118654752440;  // cos 45 = sin 45 degrees
+  return {kHalf * (q[0] + q[1]), kHalf * (q[1] - q[0]), kHalf * (q[2] + q[3]),
+          kHalf * (q[3] - q[2])};
 }
 
 // The rotation channels of a joint when they are three distinct axes, the
@@ -105,13 +106,16 @@ void StoreKey(const Quaternion& q, float* key, bool first) {
   }
 }
 
+}  // namespace
+
 // Turns edited frames into the keys of take from frame `at` on: the joints
 // of three distinct rotation axes many at a time (their quaternions bit for
 // bit those of QuaternionOf(RotationOfChannels(...))), the others one by
 // one through JointRotation.
-class KeyMaker {
+class GltfKeyMaker {
  public:
-  KeyMaker(const EditableTake& joints, GltfTake& take) : joints_(joints), take_(take) {
+  GltfKeyMaker(const EditableTake& joints, GltfTake& take, bool zUp)
+      : joints_(joints), take_(take), zUp_(zUp) {
     for (std::size_t j = 0; j < joints.joints.size(); ++j) {
       if (!take.joints[j].animated) continue;
       if (const std::optional<DistinctChannels> d = ThreeDistinct(joints.joints[j])) {
@@ -144,15 +148,15 @@ class KeyMaker {
     for (std::size_t b = 0; b < count; ++b) {
       float* track = Track(batched_[b], frames);
       for (std::size_t f = 0; f < n; ++f) {
-        StoreKey(quaternions_[f * count + b], track + 4 * (at + f), at + f == 0);
+        StoreKey(Root(batched_[b], quaternions_[f * count + b]), track + 4 * (at + f), at + f == 0);
       }
     }
     for (const std::size_t j : single_) {
       float* track = Track(j, frames);
       for (std::size_t f = 0; f < n; ++f) {
         const double* frame = block.Frame(static_cast<int>(f));
-        StoreKey(QuaternionOf(JointRotation(joints_.joints[j], frame)), track + 4 * (at + f),
-                 at + f == 0);
+        StoreKey(Root(j, QuaternionOf(JointRotation(joints_.joints[j], frame))),
+                 track + 4 * (at + f), at + f == 0);
       }
     }
     const TakeJoint& root = joints_.joints.front();
@@ -164,12 +168,18 @@ class KeyMaker {
         position[static_cast<std::size_t>(AxisOf(root.channels[i]))] +=
             frame[static_cast<std::size_t>(root.firstValue) + i];
       }
+      if (zUp_) position = TurnedUp(position);
       for (std::size_t i = 0; i < 3; ++i)
         take_.rootTranslation[3 * (at + f) + i] = static_cast<float>(position[i]);
     }
   }
 
  private:
+  // The rotation of joint j as written: the root's turned to Y up when the take is Z up.
+  Quaternion Root(std::size_t j, const Quaternion& q) const {
+    return zUp_ && j == 0 ? TurnedUp(q) : q;
+  }
+
   float* Track(std::size_t joint, std::size_t frames) {
     return take_.rotations.data() +
            static_cast<std::size_t>(take_.joints[joint].rotationIndex) * frames * 4;
@@ -177,6 +187,7 @@ class KeyMaker {
 
   const EditableTake& joints_;
   GltfTake& take_;
+  bool zUp_;
   std::vector<std::size_t> batched_;
   std::vector<std::array<int, 3>> axes_;
   std::vector<DistinctChannels> channels_;
@@ -185,51 +196,39 @@ class KeyMaker {
   std::vector<Quaternion> quaternions_;
 };
 
-}  // namespace
+ConversionOptions GltfOptions(const ConversionOptions& options) {
+  ConversionOptions metres = options;
+  EditOptions& edit = metres.edit;
+  if (!edit.unitsGiven && edit.presetUnits == LengthUnits::kAsWritten && options.scale == 1.0) {
+    edit.units = LengthUnits::kMetres;
+    edit.unitsGiven = true;
+  }
+  return metres;
+}
 
-bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
-                  const std::string& outputName, const std::string& skeletonName, GltfTake& take) {
-  const ConversionOptions metres = InMetres(options);
-  EditedBlocks blocks(model, metres);
-  EditableTake head;
-  if (!blocks.Start(options, outputName) || !blocks.Head(skeletonName, head)) return false;
-  const std::vector<FrameSample>& plan = blocks.plan();
-  const bool restFrame = metres.edit.restFrame;
+bool ReportTooLargeForGltf() {
+  return ReportError(kFormatError,
+                     "The take is too large for a glTF file, whose sizes are 32-bit (at most "
+                     "4294967295 bytes)",
+                     site::kGltfLimit);
+}
+
+GltfTakeBuilder::GltfTakeBuilder() = default;
+GltfTakeBuilder::~GltfTakeBuilder() = default;
+
+void ReportUpAxisNote(const ConversionOptions& options, const std::string& skeletonName) {
+  if (options.zUp && !skeletonName.empty()) {
+    ReportNote(skeletonName,
+               "the skeleton taken as Z up (--up-axis z), turned to glTF's Y up: the root "
+               "turned -90 degrees about X, (x, y, z) written as (x, z, -y)");
+  }
+}
+
+bool GltfTakeBuilder::Start(const EditableTake& head, int frameCount, double frameTime, bool zUp,
+                            GltfTake& take) {
   take = {};
-  take.frameCount = static_cast<int>(plan.size()) + (restFrame ? 1 : 0);
-  const auto frames = static_cast<std::size_t>(take.frameCount);
-  int tracks = 0;
-  for (const TakeJoint& joint : head.joints) {
-    GltfJoint out;
-    out.parent = joint.parent;
-    if (joint.isEndSite) {
-      out.name = head.joints[static_cast<std::size_t>(joint.parent)].name + "_end";
-    } else {
-      out.name = joint.name;
-      out.animated = true;
-      out.rotationIndex = tracks++;
-    }
-    if (!joint.zeroOffset) out.translation = Floats(joint.offset);
-    take.joints.push_back(std::move(out));
-  }
-  take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
-  take.rootTranslation.resize(frames * 3);
-  KeyMaker keys(head, take);
-  std::size_t at = 0;
-  if (restFrame) {
-    head.frameCount = 0;
-    head.values.clear();
-    AddRestFrame(head, blocks.rest());
-    keys.Add(head, at++);
-  }
-  EditableTake block;
-  for (std::size_t p = 0; p < plan.size(); p += EditedBlocks::kFrames) {
-    const std::size_t n = std::min(EditedBlocks::kFrames, plan.size() - p);
-    if (!blocks.Block(p, n, block)) return false;
-    keys.Add(block, at);
-    at += n;
-  }
-  const double frameTime = blocks.frameTime().value_or(SourceFrameTime(metres));
+  take.frameCount = frameCount;
+  const auto frames = static_cast<std::size_t>(frameCount);
   take.times.resize(frames);
   for (std::size_t f = 0; f < frames; ++f) {
     take.times[f] = static_cast<float>(static_cast<double>(f) * frameTime);
@@ -241,7 +240,54 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
                          site::kGltfLimit);
     }
   }
-  for (const float value : take.rootTranslation) {
+  int tracks = 0;
+  for (const TakeJoint& joint : head.joints) {
+    GltfJoint out;
+    out.parent = joint.parent;
+    if (joint.isEndSite) {
+      out.name = head.joints[static_cast<std::size_t>(joint.parent)].name + "_end";
+    } else {
+      out.name = joint.name;
+      out.animated = true;
+      out.rotationIndex = tracks++;
+    }
+    if (!joint.zeroOffset) {
+      const bool turned = zUp && take.joints.empty();
+      out.translation = Floats(turned ? TurnedUp(joint.offset) : joint.offset);
+    }
+    take.joints.push_back(std::move(out));
+  }
+  take.upTurned = zUp;
+  // The buffer's inverse bind matrices, times, rotations and root
+  // translations alone, before room is taken for them (the writer checks
+  // the whole file).
+  const std::uint64_t bytes = std::uint64_t{take.joints.size()} * 64 +
+                              std::uint64_t{frames} * (4 + 16 * std::uint64_t(tracks) + 12);
+  if (bytes > kGltfMaxBytes) return ReportTooLargeForGltf();
+  take.rotations.resize(static_cast<std::size_t>(tracks) * frames * 4);
+  take.rootTranslation.resize(frames * 3);
+  keys_ = std::make_unique<GltfKeyMaker>(head, take, zUp);
+  head_ = &head;
+  take_ = &take;
+  at_ = 0;
+  return true;
+}
+
+void GltfTakeBuilder::AddRestFrame(const std::array<double, 3>& rootTranslation) {
+  EditableTake rest = *head_;
+  rest.frameCount = 0;
+  rest.values.clear();
+  pellwick::AddRestFrame(rest, rootTranslation);
+  Add(rest);
+}
+
+void GltfTakeBuilder::Add(const EditableTake& block) {
+  keys_->Add(block, at_);
+  at_ += static_cast<std::size_t>(block.frameCount);
+}
+
+bool GltfTakeBuilder::Finish() {
+  for (const float value : take_->rootTranslation) {
     if (!std::isfinite(value)) {
       return ReportError(kFormatError,
                          "The root's position is beyond glTF's single-precision range",
@@ -249,6 +295,29 @@ bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
     }
   }
   return true;
+}
+
+bool MakeGltfTake(const MocapModel& model, const ConversionOptions& options,
+                  const std::string& outputName, const std::string& skeletonName, GltfTake& take) {
+  const ConversionOptions metres = GltfOptions(options);
+  EditedBlocks blocks(model, metres);
+  EditableTake head;
+  if (!blocks.Start(options, outputName) || !blocks.Head(skeletonName, head)) return false;
+  const std::vector<FrameSample>& plan = blocks.plan();
+  const bool restFrame = metres.edit.restFrame;
+  const double frameTime = blocks.frameTime().value_or(SourceFrameTime(metres));
+  ReportUpAxisNote(options, skeletonName);
+  GltfTakeBuilder builder;
+  const int frames = static_cast<int>(plan.size()) + (restFrame ? 1 : 0);
+  if (!builder.Start(head, frames, frameTime, options.zUp, take)) return false;
+  if (restFrame) builder.AddRestFrame(blocks.rest());
+  EditableTake block;
+  for (std::size_t p = 0; p < plan.size(); p += EditedBlocks::kFrames) {
+    const std::size_t n = std::min(EditedBlocks::kFrames, plan.size() - p);
+    if (!blocks.Block(p, n, block)) return false;
+    builder.Add(block);
+  }
+  return builder.Finish();
 }
 
 }  // namespace pellwick

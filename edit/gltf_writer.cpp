@@ -17,11 +17,13 @@
 namespace pellwick {
 namespace {
 
-constexpr std::uint64_t kMaxBytes = 0xFFFFFFFFu;  // glTF's byte lengths are 32-bit
-constexpr std::size_t kMaxFigureJoints = 65535;   // joint indices of 16 bits
+constexpr std::uint64_t kMaxBytes = kGltfMaxBytes;
+constexpr std::size_t kMaxFigureJoints = 65535;  // joint indices of 16 bits
 constexpr int kFloat = 5126;
 constexpr int kUnsignedShort = 5123;
 constexpr int kUnsignedInt = 5125;
+constexpr int kArrayBuffer = 34962;         // a view of vertex attributes
+constexpr int kElementArrayBuffer = 34963;  // a view of triangle indices
 
 void AppendWord(std::string& out, std::uint32_t word) {
   for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((word >> shift) & 0xFFu);
@@ -46,13 +48,18 @@ class Layout {
  public:
   explicit Layout(const std::size_t& binSize) : binSize_(binSize) {}
 
-  // A buffer view over what was appended to the buffer since `start`.
-  int View(std::size_t start) {
+  // A buffer view over what was appended to the buffer since `start`; with
+  // the GPU buffer it feeds when it holds vertices or indices (target).
+  int View(std::size_t start, int target = 0) {
     Separate(views_);
     views_ += "{\"buffer\":0,\"byteOffset\":";
     AppendNumber(views_, start);
     views_ += ",\"byteLength\":";
     AppendNumber(views_, binSize_ - start);
+    if (target != 0) {
+      views_ += ",\"target\":";
+      AppendInt(views_, target);
+    }
     views_ += '}';
     return viewCount_++;
   }
@@ -121,21 +128,30 @@ struct Planned {
   std::uint64_t total = 0;
 };
 
-// Hands the buffer's bytes to sink a block at a time.
+// Hands the buffer's bytes to sink a block at a time. On a little-endian
+// machine the floats are their own bytes: a part in one piece when whole
+// is set, else in blocks, never copied.
 template <typename Sink>
-void EachBlock(const std::vector<Part>& parts, std::size_t padding, Sink sink) {
+void EachBlock(const std::vector<Part>& parts, std::size_t padding, bool whole, Sink sink) {
   constexpr std::size_t kBlockFloats = 16384;
+  constexpr bool kOwnBytes = std::endian::native == std::endian::little;
   std::string block;
   for (const Part& part : parts) {
     if (part.floats == nullptr) {
       sink(std::string_view(part.bytes));
       continue;
     }
-    for (std::size_t i = 0; i < part.count; i += kBlockFloats) {
-      const std::size_t n = std::min(kBlockFloats, part.count - i);
-      block.clear();
-      AppendFloats(block, part.floats + i, n);
-      sink(std::string_view(block));
+    const std::size_t step =
+        whole && kOwnBytes ? std::max<std::size_t>(part.count, 1) : kBlockFloats;
+    for (std::size_t i = 0; i < part.count; i += step) {
+      const std::size_t n = std::min(step, part.count - i);
+      if constexpr (kOwnBytes) {
+        sink(std::string_view(reinterpret_cast<const char*>(part.floats + i), n * 4));
+      } else {
+        block.clear();
+        AppendFloats(block, part.floats + i, n);
+        sink(std::string_view(block));
+      }
     }
   }
   if (padding > 0) sink(std::string(padding, '\0'));
@@ -147,12 +163,13 @@ void WritePlanned(const Planned& planned, TextFileWriter& out) {
   out.Reserve(planned.total);
   out.Append(planned.head);
   if (!planned.base64) {
-    EachBlock(planned.parts, planned.padding, [&](std::string_view bytes) { out.Append(bytes); });
+    EachBlock(planned.parts, planned.padding, true,
+              [&](std::string_view bytes) { out.Append(bytes); });
     return;
   }
   std::string pending;
   std::string text;
-  EachBlock(planned.parts, 0, [&](std::string_view bytes) {
+  EachBlock(planned.parts, 0, false, [&](std::string_view bytes) {
     pending += bytes;
     const std::size_t whole = pending.size() / 3 * 3;
     text.clear();
@@ -190,24 +207,25 @@ void AppendFloatArray(std::string& out, const std::array<float, 3>& v) {
   out += ']';
 }
 
+// Each joint's world position in the rest pose. Below a root turned up,
+// the translations are in the root's turned frame: (x, y, z) lies at (x, z, -y).
 std::vector<std::array<double, 3>> RestPositions(const GltfTake& take) {
   std::vector<std::array<double, 3>> rest(take.joints.size());
   for (std::size_t j = 0; j < take.joints.size(); ++j) {
     const GltfJoint& joint = take.joints[j];
     std::array<double, 3> at{};
-    if (joint.parent >= 0) at = rest[static_cast<std::size_t>(joint.parent)];
-    for (std::size_t i = 0; i < 3; ++i) at[i] += static_cast<double>(joint.translation[i]);
+    std::array<float, 3> step = joint.translation;
+    if (joint.parent >= 0) {
+      at = rest[static_cast<std::size_t>(joint.parent)];
+      if (take.upTurned) step = {step[0], step[2], -step[1]};
+    }
+    for (std::size_t i = 0; i < 3; ++i) at[i] += static_cast<double>(step[i]);
     rest[j] = at;
   }
   return rest;
 }
 
-bool TooLarge() {
-  return ReportError(kFormatError,
-                     "The take is too large for a glTF file, whose sizes are 32-bit (at most "
-                     "4294967295 bytes)",
-                     site::kGltfLimit);
-}
+bool TooLarge() { return ReportTooLargeForGltf(); }
 
 // The file of take planned: every size and the JSON, before any byte of
 // the buffer is made; false after reporting a take beyond glTF's limits.
@@ -239,12 +257,23 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
   Layout layout(binSize);
 
   // The inverse bind matrices: the rest pose turns no joint, so each is the
-  // translation back from the joint's rest position.
+  // translation back from the joint's rest position. A root turned up
+  // turns every joint at rest: then each is the turn back (+90 degrees
+  // about X, (x, y, z) to (x, -z, y)) after that translation.
   std::size_t start = binSize;
   std::string binds;
   for (const std::array<double, 3>& at : rest) {
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (std::size_t i = 0; i < 3; ++i) matrix[12 + i] = static_cast<float>(-at[i]);
+    std::array<double, 3> back = at;
+    if (take.upTurned) {
+      // Column-major: the second column takes y to z, the third z to -y.
+      matrix[5] = 0;
+      matrix[6] = 1;
+      matrix[9] = -1;
+      matrix[10] = 0;
+      back = {at[0], -at[2], at[1]};
+    }
+    for (std::size_t i = 0; i < 3; ++i) matrix[12 + i] = static_cast<float>(-back[i]);
     AppendFloats(binds, matrix, 16);
   }
   add(Part{std::move(binds)});
@@ -303,9 +332,10 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
     if (vertices > 0) {
       start = binSize;
       addFloats(shape.positions.data(), shape.positions.size());
-      const int positions = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC3",
-                                            Bounds(shape.positions.data(), vertices, 3, false),
-                                            Bounds(shape.positions.data(), vertices, 3, true));
+      const int positions =
+          layout.Accessor(layout.View(start, kArrayBuffer), 0, kFloat, vertices, "VEC3",
+                          Bounds(shape.positions.data(), vertices, 3, false),
+                          Bounds(shape.positions.data(), vertices, 3, true));
       start = binSize;
       std::string jointBytes;
       for (const std::uint16_t joint : shape.joints) {
@@ -313,16 +343,18 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
         jointBytes += static_cast<char>(joint >> 8);
       }
       add(Part{std::move(jointBytes)});
-      const int joints = layout.Accessor(layout.View(start), 0, kUnsignedShort, vertices, "VEC4");
+      const int joints =
+          layout.Accessor(layout.View(start, kArrayBuffer), 0, kUnsignedShort, vertices, "VEC4");
       start = binSize;
       addFloats(shape.weights.data(), shape.weights.size());
-      const int weights = layout.Accessor(layout.View(start), 0, kFloat, vertices, "VEC4");
+      const int weights =
+          layout.Accessor(layout.View(start, kArrayBuffer), 0, kFloat, vertices, "VEC4");
       start = binSize;
       std::string indexBytes;
       for (const std::uint32_t index : shape.indices) AppendWord(indexBytes, index);
       add(Part{std::move(indexBytes)});
-      const int indices =
-          layout.Accessor(layout.View(start), 0, kUnsignedInt, shape.indices.size(), "SCALAR");
+      const int indices = layout.Accessor(layout.View(start, kElementArrayBuffer), 0, kUnsignedInt,
+                                          shape.indices.size(), "SCALAR");
       mesh = "[{\"name\":\"figure\",\"primitives\":[{\"attributes\":{\"POSITION\":";
       AppendInt(mesh, positions);
       mesh += ",\"JOINTS_0\":";
@@ -352,6 +384,7 @@ bool PlanGltf(const GltfTake& take, OutputFormat format, bool figure, Planned& p
     if (j > 0) json += ',';
     json += "{\"name\":";
     AppendJsonString(json, joint.name);
+    if (j == 0 && take.upTurned) json += ",\"rotation\":[-0.70710677,0,0,0.70710677]";
     if (joint.translation != std::array<float, 3>{}) {
       json += ",\"translation\":";
       AppendFloatArray(json, joint.translation);
@@ -423,9 +456,14 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
 bool WriteGltf(const MocapModel& model, const std::string& path, const ConversionOptions& options,
                OutputFormat format, const std::string& skeletonName, std::string* memory) {
   GltfTake take;
-  if (!MakeGltfTake(model, options, path, skeletonName, take)) return false;
+  return MakeGltfTake(model, options, path, skeletonName, take) &&
+         WriteGltfTake(take, path, format, options.figure, memory);
+}
+
+bool WriteGltfTake(const GltfTake& take, const std::string& path, OutputFormat format, bool figure,
+                   std::string* memory) {
   Planned planned;
-  if (!PlanGltf(take, format, options.figure, planned)) return false;
+  if (!PlanGltf(take, format, figure, planned)) return false;
   std::optional<TextFileWriter> out;
   if (memory != nullptr) {
     out.emplace(memory);

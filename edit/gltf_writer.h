@@ -9,7 +9,8 @@
 // bind matrices (column-major float 4x4 per joint), the times, every
 // animated joint's rotations (x, y, z, w) one joint after another, the
 // root's translations, then the figure's positions, joint indices
-// (unsigned 16-bit), weights and triangle indices (unsigned 32-bit).
+// (unsigned 16-bit), weights and triangle indices (unsigned 32-bit), the
+// figure's views marked as vertex (34962) or index (34963) buffers.
 // The JSON is written by the rules of edit/json_text.h, keys in a fixed
 // order, without blanks. As .glb: the 12-byte header, the JSON chunk padded
 // with spaces and the BIN chunk padded with zeros; as .gltf: the JSON alone,
@@ -34,5 +35,10 @@ bool AppendGltf(const GltfTake& take, OutputFormat format, bool figure, std::str
 // are appended there instead (path then names the output in messages).
 bool WriteGltf(const MocapModel& model, const std::string& path, const ConversionOptions& options,
                OutputFormat format, const std::string& skeletonName, std::string* memory = nullptr);
+
+// The file of take written to path (or appended to *memory) as WriteGltf
+// writes it; false after reporting a take beyond glTF's limits.
+bool WriteGltfTake(const GltfTake& take, const std::string& path, OutputFormat format, bool figure,
+                   std::string* memory = nullptr);
 
 }  // namespace pellwick

@@ -53,7 +53,15 @@ struct ConversionOptions {
   // glTF: a tapered box per bone, bound to its joint, for viewers that draw
   // only meshes. Nothing in BVH.
   bool figure = false;
+  // glTF: the take's skeleton is Z up, and the written file turns it to
+  // glTF's Y up (the root turned -90 degrees about X). BVH output refuses it.
+  bool zUp = false;
 };
+
+// Why BVH output refuses zUp, in every front end's words alike.
+inline constexpr std::string_view kBvhUpAxisRefusal =
+    "--up-axis z turns glTF output only (.glb, .gltf): a BVH file keeps the skeleton's axes; "
+    "choose Z up in the BVH reader's import settings instead";
 
 // The file name extension of a format: ".bvh", ".gltf" or ".glb".
 inline std::string_view OutputExtension(OutputFormat format) {

@@ -37,6 +37,10 @@ _pellwick_convert()
             COMPREPLY=($(compgen -W 'auto bvh gltf glb' -- "$cur"))
             return
             ;;
+        --up-axis)
+            COMPREPLY=($(compgen -W 'y z' -- "$cur"))
+            return
+            ;;
         --drop-groups)
             COMPREPLY=($(compgen -W 'fingers toes fixed' -- "$cur"))
             return
@@ -64,7 +68,7 @@ _pellwick_convert()
                 -j | --jobs | --fps | --frame-time | --scale | --offsets | --preview | \
                     --preset | --units | --first-frame | --last-frame | --start-time | \
                     --end-time | --resample | --drop-bones | --drop-groups | --joint-names | \
-                    --root-name | --format | --max-skeleton-size)
+                    --root-name | --format | --up-axis | --max-skeleton-size)
                     ((i++)); continue ;;
                 -*) continue ;;
             esac
@@ -83,7 +87,7 @@ _pellwick_convert()
             --jobs --quiet --fps --frame-time --scale --offsets= --preset= --units=
             --portable-root --first-frame --last-frame --start-time --end-time --resample
             --drop-bones --drop-groups= --joint-names --root-name --rest-frame --format=
-            --figure --tolerant --check --preview --max-skeleton-size' -- "$cur"))
+            --figure --up-axis= --tolerant --check --preview --max-skeleton-size' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return
     fi

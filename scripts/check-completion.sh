@@ -108,6 +108,8 @@ expect "exact"                      --offsets = e
 expect "sheet.png takes"            --preview ''
 expect ""                           --fps ''
 expect "--figure --first-frame --folder --format= --fps --frame-time" --f
+expect "y z"                        --up-axis ''
+expect "--up-axis="                 --up
 expect "takes"                      --folder ''
 expect "takes"                      --folder --top-only takes ''
 expect ""                           --folder takes takes ''

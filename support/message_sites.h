@@ -52,7 +52,8 @@ inline constexpr MessageSite kEditNames{"EDIT", 3};   // a name map that does no
 inline constexpr MessageSite kEditRange{"EDIT", 4};   // a value beyond the range after scaling
 
 // The glTF writer.
-inline constexpr MessageSite kGltfLimit{"GLTF", 1};  // a take beyond what glTF can hold
+inline constexpr MessageSite kGltfLimit{"GLTF", 1};   // a take beyond what glTF can hold
+inline constexpr MessageSite kGltfUpAxis{"GLTF", 2};  // a Z-up turn asked of BVH output
 
 // The conversion driver.
 inline constexpr MessageSite kOutOfMemory{"ASFAMC", 28};  // the take does not fit in memory

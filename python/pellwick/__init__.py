@@ -64,6 +64,7 @@ if TYPE_CHECKING:
         rest_frame: Optional[bool]
         format: Optional[Literal["auto", "bvh", "gltf", "glb"]]
         figure: Optional[bool]
+        up_axis: Optional[Literal["y", "z"]]
         tolerant: Optional[bool]
         max_skeleton_size: Optional[Union[int, str]]
 

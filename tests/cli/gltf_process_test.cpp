@@ -63,6 +63,8 @@ TEST_F(GltfProcess, check_preview_and_bad_formats_refuse_and_leave_nothing) {
       {{"--preview", "p.png", "take.asf", "take.amc", "out.gltf"}, "--preview draws from a BVH"},
       {{"--format", "fbx", "take.asf", "take.amc", "out.glb"},
        "--format needs auto, bvh, gltf or glb, not \"fbx\""},
+      {{"--up-axis", "z", "take.asf", "take.amc", "out.bvh"},
+       "--up-axis z turns glTF output only (.glb, .gltf)"},
   };
   for (const auto& [args, message] : cases) {
     const ProcessResult result = Run(args);
@@ -93,6 +95,13 @@ TEST_F(GltfProcess, batches_and_folders_write_glb) {
       << result.err;
   EXPECT_FALSE(Exists(dir.File("three.glb")));
   EXPECT_TRUE(IsBvh(ReadFile(dir.File("four.bvh"))));
+  // --up-axis z in a batch refuses the BVH set alone.
+  dir.Write("out3.txt", "five.glb\nsix.bvh\n");
+  result = Run({"--batch", "--up-axis", "z", "asf.txt", "amc.txt", "out3.txt"});
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.err.find("--up-axis z turns glTF output only"), std::string::npos) << result.err;
+  EXPECT_TRUE(IsGlb(ReadFile(dir.File("five.glb"))));
+  EXPECT_FALSE(Exists(dir.File("six.bvh")));
 
   ASSERT_TRUE(MakeFolder(dir.File("in")));
   dir.Write("in/take.asf", kBranchingAsf);

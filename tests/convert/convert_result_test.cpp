@@ -7,6 +7,7 @@
 
 #include "convert/convert.h"
 #include "small_take.h"
+#include "support/file_exists.h"
 #include "test_support.h"
 #include "testing/convert_file_set.h"
 
@@ -179,6 +180,36 @@ TEST(convert_result, gltf_in_memory_gives_the_bytes_of_files) {
   }
   EXPECT_EQ(test::ReadFile(dir.File("a.glb")).substr(0, 4), "glTF");
   EXPECT_EQ(test::ReadFile(dir.File("c.bin")).substr(0, 1), "{");
+}
+
+// A Z-up turn is glTF's alone: BVH output is refused, from files and from
+// memory, with edits or without (the one-pass and staged writers), and
+// nothing is written.
+TEST(convert_result, a_z_up_turn_is_refused_for_bvh_output) {
+  test::TempDir dir;
+  const std::string asf = dir.Write("s.asf", test::kSmallAsf);
+  const std::string amc = dir.Write("m.amc", test::SmallAmc(3));
+  ConversionOptions plain;
+  plain.zUp = true;
+  ConversionOptions edited = plain;
+  edited.edit.restFrame = true;
+  for (const ConversionOptions& options : {plain, edited}) {
+    const std::string path = dir.File(options.edit.restFrame ? "edited.bvh" : "plain.bvh");
+    const ConversionResult files = ConvertFiles(asf, amc, path, options);
+    EXPECT_EQ(files.outcome, ConversionOutcome::kFailed);
+    EXPECT_NE(files.Messages().find("--up-axis z turns glTF output only"), std::string::npos)
+        << files.Messages();
+    EXPECT_FALSE(FileExists(path));
+    std::string bytes;
+    const ConversionResult memory = ConvertText(test::kSmallAsf, test::SmallAmc(3), bytes, options,
+                                                {.asf = asf, .amc = amc, .bvh = path});
+    EXPECT_EQ(memory.outcome, ConversionOutcome::kFailed);
+    EXPECT_EQ(memory.Messages(), files.Messages());
+    EXPECT_TRUE(bytes.empty());
+  }
+  ConversionOptions glb = plain;
+  glb.format = OutputFormat::kGlb;
+  EXPECT_TRUE(ConvertFiles(asf, amc, dir.File("turned.bvh"), glb).converted());
 }
 
 }  // namespace

@@ -238,10 +238,18 @@ void CheckAgainstTheStages(const Case& c) {
   }
 }
 
+// The formats the one pass writes: BVH, and glTF in both forms (the keys
+// made while the motion is read, edit/gltf_stream.h).
+const std::vector<std::optional<OutputFormat>> kFormats = {std::nullopt, OutputFormat::kGlb,
+                                                           OutputFormat::kGltf};
+
 TEST(one_pass, gives_what_the_three_stages_give) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    CheckAgainstTheStages(c);
+  for (const std::optional<OutputFormat>& format : kFormats) {
+    for (Case c : Cases()) {
+      SCOPED_TRACE(c.name + (format ? std::string(OutputExtension(*format)) : ""));
+      c.options.format = format;
+      CheckAgainstTheStages(c);
+    }
   }
 }
 
@@ -380,17 +388,27 @@ TEST(one_pass, edited_takes_give_what_the_three_stages_give) {
        Renumbered(SmallMotion(100), 1) + Renumbered(SmallMotion(100), 120).substr(46), 200,
        O::kDeclined},
   };
-  for (const Motion& motion : motions) {
-    for (const Edit& edit : edits) {
-      SCOPED_TRACE(motion.name + ", " + edit.name);
-      Case c{edit.name, motion.asf, motion.amc, {}, motion.onePass};
-      edit.set(c.options);
-      // A failing edit declines, unless the read fails before the edit
-      // is made (the first block of frames to write is not complete).
-      if (edit.fails && edit.fails(motion)) {
-        c.onePass = motion.onePass == O::kFailed && !edit.foundByCount ? O::kFailed : O::kDeclined;
+  for (const std::optional<OutputFormat>& format : kFormats) {
+    for (const Motion& motion : motions) {
+      for (const Edit& edit : edits) {
+        SCOPED_TRACE(motion.name + ", " + edit.name +
+                     (format ? std::string(OutputExtension(*format)) : ""));
+        Case c{edit.name, motion.asf, motion.amc, {}, motion.onePass};
+        edit.set(c.options);
+        c.options.format = format;
+        // The figure and the turn of a Z-up skeleton ride along with
+        // .gltf: the mesh comes from the joints, the turn changes the
+        // root's keys and adds a note.
+        c.options.figure = format == OutputFormat::kGltf;
+        c.options.zUp = format == OutputFormat::kGltf;
+        // A failing edit declines, unless the read fails before the edit
+        // is made (the first block of frames to write is not complete).
+        if (edit.fails && edit.fails(motion)) {
+          c.onePass =
+              motion.onePass == O::kFailed && !edit.foundByCount ? O::kFailed : O::kDeclined;
+        }
+        CheckAgainstTheStages(c);
       }
-      CheckAgainstTheStages(c);
     }
   }
 }
@@ -430,6 +448,26 @@ TEST(one_pass, declines_while_status_texts_are_shown) {
   ScopedStatusSink status([](const std::string&) {});
   EXPECT_EQ(ConvertInOnePass(set.asf, set.amc, set.bvh, {}), OnePassOutcome::kDeclined);
   EXPECT_FALSE(Exists(set.bvh));
+}
+
+// A glTF take whose buffer would pass 32-bit sizes (ten seconds of the
+// humanoid resampled to a million frames per second: about 4.8 GB of keys)
+// is refused with its message before room is taken for its keys, by the
+// one pass and by the stages alike, and nothing is written.
+TEST(one_pass, refuses_a_gltf_take_beyond_32_bits_before_making_its_keys) {
+  TempDir dir;
+  const std::string asf = dir.Write("in.asf", synthetic::SkeletonText());
+  const std::string amc = dir.Write("in.amc", synthetic::MotionText(300, 5));
+  ConversionOptions options;
+  options.edit.resampleRate = 1e6;
+  for (const OutputFormat format : {OutputFormat::kGlb, OutputFormat::kGltf}) {
+    const std::string out = dir.File(std::string("out") + std::string(OutputExtension(format)));
+    const ConversionResult result = ConvertFiles(asf, amc, out, options);
+    EXPECT_EQ(result.outcome, ConversionOutcome::kFailed);
+    EXPECT_NE(result.Messages().find("too large for a glTF file"), std::string::npos)
+        << result.Messages();
+    EXPECT_FALSE(Exists(out));
+  }
 }
 
 }  // namespace

@@ -340,6 +340,7 @@ function chosenOptions() {
   const format = $('format').value;
   if (format !== 'bvh') options.format = format;
   if ($('figure').checked) options.figure = true;
+  if ($('up-axis').value !== 'y') options['up-axis'] = $('up-axis').value;
   // glTF is in metres unless a scale is given: a scale of 1, the field's
   // default, is no choice there.
   const scale = $('scale').value.trim();

@@ -200,6 +200,8 @@ describe('glTF', () => {
       extension: '.glb' },
     { options: { format: 'glb', preset: 'cmu', scale: '0.056444' }, args: ['--preset', 'cmu', '--scale', '0.056444'],
       extension: '.glb' },
+    { options: { format: 'glb', 'up-axis': 'z', 'rest-frame': true }, args: ['--up-axis', 'z', '--rest-frame'],
+      extension: '.glb' },
   ];
   for (const set of sets) {
     test(`${JSON.stringify(set.options)}${set.name ? ` to ${set.name}` : ''}`, () => {
@@ -349,7 +351,7 @@ describe('messages', () => {
     const names = module.options().map((option) => option.name);
     assert.deepEqual(names, ['fps', 'frame-time', 'scale', 'offsets', 'preset', 'units',
       'portable-root', 'first-frame', 'last-frame', 'start-time', 'end-time', 'resample', 'drop-bones',
-      'drop-groups', 'joint-names', 'root-name', 'rest-frame', 'format', 'figure', 'tolerant']);
+      'drop-groups', 'joint-names', 'root-name', 'rest-frame', 'format', 'figure', 'up-axis', 'tolerant']);
     for (const name of names) assert.match(page, new RegExp(`id="${name}"`), name);
   });
 
