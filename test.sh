@@ -98,6 +98,7 @@ echo "== web"
 PELLWICK_JOBS="$jobs" web/build.sh
 node --test web/tests/wasm_test.mjs web/tests/page_test.mjs web/tests/visitor_test.mjs \
   web/tests/viewer_page_test.mjs web/tests/viewer_reader_test.mjs \
+  web/tests/gltf_view_reader_test.mjs web/tests/gltf_view_page_test.mjs \
   web/tests/gltf_threejs_test.mjs web/tests/prune_threejs_test.mjs \
   web/tests/gltf_validator_test.mjs
 

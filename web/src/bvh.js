@@ -10,6 +10,7 @@
 // its rotation channels in the order the CHANNELS line lists them (each a
 // rotation about that axis, in degrees, the first listed outermost). A
 // parse failure throws an Error whose message names the line.
+import { multiply } from './matrix.js';
 
 // nextLine() gives the next line's text, or null at the end; fail(why)
 // throws an Error naming the line last given. Returns {joints,
@@ -97,19 +98,6 @@ export function parseBvh(text) {
   }
   const frame = (f) => values.subarray(f * channelCount, (f + 1) * channelCount);
   return { ...header, values, frame };
-}
-
-// 4x4 matrices as Float64Array(16), column-major like three.js.
-function multiply(a, b) {
-  const out = new Float64Array(16);
-  for (let col = 0; col < 4; col++) {
-    for (let row = 0; row < 4; row++) {
-      let sum = 0;
-      for (let k = 0; k < 4; k++) sum += a[k * 4 + row] * b[col * 4 + k];
-      out[col * 4 + row] = sum;
-    }
-  }
-  return out;
 }
 
 function rotation(axis, degrees) {

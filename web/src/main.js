@@ -6,7 +6,7 @@
 // made from them.
 import { TakeView } from './viewer.js';
 import { secondsText, timeOf } from './playback.js';
-import { baseName, bvhNameOf, isBvhName, mediaTypeOf, outputOf, uniqueNames } from './names.js';
+import { baseName, bvhNameOf, mediaTypeOf, outputOf, uniqueNames } from './names.js';
 
 const $ = (id) => document.getElementById(id);
 // skeletons and motions: {path, name, file}; a motion also has skeleton
@@ -404,6 +404,8 @@ async function convertAll() {
     return;
   }
   state.busy = true;
+  // The run before stays for the view to compare with (its BVH with this run's glTF, say).
+  state.earlier = state.results.filter((r) => r.blob);
   state.results = [];
   showResults();
   updateButtons();
@@ -466,7 +468,7 @@ async function convertAll() {
   state.busy = false;
   showMessages(messages.join('\n'), failed && messages.length > 0);
   updateButtons();
-  const first = state.results.find((r) => r.blob && isBvhName(r.name));
+  const first = state.results.find((r) => r.blob);
   if (first) await view(first);
   if (document.body.dataset.phase !== 'unavailable') setPhase('done');
 }
@@ -516,14 +518,11 @@ function showResults() {
         download(baseName(result.name), result.blob, mediaTypeOf(result.name));
       };
       actions.append(save);
-      // The 3D view reads BVH only.
-      if (isBvhName(result.name)) {
-        const show = document.createElement('button');
-        show.textContent = 'View';
-        show.className = 'show';
-        show.onclick = () => view(result);
-        actions.append(' ', show);
-      }
+      const show = document.createElement('button');
+      show.textContent = 'View';
+      show.className = 'show';
+      show.onclick = () => view(result);
+      actions.append(' ', show);
     } else {
       what.textContent = 'not converted (see the messages)';
       row.className = 'failed';
@@ -599,9 +598,12 @@ function showFrame(frame) {
   $('time-label').textContent = `${secondsText(timeOf(frame, takeView.frameTime))} of ${secondsText(takeView.frameCount * takeView.frameTime)}`;
   const second = takeView.second;
   $('compare-label').textContent = second
-    ? `${second.name} (purple): frame ${takeView.secondFrame + 1} of ${second.take.frameCount}` : '';
+    ? `${second.name} (purple${scaledText(second)}): frame ${takeView.secondFrame + 1} of ${second.take.frameCount}` : '';
   showCamera();
 }
+
+// A take compared in other units is drawn at the first one's size: by how much.
+const scaledText = (second) => (second.scale === 1 ? '' : `, drawn ${Number(second.scale.toPrecision(4))}× as large, in other units`);
 
 async function view(result) {
   if (!viewAvailable()) return;
@@ -635,13 +637,15 @@ async function view(result) {
   document.body.dataset.viewing = name;
 }
 
-// The other BVH results, to compare with the one shown.
+// The other results, and those of the run before, to compare with the one shown.
+const comparedName = (result) => (state.results.includes(result) ? result.name : `${result.name} (run before)`);
+
 function offerComparisons() {
-  const others = state.results.filter((r) => r.blob && isBvhName(r.name) && r !== state.viewed);
+  const others = [...state.results, ...(state.earlier || [])].filter((r) => r.blob && r !== state.viewed);
   state.comparable = others;
   const choice = $('compare');
   choice.replaceChildren(new Option('none', ''));
-  others.forEach((result, i) => choice.add(new Option(result.name, String(i))));
+  others.forEach((result, i) => choice.add(new Option(comparedName(result), String(i))));
   choice.disabled = others.length === 0;
   $('compare-mode').disabled = true;
   $('compare-label').textContent = '';
@@ -651,7 +655,7 @@ function offerComparisons() {
 async function compareWith(result) {
   pause();
   try {
-    if (!(await takeView.compare(result ? blobOf(result) : null, result ? result.name : ''))) return;
+    if (!(await takeView.compare(result ? blobOf(result) : null, result ? comparedName(result) : ''))) return;
   } catch (error) {
     showMessages(`The 3D view cannot compare ${result.name}: ${error.message}`, true);
     $('compare').value = '';
@@ -684,7 +688,7 @@ function describeView() {
   const second = takeView.second;
   if (second) {
     const how = takeView.mode === 'side' ? 'beside it, on the right' : 'over it';
-    text += `; compared with ${second.name} (purple, ${how}): ${framesText(second.take.frameCount)}, ${(second.take.frameCount * second.take.frameTime).toFixed(2)} seconds`;
+    text += `; compared with ${second.name} (purple, ${how}${scaledText(second)}): ${framesText(second.take.frameCount)}, ${(second.take.frameCount * second.take.frameTime).toFixed(2)} seconds`;
   }
   $('view').setAttribute('aria-label', text);
 }
@@ -740,7 +744,7 @@ $('compare-mode').addEventListener('change', () => takeView && takeView.take && 
 $('picture').onclick = async () => {
   if (!takeView || !state.viewed) return;
   const picture = await takeView.picture();
-  const stem = (result) => baseName(result.name).replace(/\.bvh$/i, '');
+  const stem = (result) => baseName(result.name).replace(/\.(bvh|glb|gltf)$/i, '');
   const compared = takeView.second && state.compared ? `-with-${stem(state.compared)}` : '';
   download(`${stem(state.viewed)}${compared}-frame-${takeView.frame + 1}.png`, picture, 'image/png');
 };

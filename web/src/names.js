@@ -18,11 +18,6 @@ export function outputOf(format) {
   return outputs[format] || outputs.bvh;
 }
 
-// The output a file's name says: glTF for .glb and .gltf, else BVH.
-export function isBvhName(name) {
-  return !/\.(glb|gltf)$/i.test(name);
-}
-
 export function mediaTypeOf(name) {
   const match = /\.(glb|gltf)$/i.exec(name);
   return outputOf(match ? match[1].toLowerCase() : 'bvh').type;

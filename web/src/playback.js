@@ -28,9 +28,16 @@ export function playedFrame(from, elapsedMs, speed, frameTime, count) {
   return (from + on) % count;
 }
 
+// A BVH prints its frame time to six decimals (0.008333 for 1/120 s): frame
+// times no further apart than half the last of them are one rate, the same
+// take's BVH and glTF (whose keys give 1/120 to single precision) included.
+const SAME_RATE = 0.5e-6 + 1e-9;
+
 // The frame of the second take (frameTime2, count2 frames) at the time the
-// first take's frame shows; it holds its last frame once it has ended.
+// first take's frame shows; it holds its last frame once it has ended. At
+// one rate, frame for frame.
 export function comparedFrame(frame, frameTime, frameTime2, count2) {
+  if (Math.abs(frameTime - frameTime2) <= SAME_RATE) return Math.min(Math.max(0, frame), Math.max(0, count2 - 1));
   return frameAt(timeOf(frame, frameTime), frameTime2, count2);
 }
 

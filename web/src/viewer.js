@@ -3,21 +3,24 @@
 // orbit controls that follow the root, playing at the file's own frame time
 // times a chosen speed; frame steps, camera presets (front, side, top) and a
 // reset, the joint under the pointer (or a marked one) named in a label
-// beside it, and a PNG picture of the view.
+// beside it, and a PNG picture of the view. A glTF's figure, when it has
+// one, is drawn too, see-through over the bones.
 //
 // A second take can be compared with the first: drawn in other colours in
 // the same place (overlaid), or in a view of its own beside the first's
 // (side by side, its camera following its own root), at the frame that
 // shows at the first take's time.
 //
-// The takes are read with bvh_index.js: a frame's numbers are read when the
-// frame is shown, so a take of hundreds of megabytes (a string, bytes or a
-// Blob) shows without being parsed whole.
+// The takes are BVH or glTF, opened with take.js. A BVH's frame is read
+// when the frame is shown (bvh_index.js), so a take of hundreds of
+// megabytes (a string, bytes or a Blob) shows without being parsed whole.
+// Takes of different units (a glTF's metres and a BVH's skeleton units)
+// are compared at a common size: the second is drawn scaled so that its
+// figure at its first frame is as large as the first take's.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
-import { pose } from './bvh.js';
-import { openBvh } from './bvh_index.js';
 import { comparedFrame, playedFrame } from './playback.js';
+import { openTake } from './take.js';
 
 const COLOURS = [
   { bone: 0x1f5fbf, joint: 0xd9480f }, // the take: blue bones, orange joints
@@ -42,6 +45,25 @@ class Figure {
     this.bones = this.pairs.map(() => this.group.add(new THREE.Mesh(boneShape, boneColour)).children.at(-1));
     this.joints = joints.map(() => this.group.add(new THREE.Mesh(jointShape, jointColour)).children.at(-1));
     this.disposables = [boneShape, jointShape, boneColour, jointColour];
+    if (take.figure) {
+      const geometry = new THREE.BufferGeometry();
+      geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(take.figure.vertexCount * 3), 3));
+      geometry.setIndex(new THREE.BufferAttribute(take.figure.indices, 1));
+      // Light and faint, so that the bones' colours show through it.
+      const material = new THREE.MeshLambertMaterial({ color: 0xb0b8c0, transparent: true, opacity: 0.25, depthWrite: false, side: THREE.DoubleSide });
+      this.mesh = new THREE.Mesh(geometry, material);
+      this.mesh.frustumCulled = false;
+      this.group.add(this.mesh);
+      this.disposables.push(geometry, material);
+    }
+  }
+
+  // Puts the figure's mesh at vertices (3 a vertex) times scale.
+  placeMesh(vertices, scale) {
+    const attribute = this.mesh.geometry.attributes.position;
+    for (let i = 0; i < vertices.length; i++) attribute.array[i] = vertices[i] * scale;
+    attribute.needsUpdate = true;
+    this.mesh.geometry.computeVertexNormals();
   }
 
   // Puts the meshes at positions (Float64Array, 3 a joint); bones shorter
@@ -100,7 +122,7 @@ export class TakeView {
     this.controls.enableDamping = false;
     this.controls.addEventListener('change', () => this.render());
     this.take = null;
-    this.second = null; // {take, name, figure, frame, followed}
+    this.second = null; // {take, name, figure, frame, followed, scale (drawn at)}
     this.frame = 0;
     this.playing = false;
     this.raycaster = new THREE.Raycaster();
@@ -132,13 +154,13 @@ export class TakeView {
     this.render();
   }
 
-  // Shows the take of a BVH (a string, bytes or a Blob); name is the file's.
+  // Shows the take of a BVH or glTF file (a string, bytes or a Blob); name is the file's.
   // onProgress(fraction) follows the reading of a large one. Resolves to
   // false when another take was asked for meanwhile; rejects when the take
   // cannot be read.
   async show(data, name, onProgress = null) {
     const asked = ++this.opening;
-    const take = await openBvh(data, { onProgress });
+    const take = await openTake(data, { onProgress });
     if (asked !== this.opening) return false;
     const measured = await this.measure(take);
     if (asked !== this.opening) return false;
@@ -176,10 +198,17 @@ export class TakeView {
       this.render();
       return true;
     }
-    const take = await openBvh(data);
+    const take = await openTake(data);
     if (asked !== this.comparing || !this.take) return false;
+    // Other units: the second scaled to the first's size (scale: by how much).
+    let scale = 1;
+    if (take.units !== this.take.units) {
+      const size = (await this.measure(take)).figure.getSize(new THREE.Vector3());
+      if (asked !== this.comparing || !this.take) return false;
+      scale = this.extent / Math.max(size.x, size.y, size.z, 1e-12);
+    }
     const figure = new Figure(take, this.extent / 90, COLOURS[1]);
-    this.second = { take, name, figure, frame: -1, followed: null };
+    this.second = { take, name, figure, frame: -1, followed: null, scale };
     this.scene.add(figure.group);
     this.showPose();
     return true;
@@ -311,7 +340,7 @@ export class TakeView {
     const step = Math.max(1, Math.floor(frameCount / 50));
     let first = new Float64Array(joints.length * 3);
     for (let f = 0; f < Math.max(frameCount, 1); f += step) {
-      const positions = frameCount > 0 ? pose(take, await this.numbersOf(take, f)) : first;
+      const positions = frameCount > 0 ? take.pose(await this.numbersOf(take, f)) : first;
       if (f === 0) first = positions;
       for (let i = 0; i < positions.length; i += 3) {
         const point = new THREE.Vector3(positions[i], positions[i + 1], positions[i + 2]);
@@ -412,8 +441,11 @@ export class TakeView {
   }
 
   place(job, numbers) {
-    const positions = pose(job.take, numbers);
+    const positions = job.take.pose(numbers);
+    const figure = job.of ? job.of.figure : this.figure;
+    if (figure.mesh) figure.placeMesh(job.take.figure.skin(numbers), job.of ? job.of.scale : 1);
     if (job.of) {
+      if (job.of.scale !== 1) for (let i = 0; i < positions.length; i++) positions[i] *= job.of.scale;
       job.of.followed = job.of.figure.place(positions, this.extent * 1e-4);
       job.of.frame = job.frame;
       return;

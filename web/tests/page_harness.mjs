@@ -118,9 +118,22 @@ export async function dropFiles(page, paths) {
 
 export const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
 
+// Shows frame (from 0) of the viewed take by its slider, once it is drawn.
+export async function setFrame(page, frame) {
+  await page.$eval('#frame', (slider, value) => {
+    slider.value = String(value);
+    slider.dispatchEvent(new Event('input'));
+  }, frame);
+  await page.waitForSelector(`#view[data-shown-frame="${frame}"]`);
+}
+
 // The pixels of the 3D view that are not its background colour, and those
-// of the bones' blue; and in each half of the view (left, right) those of
-// the first take's blue bones and of a compared take's purple ones.
+// of the bones' blue; in each half of the view (left, right) those of
+// the first take's blue bones and of a compared take's purple ones; and
+// apart: the share of the pixels drawn (clearly off the background) in
+// one half with nothing drawn at the same place in the other, give or
+// take a pixel (the halves may be half a pixel apart), of those drawn in
+// either.
 export function viewPixels(page) {
   return page.evaluate(() => {
     const source = document.querySelector('#view canvas');
@@ -144,7 +157,25 @@ export function viewPixels(page) {
       }
       if (r > 100 && b > 110 && g < 0.6 * r) half.purple++;
     }
-    return { drawn, bones, total: data.length / 4, left, right };
+    const half = Math.floor(canvas.width / 2);
+    const marked = (x, y) => {
+      const i = (y * canvas.width + x) * 4;
+      return Math.abs(data[i] - 0xf4) + Math.abs(data[i + 1] - 0xf6) + Math.abs(data[i + 2] - 0xf8) > 60;
+    };
+    const near = (x, y) => {
+      for (let dy = -1; dy <= 1; dy++) for (let dx = -1; dx <= 1; dx++) if (marked(x + dx, y + dy)) return true;
+      return false;
+    };
+    let either = 0;
+    let one = 0;
+    for (let y = 1; y < canvas.height - 1; y++) {
+      for (let x = 3; x < half - 3; x++) {
+        const [l, r] = [marked(x, y), marked(x + half, y)];
+        if (l || r) either++;
+        if ((l && !near(x + half, y)) || (r && !near(x, y))) one++;
+      }
+    }
+    return { drawn, bones, total: data.length / 4, left, right, apart: one / Math.max(either, 1) };
   });
 }
 

@@ -10,17 +10,9 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
-import { convert, makeTake, openPage, samples, text, viewPixels, waitForFile, work } from './page_harness.mjs';
+import { convert, makeTake, openPage, samples, setFrame, text, viewPixels, waitForFile, work } from './page_harness.mjs';
 
 const humanoid = join(samples, 'humanoid.asf');
-
-async function setFrame(page, frame) {
-  await page.$eval('#frame', (slider, value) => {
-    slider.value = String(value);
-    slider.dispatchEvent(new Event('input'));
-  }, frame);
-  await page.waitForSelector(`#view[data-shown-frame="${frame}"]`);
-}
 
 test('comparing two takes: overlaid in purple, side by side each in its half, at the same time, named in labels and the picture', async () => {
   const { page, downloads, problems } = await openPage();

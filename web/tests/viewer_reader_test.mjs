@@ -178,6 +178,13 @@ test('the clock: the frame at a time, played at a speed, and the compared take\'
     [4, 0.05, 0.0125, 100, 16],
     [3, 0.1, 0.25, 100, 1], // 0.3 s is within frame 1 (0.25 s to 0.5 s)
     [5, 0.1, 0.25, 100, 2],
+    // A BVH's printed frame time against its glTF's, from single-precision keys: one rate, frame for frame.
+    [1, 0.033333, Math.fround(299 / 30) / 299, 300, 1],
+    [19999, 0.008333, 1 / 120, 20000, 19999],
+    [1, 1 / 120, 0.008333, 20000, 1],
+    [300, 0.033333, 1 / 30, 300, 299],
+    [1, 0.033333, 0.0333, 300, 1], // 0.033333 s is within frame 1 at 0.0333 s, not a rate of its own
+    [3000, 0.033333, 0.0333, 4000, 3002],
   ]) {
     assert.equal(comparedFrame(f, frameTime, other, count), expected, `frame ${f} at ${frameTime} against ${other}`);
   }
