@@ -214,6 +214,16 @@ for generated in "2000 1 humanoid" "2000 1 varied" "3001 7 varied" "4000 11 vari
   "$make_take" "$frames" "$folder" "$seed" "$kind"
   compare "take-$frames-$seed-$kind" "$folder/take.asf" "$folder/take.amc" "take-$frames-$seed-$kind.bvh"
 done
+# glTF and the editing options: the floats of the keys, the quaternions'
+# signs and the JSON's numbers come from the same rules on both builds.
+glTake=$out/take-2000-1-varied
+compare glb "$glTake/take.asf" "$glTake/take.amc" take.glb
+compare gltf-figure --figure --rest-frame --units cm "$glTake/take.asf" "$glTake/take.amc" \
+        take-figure.gltf
+compare glb-edits --up-axis z --resample 45 --portable-root --drop-groups fingers,toes,fixed \
+        "$s/humanoid.asf" "$s/walk.amc" walk-edits.glb
+compare bvh-edits --resample 45 --rest-frame --first-frame 5 --units m \
+        "$s/humanoid.asf" "$s/walk.amc" walk-edits.bvh
 # A batch on four threads: lists with CR LF and "\" in an output path, and
 # one output named twice (declined the second time).
 (
