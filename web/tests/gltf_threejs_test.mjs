@@ -10,27 +10,18 @@
 // with PELLWICK_NATIVE_DIR (the native release build; default build/release).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+import { converter, generatedTake, samples, scratchFolder } from './native_build.mjs';
 
 import * as THREE from 'three';
 import { BVHLoader } from 'three/examples/jsm/loaders/BVHLoader.js';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 
-const root = resolve(new URL('../..', import.meta.url).pathname);
-const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
-const converter = join(nativeDir, 'cli/pellwick-convert');
-const makeTake = join(nativeDir, 'bench/pellwick_make_take');
-const samples = join(root, 'samples');
 
-let work;
+const work = scratchFolder('pellwick-gltf-three-');
 let serial = 0;
-before(() => {
-  work = mkdtempSync(join(tmpdir(), 'pellwick-gltf-three-'));
-});
-after(() => rmSync(work, { recursive: true, force: true }));
 
 function convert(asf, amc, extension, units, args) {
   const out = join(work, `out-${serial++}${extension}`);
@@ -161,10 +152,8 @@ describe('three.js reads the glb as the bvh', () => {
   ];
   for (const [kind, frames, seed, how] of takes) {
     test(`${kind} take, ${frames} frames, seed ${seed}`, async () => {
-      const folder = mkdtempSync(join(work, 'take-'));
-      const made = spawnSync(makeTake, [String(frames), folder, String(seed), kind], { encoding: 'utf8' });
-      assert.equal(made.status, 0, made.stderr);
-      await compareTake(join(folder, 'take.asf'), join(folder, 'take.amc'), how);
+      const [asf, amc] = generatedTake(work, kind, frames, seed);
+      await compareTake(asf, amc, how);
     });
   }
 });

@@ -14,24 +14,18 @@
 // with PELLWICK_NATIVE_DIR (the native release build; default build/release).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { before, describe, test } from 'node:test';
+import { converter, makeTake, samples, scratchFolder } from './native_build.mjs';
 
 import { validateBytes } from 'gltf-validator';
 
-const root = resolve(new URL('../..', import.meta.url).pathname);
-const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
-const converter = join(nativeDir, 'cli/pellwick-convert');
-const makeTake = join(nativeDir, 'bench/pellwick_make_take');
-const samples = join(root, 'samples');
 
-let work;
+const work = scratchFolder('pellwick-gltf-validator-');
 let serial = 0;
 const takes = {};
 before(() => {
-  work = mkdtempSync(join(tmpdir(), 'pellwick-gltf-validator-'));
   for (const [kind, frames, seed] of [['humanoid', 300, 3], ['varied', 200, 5]]) {
     const folder = join(work, kind);
     mkdirSync(folder);
@@ -42,7 +36,6 @@ before(() => {
   takes.walk = [join(samples, 'humanoid.asf'), join(samples, 'walk.amc')];
   takes.wave = [join(samples, 'humanoid.asf'), join(samples, 'wave.amc')];
 });
-after(() => rmSync(work, { recursive: true, force: true }));
 
 const map = join(samples, 'maps', 'mixamo.map');
 // Options that shape the file, each alone, then together.

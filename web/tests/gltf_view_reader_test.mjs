@@ -12,23 +12,15 @@
 // with PELLWICK_NATIVE_DIR (the native release build; default build/release).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { converter, generatedTake, scratchFolder } from './native_build.mjs';
 import { openTake } from '../src/take.js';
 
-const root = resolve(new URL('../..', import.meta.url).pathname);
-const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
-const converter = join(nativeDir, 'cli/pellwick-convert');
-const makeTake = join(nativeDir, 'bench/pellwick_make_take');
 
-let work;
+const work = scratchFolder('pellwick-gltf-view-');
 let serial = 0;
-before(() => {
-  work = mkdtempSync(join(tmpdir(), 'pellwick-gltf-view-'));
-});
-after(() => rmSync(work, { recursive: true, force: true }));
 
 function convert(asf, amc, extension, args) {
   const out = join(work, `out-${serial++}${extension}`);
@@ -38,10 +30,7 @@ function convert(asf, amc, extension, args) {
 }
 
 function generated(frames, seed, kind) {
-  const folder = mkdtempSync(join(work, 'take-'));
-  const made = spawnSync(makeTake, [String(frames), folder, String(seed), kind], { encoding: 'utf8' });
-  assert.equal(made.status, 0, made.stderr);
-  return [join(folder, 'take.asf'), join(folder, 'take.amc')];
+  return generatedTake(work, kind, frames, seed);
 }
 
 // The glTF's take against the BVH's (in centimetres, whose four printed

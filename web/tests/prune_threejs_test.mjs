@@ -10,25 +10,17 @@
 // with PELLWICK_NATIVE_DIR (the native release build; default build/release).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { describe, test } from 'node:test';
+import { converter, generatedTake, scratchFolder } from './native_build.mjs';
 
 import * as THREE from 'three';
 import { BVHLoader } from 'three/examples/jsm/loaders/BVHLoader.js';
 
-const root = resolve(new URL('../..', import.meta.url).pathname);
-const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
-const converter = join(nativeDir, 'cli/pellwick-convert');
-const makeTake = join(nativeDir, 'bench/pellwick_make_take');
 
-let work;
+const work = scratchFolder('pellwick-prune-three-');
 let serial = 0;
-before(() => {
-  work = mkdtempSync(join(tmpdir(), 'pellwick-prune-three-'));
-});
-after(() => rmSync(work, { recursive: true, force: true }));
 
 // The BVH of a take, as BVHLoader reads it, its skeleton in a scene of its own.
 function convertAndLoad(asf, amc, args) {
@@ -166,11 +158,7 @@ describe('three.js reads a pruned bvh with the kept joints where they were', () 
   ];
   for (const [kind, frames, seed, angleStep, middle, toFix, groups] of takes) {
     test(`${kind} take, ${frames} frames, seed ${seed}`, () => {
-      const folder = mkdtempSync(join(work, 'take-'));
-      const made = spawnSync(makeTake, [String(frames), folder, String(seed), kind], { encoding: 'utf8' });
-      assert.equal(made.status, 0, made.stderr);
-      const asf = join(folder, 'take.asf');
-      const amc = join(folder, 'take.amc');
+      const [asf, amc] = generatedTake(work, kind, frames, seed);
       comparePruned(asf, amc, ['--drop-groups', 'fingers,toes,fixed'], groups, angleStep);
       comparePruned(asf, amc, ['--drop-bones', middle], [middle], angleStep);
       const fixed = fixBone(asf, amc, toFix);

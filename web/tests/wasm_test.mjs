@@ -15,25 +15,20 @@
 // default build/release).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
+import { converter, generatedTake, makeTake, root, samples, scratchFolder } from './native_build.mjs';
 
-const root = resolve(new URL('../..', import.meta.url).pathname);
 const variants = [
   { name: 'baseline', dir: resolve(root, process.env.PELLWICK_WASM_DIR || 'build/wasm/web'), file: 'pellwick' },
   { name: 'SIMD', dir: resolve(root, process.env.PELLWICK_WASM_SIMD_DIR || 'build/wasm-simd/web'), file: 'pellwick-simd' },
 ];
-const nativeDir = resolve(root, process.env.PELLWICK_NATIVE_DIR || 'build/release');
-const converter = join(nativeDir, 'cli/pellwick-convert');
-const makeTake = join(nativeDir, 'bench/pellwick_make_take');
-const samples = join(root, 'samples');
 
 let module;
 let variant;  // the module's build: {name, dir, file}
-let work;
+const work = scratchFolder('pellwick-wasm-');
 let serial = 0;
 
 // The module of a build; file names its .js and .wasm in dir.
@@ -43,8 +38,6 @@ async function loadModule(dir, file) {
   return create({ wasmBinary: readFileSync(join(dir, `${file}.wasm`)) });
 }
 
-before(() => { work = mkdtempSync(join(tmpdir(), 'pellwick-wasm-')); });
-after(() => rmSync(work, { recursive: true, force: true }));
 
 // The native conversion: its output's bytes (null when none) and its standard error.
 function native(asfPath, amcPath, args = [], extension = '.bvh') {
@@ -164,11 +157,7 @@ for (const build of variants) describe(`the ${build.name} module`, () => {
     let asf;
     let amc;
     before(() => {
-      const folder = mkdtempSync(join(work, 'take-'));
-      const made = spawnSync(makeTake, ['40', folder, '3', 'humanoid'], { encoding: 'utf8' });
-      assert.equal(made.status, 0, made.stderr);
-      asf = join(folder, 'take.asf');
-      amc = join(folder, 'take.amc');
+      [asf, amc] = generatedTake(work, 'humanoid', 40, 3);
     });
     function nativeIn(folder, args) {
       const out = join(work, `native-${serial++}.bvh`);
@@ -214,11 +203,7 @@ for (const build of variants) describe(`the ${build.name} module`, () => {
     ];
     for (const [kind, frames, seed] of takes) {
       test(`${kind} take, ${frames} frames, seed ${seed}`, () => {
-        const folder = mkdtempSync(join(work, 'take-'));
-        const made = spawnSync(makeTake, [String(frames), folder, String(seed), kind], { encoding: 'utf8' });
-        assert.equal(made.status, 0, made.stderr);
-        const asf = join(folder, 'take.asf');
-        const amc = join(folder, 'take.amc');
+        const [asf, amc] = generatedTake(work, kind, frames, seed);
         const expected = native(asf, amc);
         assert.equal(expected.status, 0, expected.messages);
         const answer = wasm(asf, amc);
@@ -259,12 +244,10 @@ for (const build of variants) describe(`the ${build.name} module`, () => {
 
     test('generated takes', () => {
       for (const [kind, frames, seed] of [['humanoid', 2000, 4], ['varied', 3001, 7]]) {
-        const folder = mkdtempSync(join(work, 'take-'));
-        const made = spawnSync(makeTake, [String(frames), folder, String(seed), kind], { encoding: 'utf8' });
-        assert.equal(made.status, 0, made.stderr);
-        const expected = native(join(folder, 'take.asf'), join(folder, 'take.amc'), ['--figure'], '.glb');
+        const [asf, amc] = generatedTake(work, kind, frames, seed);
+        const expected = native(asf, amc, ['--figure'], '.glb');
         assert.equal(expected.status, 0, expected.messages);
-        const answer = wasm(join(folder, 'take.asf'), join(folder, 'take.amc'), { format: 'glb', figure: true });
+        const answer = wasm(asf, amc, { format: 'glb', figure: true });
         assert.equal(answer.converted, true, answer.messages);
         assertSameBytes(answer.bvh, expected.bytes, `${kind} ${frames}/${seed}`);
       }
