@@ -30,6 +30,10 @@ test_packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth locales hyperfine
   libmpfr-dev
+  # The layer and format checks list the tracked files, and the stages
+  # check that nothing untracked was left behind: git, even where the tree
+  # came as an archive.
+  git
   # The Debian packages and their checks.
   dpkg-dev file lintian desktop-file-utils appstream man-db bash-completion
   # The Python module: its build (pip, and python3 -m build for the wheel
