@@ -151,12 +151,18 @@ else
   dpkg-deb -x "$python_deb" "$tree"
   dpkg-deb -e "$python_deb" "$work/control"
   site=$(find "$tree" -type d -path '*/dist-packages/pellwick')
-  # py3compile and py3clean -p ask dpkg -L for the package's files: answer
-  # with the unpacked ones.
+  # py3compile -p and py3clean -p ask /usr/bin/dpkg -L (by that path) for an
+  # installed package's files, which this one is not: the scripts find
+  # shims first on PATH that hand the real tools the unpacked folder
+  # instead, and a dpkg -L that lists the unpacked files.
   mkdir "$work/shim"
+  for tool in py3compile py3clean; do
+    printf '#!/bin/sh\n[ "$1" = -p ] && [ "$2" = python3-pellwick ] && shift 2 && set -- %q "$@"\nexec /usr/bin/%s "$@"\n' \
+      "$site" "$tool" >"$work/shim/$tool"
+  done
   printf '#!/bin/sh\n[ "$1" = -L ] && exec find %q -path "*/pellwick*"\nexec /usr/bin/dpkg "$@"\n' \
     "$tree" >"$work/shim/dpkg"
-  chmod +x "$work/shim/dpkg"
+  chmod +x "$work/shim/"*
   PATH="$work/shim:$PATH" sh "$work/control/postinst" configure
   ls "$site"/__pycache__/__init__.*.pyc >/dev/null
   PYTHONPATH="$(dirname "$site")" /usr/bin/python3 -c 'import pellwick; pellwick.Take'
