@@ -152,8 +152,10 @@ std::vector<std::string> WithEmptyValuesKept(int argc, const char* const* argv) 
 }  // namespace
 
 ParseOutcome ParseCommandLine(int argc, const char* const* argv, Options& options) {
-  CLI::App app{"Converts motion capture from ASF/AMC (skeleton and motion) to BVH.",
-               "pellwick-convert"};
+  CLI::App app{
+      "Converts motion capture from ASF/AMC (skeleton and motion) to BVH, or to glTF "
+      "when the output ends in .glb or .gltf.",
+      "pellwick-convert"};
   ConfigureHelp(app);
   // CLI11 would read "/option" as an option on Windows, and so a path from
   // the root of the drive ("/data/walk.asf"): options take dashes only.
