@@ -145,11 +145,12 @@ ConversionResult ConvertFiles(const std::string& asfPath, const std::string& amc
 }
 
 ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
-                           const ConversionOptions& options, const ConversionProgress& progress) {
+                           const ConversionOptions& options, const ConversionProgress& progress,
+                           const std::string& skeletonName) {
   return ConvertToFile(bvhPath, progress, [&] {
     try {
       if (!UpAxisFits(options, bvhPath)) return false;
-      return WriteModel(model, bvhPath, options, "skeleton");
+      return WriteModel(model, bvhPath, options, skeletonName);
     } catch (const std::bad_alloc&) {
       return ReportError(kCannotAllocateMemory, "", site::kOutOfMemory);
     }

@@ -73,11 +73,13 @@ bool RebuildModel(const std::string& skeletonText, const std::string& skeletonNa
                   const std::vector<RawMotion>& raw, int frameCount,
                   const ConversionOptions& options, MocapModel& model);
 
-// Writes a model that ReadTake read to a BVH file, as ConvertFiles would
-// have written it with these options; declined when something exists at
-// bvhPath.
+// Writes a model that ReadTake read to a BVH or glTF file (by the format
+// option and bvhPath's extension), as ConvertFiles would have written it
+// with these options; declined when something exists at bvhPath. Notes
+// name the skeleton by skeletonName.
 ConversionResult WriteTake(const MocapModel& model, const std::string& bvhPath,
                            const ConversionOptions& options,
-                           const ConversionProgress& progress = {});
+                           const ConversionProgress& progress = {},
+                           const std::string& skeletonName = "skeleton");
 
 }  // namespace pellwick

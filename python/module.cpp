@@ -471,10 +471,11 @@ py::tuple RebuildModelCall(const std::string& skeletonText, const std::string& s
 }
 
 py::tuple WriteModelCall(const std::shared_ptr<Model>& model, const std::string& bvh,
-                         const OptionSettings& settings, py::object progress) {
+                         const std::string& skeletonName, const OptionSettings& settings,
+                         py::object progress) {
   ProgressRelay relay(std::move(progress));
   const ConversionResult result = RunReleased(relay, [&](const ConversionProgress& watch) {
-    return WriteTake(model->model, bvh, settings.conversion, watch);
+    return WriteTake(model->model, bvh, settings.conversion, watch, skeletonName);
   });
   return ResultTuple(result);
 }
@@ -519,7 +520,7 @@ PYBIND11_MODULE(_pellwick, m) {
   m.def("read", &ReadCall, py::arg("asf"), py::arg("amc"), py::arg("options"));
   m.def("rebuild_model", &RebuildModelCall, py::arg("skeleton_text"), py::arg("skeleton_name"),
         py::arg("raw"), py::arg("frame_count"), py::arg("options"));
-  m.def("write_model", &WriteModelCall, py::arg("model"), py::arg("bvh"), py::arg("options"),
-        py::arg("progress"));
+  m.def("write_model", &WriteModelCall, py::arg("model"), py::arg("bvh"), py::arg("skeleton_name"),
+        py::arg("options"), py::arg("progress"));
   pellwick::python::BindCommandLine(m);
 }

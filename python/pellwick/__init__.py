@@ -768,10 +768,33 @@ class Take:
         Raises OutputExists when something exists at ``bvh``, ConversionError
         when the file cannot be written.
         """
-        settings = _options(options, "to_bvh", tolerant=False)
-        result = _pellwick.write_model(self._native_model(), _path(bvh), settings,
-                                       progress=_progress(progress))
-        _finish(result, os.fsdecode(os.fspath(bvh)))
+        self._write(bvh, progress, options, "to_bvh")
+
+    def to_gltf(self, path: PathLike, *, progress: Optional[Progress] = None,
+                **options: Unpack[Options]) -> None:
+        """Writes the take as glTF 2.0, as convert() would to a .glb or .gltf path.
+
+        The form follows the path: JSON with the buffer embedded for a
+        name ending in .gltf, binary (.glb) for any other name, unless
+        format= says "glb" or "gltf". figure=, up_axis= and the editing
+        options apply as in convert(). Raises OutputExists when something
+        exists at ``path``, ConversionError when the file cannot be written.
+        """
+        chosen = options.get("format")
+        if chosen in ("bvh", "auto"):
+            raise ValueError(f'to_gltf writes glTF: format="{chosen}" is no glTF form; '
+                             'use to_bvh() for BVH')
+        if chosen is None:
+            name = os.fsdecode(os.fspath(path)).lower()
+            options["format"] = "gltf" if name.endswith(".gltf") else "glb"
+        self._write(path, progress, options, "to_gltf")
+
+    def _write(self, path: PathLike, progress: Optional[Progress], options: Options,
+               call: str) -> None:
+        settings = _options(options, call, tolerant=False)
+        result = _pellwick.write_model(self._native_model(), _path(path), self._skeleton_name,
+                                       settings, progress=_progress(progress))
+        _finish(result, os.fsdecode(os.fspath(path)))
 
 
 def read(asf: PathLike, amc: PathLike, **options: Unpack[Options]) -> Take:
