@@ -16,6 +16,7 @@
 
 #include "support/error_codes.h"
 #include "support/message_sites.h"
+#include "support/thread_scope.h"
 
 namespace pellwick {
 
@@ -79,16 +80,16 @@ void Redeliver(const Diagnostic& diagnostic);
 // diagnostics and words them for its caller).
 void ShowMessageText(const std::string& text);
 
-// Collects the reports of the current thread into `into` while it lives.
-class ScopedDiagnostics {
+// Collects the reports of the current thread into `into` while it lives
+// (the innermost one of the thread collects).
+class ScopedDiagnostics : public ThreadScope<ScopedDiagnostics> {
  public:
-  explicit ScopedDiagnostics(std::vector<Diagnostic>& into);
-  ~ScopedDiagnostics();
-  ScopedDiagnostics(const ScopedDiagnostics&) = delete;
-  ScopedDiagnostics& operator=(const ScopedDiagnostics&) = delete;
+  explicit ScopedDiagnostics(std::vector<Diagnostic>& into) : into_(into) {}
+
+  std::vector<Diagnostic>& into() const { return into_; }
 
  private:
-  std::vector<Diagnostic>* previous_;
+  std::vector<Diagnostic>& into_;
 };
 
 }  // namespace pellwick

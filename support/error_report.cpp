@@ -37,7 +37,11 @@ constexpr std::array<std::string_view, kErrorCodeCount> kErrorTable = {
     "",
 };
 
-thread_local std::vector<Diagnostic>* collector = nullptr;
+// Where the thread's reports are collected; null when they are shown.
+std::vector<Diagnostic>* Collector() {
+  const ScopedDiagnostics* const scope = ScopedDiagnostics::Innermost();
+  return scope != nullptr ? &scope->into() : nullptr;
+}
 
 }  // namespace
 
@@ -87,7 +91,7 @@ namespace {
 bool Deliver(ErrorCode code, const std::string& message, const ReportPlace* place,
              bool warning = false, std::size_t hintAt = 0) {
   const bool tolerantReads = place != nullptr && place->tolerantReads;
-  if (collector != nullptr) {
+  if (std::vector<Diagnostic>* const collector = Collector()) {
     Diagnostic diagnostic;
     diagnostic.warning = warning;
     diagnostic.code = code;
@@ -154,7 +158,7 @@ void ShowMessageText(const std::string& text) {
 }
 
 void Redeliver(const Diagnostic& diagnostic) {
-  if (collector != nullptr) {
+  if (std::vector<Diagnostic>* const collector = Collector()) {
     collector->push_back(diagnostic);
     return;
   }
@@ -165,10 +169,5 @@ void Redeliver(const Diagnostic& diagnostic) {
                           .tolerantReads = diagnostic.tolerantReads};
   Deliver(diagnostic.code, diagnostic.text, &place, diagnostic.warning, diagnostic.hintAt);
 }
-
-ScopedDiagnostics::ScopedDiagnostics(std::vector<Diagnostic>& into)
-    : previous_(std::exchange(collector, &into)) {}
-
-ScopedDiagnostics::~ScopedDiagnostics() { collector = previous_; }
 
 }  // namespace pellwick

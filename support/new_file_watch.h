@@ -12,21 +12,17 @@
 // nest; the innermost one of the thread is told.
 #pragma once
 
+#include "support/thread_scope.h"
+
 namespace pellwick {
 
-class ScopedTakenNameWatch {
+class ScopedTakenNameWatch : public ThreadScope<ScopedTakenNameWatch> {
  public:
-  ScopedTakenNameWatch();
-  ~ScopedTakenNameWatch();
-  ScopedTakenNameWatch(const ScopedTakenNameWatch&) = delete;
-  ScopedTakenNameWatch& operator=(const ScopedTakenNameWatch&) = delete;
-
   // A new file's name was found taken at its commit while the watch lived.
   bool taken() const { return taken_; }
 
  private:
   friend bool NoteNameTaken();
-  ScopedTakenNameWatch* previous_;
   bool taken_ = false;
 };
 

@@ -3,19 +3,9 @@
 #include <utility>
 
 namespace pellwick {
-namespace {
-
-// The innermost live scope: a plain pointer, so that nothing is destroyed
-// when a thread ends.
-ScopedProgressSink*& ThreadScope() {
-  thread_local ScopedProgressSink* scope = nullptr;
-  return scope;
-}
-
-}  // namespace
 
 bool ReportProgress(ProgressStage stage, int frame, int total) {
-  ScopedProgressSink* const scope = ThreadScope();
+  ScopedProgressSink* const scope = ScopedProgressSink::Innermost();
   if (scope == nullptr || !scope->sink_) return true;
   if (scope->sink_({stage, frame, total})) return true;
   scope->stopped_ = true;
@@ -23,18 +13,15 @@ bool ReportProgress(ProgressStage stage, int frame, int total) {
 }
 
 bool ProgressSinkInstalled() {
-  const ScopedProgressSink* const scope = ThreadScope();
+  const ScopedProgressSink* const scope = ScopedProgressSink::Innermost();
   return scope != nullptr && scope->sink_;
 }
 
 bool ProgressStopped() {
-  const ScopedProgressSink* const scope = ThreadScope();
+  const ScopedProgressSink* const scope = ScopedProgressSink::Innermost();
   return scope != nullptr && scope->stopped_;
 }
 
-ScopedProgressSink::ScopedProgressSink(ProgressSink sink)
-    : sink_(std::move(sink)), previous_(std::exchange(ThreadScope(), this)) {}
-
-ScopedProgressSink::~ScopedProgressSink() { ThreadScope() = previous_; }
+ScopedProgressSink::ScopedProgressSink(ProgressSink sink) : sink_(std::move(sink)) {}
 
 }  // namespace pellwick

@@ -26,6 +26,8 @@
 
 #include <functional>
 
+#include "support/thread_scope.h"
+
 namespace pellwick {
 
 enum class ProgressStage { kSkeleton, kMotion, kWriting };
@@ -49,12 +51,9 @@ bool ProgressStopped();
 
 // Installs a sink for the current thread for the lifetime of the object;
 // scopes nest.
-class ScopedProgressSink {
+class ScopedProgressSink : public ThreadScope<ScopedProgressSink> {
  public:
   explicit ScopedProgressSink(ProgressSink sink);
-  ~ScopedProgressSink();
-  ScopedProgressSink(const ScopedProgressSink&) = delete;
-  ScopedProgressSink& operator=(const ScopedProgressSink&) = delete;
 
   // Whether the sink asked to stop.
   bool stopped() const { return stopped_; }
@@ -64,12 +63,7 @@ class ScopedProgressSink {
   friend bool ProgressSinkInstalled();
   friend bool ProgressStopped();
 
-  // Whether the current thread's sink has asked to stop (false without one),
-  // for code that must tell a stop from a failure where it happened.
-  bool ProgressStopped();
-
   ProgressSink sink_;
-  ScopedProgressSink* previous_;
   bool stopped_ = false;
 };
 

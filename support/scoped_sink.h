@@ -15,36 +15,25 @@
 #include <string>
 #include <utility>
 
+#include "support/thread_scope.h"
+
 namespace pellwick {
 
 template <typename Kind>
-class ScopedSink {
+class ScopedSink : public ThreadScope<ScopedSink<Kind>> {
  public:
   using Sink = std::function<void(const std::string& text)>;
 
-  explicit ScopedSink(Sink sink)
-      : sink_(std::move(sink)), previous_(std::exchange(ThreadSink(), &sink_)) {}
-  ~ScopedSink() { ThreadSink() = previous_; }
-  ScopedSink(const ScopedSink&) = delete;
-  ScopedSink& operator=(const ScopedSink&) = delete;
+  explicit ScopedSink(Sink sink) : sink_(std::move(sink)) {}
 
   // The sink for texts of the current thread; null when there is none.
   static const Sink* Current() {
-    const Sink* thread = ThreadSink();
-    return thread != nullptr && *thread ? thread : nullptr;
+    const ScopedSink* const scope = ThreadScope<ScopedSink>::Innermost();
+    return scope != nullptr && scope->sink_ ? &scope->sink_ : nullptr;
   }
 
  private:
-  // The innermost live scope's sink. A plain pointer, so that nothing is
-  // destroyed when a thread ends: some runtimes (MinGW-w64's) run the
-  // destructors of thread-local objects after the thread's storage is gone.
-  static const Sink*& ThreadSink() {
-    thread_local const Sink* sink = nullptr;
-    return sink;
-  }
-
   Sink sink_;
-  const Sink* previous_;
 };
 
 }  // namespace pellwick
