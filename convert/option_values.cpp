@@ -1,7 +1,9 @@
 #include "convert/option_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <thread>
 
 #include "edit/name_map.h"
@@ -120,6 +122,16 @@ std::string SetNameMap(std::string_view path, const std::string& name, EditOptio
   return {};
 }
 
+// The words of a choice as a message lists them: "a, b or c".
+std::string ChoiceWords(std::span<const std::string_view> choices) {
+  std::string words;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) words += i + 1 == choices.size() ? " or " : ", ";
+    words += choices[i];
+  }
+  return words;
+}
+
 std::optional<bool> Truth(std::string_view text) {
   if (text == "true") return true;
   if (text == "false") return false;
@@ -145,6 +157,12 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
     SetFlag(option, *on, settings);
     return {};
   }
+  // A choice takes one of the option's own words; past this check each case
+  // below maps a word it knows to be one of them.
+  if (option.value == OptionValue::kChoice &&
+      std::find(option.choices.begin(), option.choices.end(), value) == option.choices.end()) {
+    return name + " needs " + ChoiceWords(option.choices) + ", not " + Quoted(value);
+  }
   ConversionOptions& conversion = settings.conversion;
   switch (option.id) {
     case OptionId::kFps: {
@@ -165,12 +183,7 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
       conversion.scale = *factor;
       return {};
     }
-    case OptionId::kOffsets:
-      if (value != "standard" && value != "exact") {
-        return name + " needs standard or exact, not " + Quoted(value);
-      }
-      conversion.exactOffsets = value == "exact";
-      return {};
+    case OptionId::kOffsets: conversion.exactOffsets = value == "exact"; return {};
     case OptionId::kMaxSkeletonSize: {
       const std::optional<unsigned> megabytes = WholeNumber(value, 4096);
       if (!megabytes)
@@ -185,21 +198,12 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
           {"gltf", OutputFormat::kGltf},
           {"glb", OutputFormat::kGlb}};
       for (const auto& [word, format] : kFormatWords) {
-        if (value == word) {
-          conversion.format = format;
-          return {};
-        }
+        if (value == word) conversion.format = format;
       }
-      return name + " needs auto, bvh, gltf or glb, not " + Quoted(value);
-    }
-    case OptionId::kUpAxis:
-      if (value != "y" && value != "z") return name + " needs y or z, not " + Quoted(value);
-      conversion.zUp = value == "z";
       return {};
+    }
+    case OptionId::kUpAxis: conversion.zUp = value == "z"; return {};
     case OptionId::kPreset:
-      if (value != "none" && value != "cmu" && value != "hdm05") {
-        return name + " needs none, cmu or hdm05, not " + Quoted(value);
-      }
       // CMU and HDM05 record at 120 frames per second; their skeletons
       // give ":units length 0.45", lengths in 1/0.45 inch.
       edit.presetFrameTime.reset();
@@ -216,13 +220,10 @@ std::string SetOption(const OptionSpec& option, std::string_view text, std::stri
           {"cm", LengthUnits::kCentimetres},
           {"in", LengthUnits::kInches}};
       for (const auto& [word, units] : kUnits) {
-        if (value == word) {
-          edit.units = units;
-          edit.unitsGiven = true;
-          return {};
-        }
+        if (value == word) edit.units = units;
       }
-      return name + " needs asf, m, cm or in, not " + Quoted(value);
+      edit.unitsGiven = true;
+      return {};
     }
     case OptionId::kFirstFrame:
     case OptionId::kLastFrame: {
